@@ -1,0 +1,37 @@
+#pragma once
+// Code pages and locales of the Windows system the program is written for, provided through ICU.
+//
+// Text inside the engine is bytes in a code page (the program's ANSI code page, 1252, unless said
+// otherwise). Code pages are Windows code page numbers; locales are Windows locale ids (LCID).
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kavelor::text {
+
+inline constexpr int kAnsiCodePage = 1252;       // the program's ANSI code page, on every platform
+inline constexpr int kOemCodePage = 850;         // the program's OEM code page
+inline constexpr uint32_t kUserLocale = 0x040C;  // the user's locale: French (France)
+
+// True when ICU provides a converter for this Windows code page.
+bool IsCodePageInstalled(int codePage);
+
+// Converts text between two installed code pages: decoded from `from` (precomposed), encoded to
+// `to`. A character `to` cannot hold becomes the target's substitute character. The whole text is
+// converted, whatever its length. Equal code pages copy the text.
+std::string ConvertCodePage(int from, int to, std::string_view source);
+
+// The platform's OEM/ANSI conversion (850 <-> 1252).
+std::string OemToAnsi(std::string_view source);
+std::string AnsiToOem(std::string_view source);
+
+// UTF-8 <-> a code page. FromUtf8 returns false (and leaves `out` unspecified) when a character of
+// the text has no place in the code page or the UTF-8 is malformed: nothing is ever replaced.
+std::string ToUtf8(int codePage, std::string_view bytes);
+bool FromUtf8(int codePage, std::string_view utf8, std::string& out);
+
+// UTF-16 <-> a code page, for the window layer (its QString is UTF-16).
+std::u16string ToUtf16(int codePage, std::string_view bytes);
+bool FromUtf16(int codePage, std::u16string_view text, std::string& out);
+
+}  // namespace kavelor::text

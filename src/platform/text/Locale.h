@@ -1,0 +1,39 @@
+#pragma once
+// Windows locale ids and the locale-aware comparison of texts, through ICU collators.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kavelor::text {
+
+// The ICU locale name of a Windows locale id ("fr_FR" for 0x040C); empty when unknown.
+std::string IcuLocaleName(uint32_t lcid);
+
+// True when the locale id is known and ICU has a collation for it.
+bool IsLocaleInstalled(uint32_t lcid);
+
+// Compares byte strings in a code page as the locale orders them. With case: tertiary strength
+// (case and accents count); without case: secondary strength (accents count, case does not).
+// Keep one object per locale and strength: building a collator is costly, comparing is not.
+class TLocaleCollator {
+public:
+    // REQUIRES: IsLocaleInstalled(lcid) and IsCodePageInstalled(codePage).
+    TLocaleCollator(uint32_t lcid, int codePage, bool caseSensitive);
+    ~TLocaleCollator();
+    TLocaleCollator(const TLocaleCollator&) = delete;
+    TLocaleCollator& operator=(const TLocaleCollator&) = delete;
+
+    // <0, 0, >0 as a sorts before, equal to or after b.
+    int Compare(std::string_view a, std::string_view b) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// One-shot comparison in the user's locale and the program's ANSI code page (the parser's string
+// comparisons and Locate's linear search use it). <0, 0, >0.
+int CompareUserLocale(std::string_view a, std::string_view b, bool caseSensitive);
+
+}  // namespace kavelor::text
