@@ -1,0 +1,32 @@
+#pragma once
+// What the table file asks of each open index file while records are appended, changed and
+// deleted. The production index file implements it; the table file keeps a list of them and hands
+// every record change to each.
+#include <cstdint>
+#include <string>
+
+class TDbfIndexHook {
+public:
+    virtual ~TDbfIndexHook() = default;
+
+    // Throws EDbfError with the key-violation message when a primary tag already has the key of
+    // this record image.
+    virtual void CheckKeyViolation(const uint8_t* record) = 0;
+    // Adds record n's keys.
+    virtual void Insert(int n, const uint8_t* record) = 0;
+    // Removes record n's keys.
+    virtual void Delete(int n, const uint8_t* record) = 0;
+    // Moves record n's keys from the old image's to the new image's where they differ.
+    virtual void Update(int n, const uint8_t* oldRecord, const uint8_t* newRecord) = 0;
+    // Record n is being marked deleted: only primary tags drop its key.
+    virtual void RecordDeleted(int n, const uint8_t* record) = 0;
+
+    // A write of this index file stored nothing (its paged file's flag).
+    virtual bool IndexWriteError() const = 0;
+    virtual void ResetIndexWriteError() = 0;
+
+    virtual void OpenIndexFile() = 0;          // opening an open index does nothing
+    virtual void CloseIndexFile() = 0;
+    virtual void TryExclusiveIndex() = 0;
+    virtual void EndExclusiveIndex() = 0;
+};

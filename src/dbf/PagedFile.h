@@ -1,0 +1,115 @@
+#pragma once
+// TPagedFile: the base of the engine's three file kinds (table, memo, index). One disk file, a
+// header kept in memory, fixed-size records (blocks, pages) addressed by number, byte-range locks
+// for sharing with other programs, and a temporary exclusive phase.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/os/File.h"
+
+// Access modes of a paged file.
+enum TPagedFileMode : int {
+    pfNone = 0,
+    pfMemoryCreate = 1,
+    pfMemoryOpen = 2,
+    pfExclusiveCreate = 3,
+    pfExclusiveOpen = 4,
+    pfReadWriteCreate = 5,  // shared create
+    pfReadWriteOpen = 6,    // shared open: the program's mode
+    pfReadOnly = 7,
+};
+
+class TPagedFile {
+public:
+    TPagedFile() = default;
+    virtual ~TPagedFile();
+    TPagedFile(const TPagedFile&) = delete;
+    TPagedFile& operator=(const TPagedFile&) = delete;
+
+    // Settings, made while closed.
+    std::string FileName;
+    TPagedFileMode Mode = pfReadOnly;
+    bool AutoCreate = false;
+    bool VirtualLocks = true;
+
+    void OpenFile();     // throws EFileNotFound, EDbfError
+    void CloseFile();
+    void DeleteFile();   // REQUIRES: closed
+    bool Active() const { return active_; }
+
+    int HeaderOffset() const { return headerOffset_; }
+    void SetHeaderOffset(int n) { headerOffset_ = n; }
+    int HeaderSize() const { return static_cast<int>(header_.size()); }
+    void SetHeaderSize(int n);   // writes a pending header change, then reads n bytes
+    int RecordSize() const { return recordSize_; }
+    void SetRecordSize(int n) { recordSize_ = n; pageSize_ = n; }
+    int PageSize() const { return pageSize_; }
+    void SetPageSize(int n) { pageSize_ = n; }
+    int PagesPerRecord() const { return pageSize_ ? recordSize_ / pageSize_ : 0; }
+    bool RecordsAfterHeader = true;
+    bool NeedLocks() const { return needLocks_; }
+
+    uint8_t* Header() { return header_.data(); }
+    const uint8_t* Header() const { return header_.data(); }
+    void ReadHeader();
+    void WriteHeader();   // marks the header changed; shared: writes it at once
+    void FlushHeader();
+    bool HeaderChanged() const { return headerChanged_; }
+
+    int64_t RecordOffset(int n) const;
+    int ReadRecord(int n, void* buffer);          // bytes read
+    void WriteRecord(int n, const void* buffer);
+    int RecordCount();
+    void SetRecordCount(int n);
+    bool IsRecordPresent(int n);
+
+    bool LockPage(int n, bool wait);
+    void UnlockPage(int n);
+
+    void TryExclusive();
+    void EndExclusive();
+    void CheckExclusiveAccess() const;   // throws EDbfError when shared
+    bool InExclusivePhase() const { return exclusivePhase_; }
+
+    // One byte at the position after the last read or write (the field terminator of a table).
+    void WriteChar(uint8_t c);
+    int ReadChar();   // -1 at the end
+
+    bool WriteError() const { return writeError_; }
+    void ResetError() { writeError_ = false; }
+
+    // Counts of the file accesses of this object, for benchmarks.
+    struct Stats { int64_t reads = 0, writes = 0, locks = 0; };
+    const Stats& IoStats() const { return stats_; }
+
+protected:
+    // Hooks for owners that must re-read what they keep when the file is reopened.
+    virtual void AfterReopen() {}
+
+private:
+    int64_t FileSize();
+    int64_t LockOffset(int n) const;
+    int64_t LockLength() const;
+    int64_t WriteBytes(int64_t offset, const void* data, int64_t length);
+    int64_t ReadBytes(int64_t offset, void* data, int64_t length);
+
+    kavelor::os::File file_;
+    std::vector<uint8_t> memory_;     // storage of the memory modes
+    bool memoryMode_ = false;
+    std::vector<uint8_t> header_;
+    int headerOffset_ = 0;
+    int recordSize_ = 0;
+    int pageSize_ = 0;
+    bool needLocks_ = false;
+    bool headerChanged_ = false;
+    bool writeError_ = false;
+    bool active_ = false;
+    bool exclusivePhase_ = false;
+    TPagedFileMode modeAtOpen_ = pfReadOnly;
+    TPagedFileMode modeAfterExclusive_ = pfReadOnly;
+    int64_t knownSize_ = 0;
+    int lastCount_ = 0;
+    int64_t position_ = 0;
+    Stats stats_;
+};

@@ -1,0 +1,79 @@
+#pragma once
+// Files as the table engine needs them: opened with a sharing mode, read and written at
+// positions, resized, and locked by byte ranges that other programs respect.
+//
+// Sharing is emulated with Linux open-file-description locks (F_OFD_SETLK): they belong to the
+// open file, not to the process, so two handles in one process exclude each other exactly as two
+// programs do. Every handle holds a shared lock on the presence byte kPresenceOffset; a handle
+// that wants the file for itself holds it exclusively, so it cannot open while another handle has
+// the file open, and nobody can open while it has. Record locks lie below the presence byte.
+#include <cstdint>
+#include <string>
+
+namespace kavelor::os {
+
+// How a file is opened, and what others may do meanwhile.
+enum class Share {
+    DenyNone,   // others may read and write
+    DenyWrite,  // others may not open the file (the engine's exclusive modes)
+};
+
+enum class Access { Read, ReadWrite };
+
+inline constexpr int64_t kPresenceOffset = 0xEFFFFFFFLL;  // above every record lock (0xEFFFFFFE - n)
+
+// Result of a lock attempt.
+enum class LockResult {
+    Locked,
+    Violation,  // the range is held by another handle or program: retrying may succeed
+    Failed,     // any other failure
+};
+
+class File {
+public:
+    File() = default;
+    ~File();
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    // Opens an existing file (create=false) or creates/truncates one (create=true). Returns false
+    // with LastError() set when the file cannot be opened, also when another handle holds it
+    // exclusively or (for DenyWrite) when another handle has it open: SharingViolation() then tells.
+    bool Open(const std::string& path, Access access, Share share, bool create);
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+
+    // Positioned I/O; return the bytes transferred (0 at or past the end for reads), -1 on error.
+    int64_t ReadAt(int64_t offset, void* buffer, int64_t length);
+    int64_t WriteAt(int64_t offset, const void* buffer, int64_t length);
+    int64_t Size() const;                 // -1 on error
+    bool Resize(int64_t size);
+
+    // Byte-range locks (exclusive); never blocks.
+    LockResult Lock(int64_t offset, int64_t length);
+    bool Unlock(int64_t offset, int64_t length);
+
+    // The system's text for the last failure of this handle.
+    const std::string& LastError() const { return lastError_; }
+    bool SharingViolation() const { return sharingViolation_; }
+
+private:
+    int fd_ = -1;
+    std::string lastError_;
+    bool sharingViolation_ = false;
+};
+
+bool FileExists(const std::string& path);
+bool DeleteFile(const std::string& path);
+// Copies a file, replacing the target. On failure returns false with the system's reason in
+// `error`.
+bool CopyFile(const std::string& from, const std::string& to, std::string& error);
+// The system's message for an errno value.
+std::string ErrorText(int errorNumber);
+void SleepMilliseconds(int ms);
+
+// Test seam: after SetFailingWrite(n), the n-th following WriteAt (counted from 1, over all
+// handles) stores nothing and reports 0 bytes written, as a full disk does. 0 turns it off.
+void SetFailingWrite(int n);
+
+}  // namespace kavelor::os
