@@ -16,10 +16,19 @@ inline constexpr uint32_t kUserLocale = 0x040C;  // the user's locale: French (F
 // True when ICU provides a converter for this Windows code page.
 bool IsCodePageInstalled(int codePage);
 
+// The ICU converter name of a Windows code page ("windows-1252" for 1252, "ibm-850" for 850);
+// empty when the number is not a code page the program knows.
+std::string IcuConverterName(int codePage);
+
 // Converts text between two installed code pages: decoded from `from` (precomposed), encoded to
-// `to`. A character `to` cannot hold becomes the target's substitute character. The whole text is
-// converted, whatever its length. Equal code pages copy the text.
+// `to`. A character `to` cannot hold becomes the target's substitute character ("?", as the
+// Windows conversion does). The whole text is converted, whatever its length. Equal code pages,
+// or a code page that is not installed, copy the text.
 std::string ConvertCodePage(int from, int to, std::string_view source);
+
+// The same into `out`, reusing its capacity: the per-record path (a table whose code page is not
+// the ANSI one) converts every text field this way without allocating once `out` is large enough.
+void ConvertCodePageInto(int from, int to, std::string_view source, std::string& out);
 
 // The platform's OEM/ANSI conversion (850 <-> 1252).
 std::string OemToAnsi(std::string_view source);
@@ -27,6 +36,7 @@ std::string AnsiToOem(std::string_view source);
 
 // UTF-8 <-> a code page. FromUtf8 returns false (and leaves `out` unspecified) when a character of
 // the text has no place in the code page or the UTF-8 is malformed: nothing is ever replaced.
+// ToUtf8 shows a byte sequence the code page does not define as U+FFFD.
 std::string ToUtf8(int codePage, std::string_view bytes);
 bool FromUtf8(int codePage, std::string_view utf8, std::string& out);
 

@@ -13,6 +13,10 @@ std::string IcuLocaleName(uint32_t lcid);
 // True when the locale id is known and ICU has a collation for it.
 bool IsLocaleInstalled(uint32_t lcid);
 
+// The ANSI code page Windows gives the locale (1252 for 0x040C, 1250 for 0x0405); 0 when the
+// locale id is unknown.
+int LocaleAnsiCodePage(uint32_t lcid);
+
 // Compares byte strings in a code page as the locale orders them. With case: tertiary strength
 // (case and accents count); without case: secondary strength (accents count, case does not).
 // Keep one object per locale and strength: building a collator is costly, comparing is not.
@@ -24,7 +28,8 @@ public:
     TLocaleCollator(const TLocaleCollator&) = delete;
     TLocaleCollator& operator=(const TLocaleCollator&) = delete;
 
-    // <0, 0, >0 as a sorts before, equal to or after b.
+    // <0, 0, >0 as a sorts before, equal to or after b. A comparison that fails counts as equal.
+    // Texts of up to 256 bytes are compared without allocating.
     int Compare(std::string_view a, std::string_view b) const;
 
 private:

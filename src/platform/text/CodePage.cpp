@@ -1,0 +1,201 @@
+#include "platform/text/CodePage.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_err.h>
+#include <unicode/ustring.h>
+
+#include <memory>
+#include <unordered_map>
+
+namespace kavelor::text {
+
+std::string IcuConverterName(int codePage) {
+    switch (codePage) {
+    // OEM code pages of the DOS era: ICU keeps them under their IBM numbers.
+    case 437: case 737: case 850: case 852: case 857: case 860: case 861: case 862: case 863:
+    case 865: case 866: case 867: case 868: case 620: case 895:
+        return "ibm-" + std::to_string(codePage);
+    case 874: case 932: case 936: case 949: case 950:
+    case 1250: case 1251: case 1252: case 1253: case 1254: case 1255: case 1256: case 1257:
+    case 1258:
+        return "windows-" + std::to_string(codePage);
+    case 10000: return "macintosh";
+    case 10006: return "x-mac-greek";
+    case 10007: return "x-mac-cyrillic";
+    case 10029: return "x-mac-ce";
+    default: return {};
+    }
+}
+
+namespace {
+
+void CloseConverter(UConverter* c) {
+    if (c) ucnv_close(c);
+}
+
+using ConverterPtr = std::unique_ptr<UConverter, decltype(&CloseConverter)>;
+
+struct CachedCodePage {
+    ConverterPtr strict{nullptr, &CloseConverter};   // stops at any unmappable or illegal input
+    ConverterPtr lenient{nullptr, &CloseConverter};  // substitutes, with the tables' best fits
+    bool opened = false;
+};
+
+ConverterPtr OpenConverter(const std::string& name) {
+    UErrorCode status = U_ZERO_ERROR;
+    ConverterPtr c(ucnv_open(name.c_str(), &status), &CloseConverter);
+    if (U_FAILURE(status)) c.reset();
+    return c;
+}
+
+CachedCodePage& Lookup(int codePage) {
+    // One cache per thread: an ICU converter holds conversion state and must not be shared.
+    thread_local std::unordered_map<int, CachedCodePage> cache;
+    CachedCodePage& entry = cache[codePage];
+    if (entry.opened) return entry;
+    entry.opened = true;
+    const std::string name = IcuConverterName(codePage);
+    if (name.empty()) return entry;
+    entry.strict = OpenConverter(name);
+    entry.lenient = OpenConverter(name);
+    if (!entry.strict || !entry.lenient) {
+        entry.strict.reset();
+        entry.lenient.reset();
+        return entry;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_setToUCallBack(entry.strict.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                        &status);
+    ucnv_setFromUCallBack(entry.strict.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr,
+                          nullptr, &status);
+    ucnv_setFallback(entry.strict.get(), false);
+    // The Windows conversion writes "?" for a character the target lacks and maps the rest by
+    // best fit; ICU's fallback mappings are its best fits.
+    ucnv_setSubstChars(entry.lenient.get(), "?", 1, &status);
+    ucnv_setFallback(entry.lenient.get(), true);
+    if (U_FAILURE(status)) {
+        entry.strict.reset();
+        entry.lenient.reset();
+    }
+    return entry;
+}
+
+UConverter* StrictConverter(int codePage) { return Lookup(codePage).strict.get(); }
+UConverter* LenientConverter(int codePage) { return Lookup(codePage).lenient.get(); }
+
+}  // namespace
+
+bool IsCodePageInstalled(int codePage) { return StrictConverter(codePage) != nullptr; }
+
+void ConvertCodePageInto(int from, int to, std::string_view source, std::string& out) {
+    UConverter* source_cnv = from == to ? nullptr : LenientConverter(from);
+    UConverter* target_cnv = from == to ? nullptr : LenientConverter(to);
+    if (!source_cnv || !target_cnv) {
+        out.assign(source.data(), source.size());
+        return;
+    }
+    // A byte of a single- or double-byte code page becomes at most one UTF-16 unit, which the
+    // target writes in at most its widest character; grow only if a table proves otherwise.
+    size_t capacity = source.size() * static_cast<size_t>(ucnv_getMaxCharSize(target_cnv)) + 8;
+    for (;;) {
+        if (out.capacity() < capacity) out.reserve(capacity);
+        out.resize(out.capacity());
+        char* target = out.data();
+        const char* src = source.data();
+        UChar pivot[256];
+        UChar* pivot_source = pivot;
+        UChar* pivot_target = pivot;
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_convertEx(target_cnv, source_cnv, &target, out.data() + out.size(), &src,
+                       source.data() + source.size(), pivot, &pivot_source, &pivot_target,
+                       pivot + 256, true, true, &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            capacity = out.size() * 2;
+            continue;
+        }
+        if (U_FAILURE(status)) {  // cannot happen with substituting converters; keep the text
+            out.assign(source.data(), source.size());
+            return;
+        }
+        out.resize(static_cast<size_t>(target - out.data()));
+        return;
+    }
+}
+
+std::string ConvertCodePage(int from, int to, std::string_view source) {
+    std::string out;
+    ConvertCodePageInto(from, to, source, out);
+    return out;
+}
+
+std::string OemToAnsi(std::string_view source) {
+    return ConvertCodePage(kOemCodePage, kAnsiCodePage, source);
+}
+
+std::string AnsiToOem(std::string_view source) {
+    return ConvertCodePage(kAnsiCodePage, kOemCodePage, source);
+}
+
+std::u16string ToUtf16(int codePage, std::string_view bytes) {
+    UConverter* cnv = LenientConverter(codePage);
+    std::u16string out;
+    if (!cnv || bytes.empty()) return out;
+    out.resize(bytes.size() + 4);
+    for (;;) {
+        UErrorCode status = U_ZERO_ERROR;
+        int32_t n = ucnv_toUChars(cnv, out.data(), static_cast<int32_t>(out.size()), bytes.data(),
+                                  static_cast<int32_t>(bytes.size()), &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR || status == U_STRING_NOT_TERMINATED_WARNING) {
+            out.resize(static_cast<size_t>(n) + 1);
+            continue;
+        }
+        if (U_FAILURE(status)) return {};
+        out.resize(static_cast<size_t>(n));
+        return out;
+    }
+}
+
+std::string ToUtf8(int codePage, std::string_view bytes) {
+    const std::u16string wide = ToUtf16(codePage, bytes);
+    std::string out;
+    if (wide.empty()) return out;
+    out.resize(wide.size() * 3 + 1);
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t n = 0;
+    u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &n, wide.data(),
+                       static_cast<int32_t>(wide.size()), 0xFFFD, nullptr, &status);
+    if (U_FAILURE(status)) return {};
+    out.resize(static_cast<size_t>(n));
+    return out;
+}
+
+bool FromUtf16(int codePage, std::u16string_view text, std::string& out) {
+    UConverter* cnv = StrictConverter(codePage);
+    if (!cnv) return false;
+    out.clear();
+    if (text.empty()) return true;
+    out.resize(text.size() * static_cast<size_t>(ucnv_getMaxCharSize(cnv)) + 4);
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t n = ucnv_fromUChars(cnv, out.data(), static_cast<int32_t>(out.size()), text.data(),
+                                static_cast<int32_t>(text.size()), &status);
+    if (U_FAILURE(status) || status == U_STRING_NOT_TERMINATED_WARNING) {
+        // A stop at an unmappable character, an unpaired surrogate or (never, by the size
+        // above) a short buffer: refuse rather than store a changed text.
+        if (status != U_STRING_NOT_TERMINATED_WARNING) return false;
+    }
+    out.resize(static_cast<size_t>(n));
+    return true;
+}
+
+bool FromUtf8(int codePage, std::string_view utf8, std::string& out) {
+    std::u16string wide(utf8.size() + 1, u'\0');
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t n = 0;
+    u_strFromUTF8(wide.data(), static_cast<int32_t>(wide.size()), &n, utf8.data(),
+                  static_cast<int32_t>(utf8.size()), &status);
+    if (U_FAILURE(status)) return false;  // malformed UTF-8
+    wide.resize(static_cast<size_t>(n));
+    return FromUtf16(codePage, wide, out);
+}
+
+}  // namespace kavelor::text
