@@ -36,9 +36,10 @@ public:
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
-    // Opens an existing file (create=false) or creates/truncates one (create=true). Returns false
-    // with LastError() set when the file cannot be opened, also when another handle holds it
-    // exclusively or (for DenyWrite) when another handle has it open: SharingViolation() then tells.
+    // Opens an existing file, or creates it when missing and `create` is set (its contents are
+    // kept: the caller cuts it once it holds the file). Returns false with LastError() set when
+    // the file cannot be opened, also when another handle holds it exclusively or (for DenyWrite)
+    // when another handle has it open: SharingViolation() then tells.
     bool Open(const std::string& path, Access access, Share share, bool create);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }

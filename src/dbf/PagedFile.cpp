@@ -1,0 +1,270 @@
+#include "dbf/PagedFile.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "dbf/DbfError.h"
+
+using kavelor::os::Access;
+using kavelor::os::LockResult;
+using kavelor::os::Share;
+
+namespace {
+
+// Record locks of a table lie at virtual offsets counted down from here, far above any data.
+constexpr int64_t kVirtualLockBase = 0xEFFFFFFELL;
+
+bool IsCreating(TPagedFileMode m) {
+    return m == pfMemoryCreate || m == pfExclusiveCreate || m == pfReadWriteCreate;
+}
+
+}  // namespace
+
+TPagedFile::~TPagedFile() {
+    try {
+        CloseFile();
+    } catch (...) {
+        // A destructor cannot report; the header write failure already set WriteError.
+    }
+}
+
+void TPagedFile::OpenFile() {
+    if (active_) return;
+    modeAtOpen_ = Mode;
+    if (Mode == pfMemoryCreate || Mode == pfMemoryOpen) {
+        if (Mode == pfMemoryOpen && memory_.empty()) Mode = pfMemoryCreate;
+        if (Mode == pfMemoryCreate) memory_.clear();
+        memoryMode_ = true;
+    } else {
+        memoryMode_ = false;
+        if (!kavelor::os::FileExists(FileName)) {
+            if (AutoCreate) {
+                if (Mode == pfExclusiveOpen) Mode = pfExclusiveCreate;
+                if (Mode == pfReadWriteOpen || Mode == pfReadOnly) Mode = pfReadWriteCreate;
+            }
+            if (!IsCreating(Mode)) {
+                Mode = modeAtOpen_;
+                throw EFileNotFound("Open: file not found: \"" + FileName + "\".");
+            }
+        }
+        Access access = (Mode == pfNone || Mode == pfReadOnly) ? Access::Read : Access::ReadWrite;
+        Share share = (Mode == pfExclusiveCreate || Mode == pfExclusiveOpen) ? Share::DenyWrite
+                                                                              : Share::DenyNone;
+        if (!file_.Open(FileName, access, share, IsCreating(Mode))) {
+            Mode = modeAtOpen_;
+            if (file_.SharingViolation())
+                throw EDbfError("Open: file \"" + FileName + "\" is in use by another program.");
+            throw EDbfError("Open: cannot open \"" + FileName + "\": " + file_.LastError() + ".");
+        }
+        if (IsCreating(Mode) && !file_.Resize(0)) {
+            std::string reason = file_.LastError();
+            file_.Close();
+            Mode = modeAtOpen_;
+            throw EDbfError("Open: cannot create \"" + FileName + "\": " + reason + ".");
+        }
+    }
+    knownSize_ = memoryMode_ ? static_cast<int64_t>(memory_.size()) : file_.Size();
+    needLocks_ = Mode == pfReadWriteCreate || Mode == pfReadWriteOpen || Mode == pfReadOnly;
+    lastCount_ = 0;
+    position_ = 0;
+    active_ = true;
+}
+
+void TPagedFile::CloseFile() {
+    if (!active_) return;
+    // The mode comes back even when the last header write fails.
+    struct Finish {
+        TPagedFile* f;
+        ~Finish() {
+            f->file_.Close();
+            f->active_ = false;
+            f->needLocks_ = false;
+            f->Mode = f->modeAtOpen_;
+        }
+    } finish{this};
+    FlushHeader();
+}
+
+void TPagedFile::DeleteFile() {
+    if (active_) return;
+    kavelor::os::DeleteFile(FileName);
+}
+
+void TPagedFile::SetHeaderSize(int n) {
+    if (n < 0) n = 0;
+    if (n == HeaderSize()) return;
+    FlushHeader();
+    header_.assign(static_cast<size_t>(n), 0);
+    ReadHeader();
+}
+
+void TPagedFile::ReadHeader() {
+    FlushHeader();
+    std::fill(header_.begin(), header_.end(), 0);
+    if (!active_ || header_.empty()) return;
+    ReadBytes(headerOffset_, header_.data(), static_cast<int64_t>(header_.size()));
+}
+
+void TPagedFile::WriteHeader() {
+    headerChanged_ = true;
+    if (needLocks_) FlushHeader();
+}
+
+void TPagedFile::FlushHeader() {
+    if (!headerChanged_ || !active_) return;
+    headerChanged_ = false;
+    WriteBytes(headerOffset_, header_.data(), static_cast<int64_t>(header_.size()));
+}
+
+int64_t TPagedFile::RecordOffset(int n) const {
+    if (!RecordsAfterHeader) return static_cast<int64_t>(n) * pageSize_;
+    if (n == 0) return 0;
+    return headerOffset_ + static_cast<int64_t>(header_.size()) + static_cast<int64_t>(n - 1) * pageSize_;
+}
+
+int TPagedFile::ReadRecord(int n, void* buffer) {
+    if (!active_ || recordSize_ <= 0 || n < 0) return 0;
+    int64_t got = ReadBytes(RecordOffset(n), buffer, recordSize_);
+    return got < 0 ? 0 : static_cast<int>(got);
+}
+
+void TPagedFile::WriteRecord(int n, const void* buffer) {
+    if (!active_ || recordSize_ <= 0 || n < 0) return;
+    WriteBytes(RecordOffset(n), buffer, recordSize_);
+}
+
+int64_t TPagedFile::FileSize() {
+    if (memoryMode_) return static_cast<int64_t>(memory_.size());
+    if (needLocks_) {
+        // Other programs may have appended: ask the system every time.
+        int64_t size = file_.Size();
+        if (size >= 0) knownSize_ = size;
+    }
+    return knownSize_;
+}
+
+int TPagedFile::RecordCount() {
+    if (!active_ || pageSize_ <= 0) return 0;
+    int64_t size = FileSize();
+    int64_t count = RecordsAfterHeader ? (size - static_cast<int64_t>(header_.size()) - headerOffset_) / pageSize_
+                                       : size / pageSize_;
+    if (count < 0) count = 0;
+    return static_cast<int>(std::min<int64_t>(count, INT_MAX));
+}
+
+void TPagedFile::SetRecordCount(int n) {
+    if (!active_ || n < 0) return;
+    int64_t size = RecordsAfterHeader
+                       ? headerOffset_ + static_cast<int64_t>(header_.size()) + static_cast<int64_t>(n) * pageSize_
+                       : static_cast<int64_t>(n) * pageSize_;
+    if (memoryMode_) {
+        memory_.resize(static_cast<size_t>(size), 0);
+    } else if (!file_.Resize(size)) {
+        writeError_ = true;
+        return;
+    }
+    knownSize_ = size;
+}
+
+bool TPagedFile::IsRecordPresent(int n) {
+    if (n < 0) return false;
+    if (!needLocks_) return n <= RecordCount();
+    if (n > lastCount_) lastCount_ = RecordCount();
+    return n <= lastCount_;
+}
+
+int64_t TPagedFile::LockOffset(int n) const {
+    return VirtualLocks ? kVirtualLockBase - n : RecordOffset(n);
+}
+
+int64_t TPagedFile::LockLength() const { return VirtualLocks ? 1 : std::max(recordSize_, 1); }
+
+bool TPagedFile::LockPage(int n, bool wait) {
+    if (!needLocks_) return true;
+    for (;;) {
+        ++stats_.locks;
+        LockResult r = file_.Lock(LockOffset(n), LockLength());
+        if (r == LockResult::Locked) return true;
+        if (r != LockResult::Violation || !wait) return false;
+        kavelor::os::SleepMilliseconds(10);
+    }
+}
+
+void TPagedFile::UnlockPage(int n) {
+    if (!needLocks_) return;
+    file_.Unlock(LockOffset(n), LockLength());
+}
+
+void TPagedFile::TryExclusive() {
+    if (!active_ || !needLocks_ || exclusivePhase_) return;
+    modeAfterExclusive_ = Mode == pfReadOnly ? pfReadOnly : pfReadWriteOpen;
+    CloseFile();
+    Mode = pfExclusiveOpen;
+    try {
+        OpenFile();
+        exclusivePhase_ = true;
+    } catch (const EDbfError&) {
+        // Another program has the file open: stay shared.
+        Mode = modeAfterExclusive_;
+        OpenFile();
+    }
+    ReadHeader();
+    AfterReopen();
+}
+
+void TPagedFile::EndExclusive() {
+    if (!exclusivePhase_) return;
+    exclusivePhase_ = false;
+    CloseFile();
+    Mode = modeAfterExclusive_;
+    OpenFile();
+    ReadHeader();
+    AfterReopen();
+}
+
+void TPagedFile::CheckExclusiveAccess() const {
+    if (needLocks_) throw EDbfError("Exclusive access is required for this operation.");
+}
+
+void TPagedFile::WriteChar(uint8_t c) { WriteBytes(position_, &c, 1); }
+
+int TPagedFile::ReadChar() {
+    uint8_t c = 0;
+    return ReadBytes(position_, &c, 1) == 1 ? c : -1;
+}
+
+int64_t TPagedFile::WriteBytes(int64_t offset, const void* data, int64_t length) {
+    ++stats_.writes;
+    int64_t done;
+    if (memoryMode_) {
+        if (static_cast<int64_t>(memory_.size()) < offset + length)
+            memory_.resize(static_cast<size_t>(offset + length), 0);
+        std::memcpy(memory_.data() + offset, data, static_cast<size_t>(length));
+        done = length;
+    } else {
+        done = file_.WriteAt(offset, data, length);
+    }
+    if (done <= 0 && length > 0) {
+        writeError_ = true;
+        return 0;
+    }
+    position_ = offset + done;
+    if (position_ > knownSize_) knownSize_ = position_;
+    return done;
+}
+
+int64_t TPagedFile::ReadBytes(int64_t offset, void* data, int64_t length) {
+    ++stats_.reads;
+    int64_t done;
+    if (memoryMode_) {
+        int64_t size = static_cast<int64_t>(memory_.size());
+        done = offset >= size ? 0 : std::min(length, size - offset);
+        if (done > 0) std::memcpy(data, memory_.data() + offset, static_cast<size_t>(done));
+    } else {
+        done = file_.ReadAt(offset, data, length);
+    }
+    if (done < 0) done = 0;
+    position_ = offset + done;
+    return done;
+}

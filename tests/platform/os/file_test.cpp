@@ -1,0 +1,98 @@
+#include "platform/os/File.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "TempDir.h"
+
+using namespace kavelor::os;
+using kavelor::test::TempDir;
+
+namespace {
+
+struct FileTest : ::testing::Test {
+    TempDir dir;
+    std::string path = dir.file("t.bin");
+    void SetUp() override { kavelor::test::writeFile(path, "0123456789"); }
+    void TearDown() override { SetFailingWrite(0); }
+};
+
+TEST_F(FileTest, ExclusiveOpenExcludesEveryOtherHandle) {
+    File shared;
+    ASSERT_TRUE(shared.Open(path, Access::ReadWrite, Share::DenyNone, false));
+    File exclusive;
+    EXPECT_FALSE(exclusive.Open(path, Access::ReadWrite, Share::DenyWrite, false));
+    EXPECT_TRUE(exclusive.SharingViolation());
+    shared.Close();
+    ASSERT_TRUE(exclusive.Open(path, Access::ReadWrite, Share::DenyWrite, false));
+    File late;
+    EXPECT_FALSE(late.Open(path, Access::Read, Share::DenyNone, false));
+    EXPECT_TRUE(late.SharingViolation());
+    File second;
+    EXPECT_FALSE(second.Open(path, Access::ReadWrite, Share::DenyWrite, false));
+}
+
+TEST_F(FileTest, ByteRangeLocksFarBeyondTheEndExcludeOtherHandles) {
+    File a, b;
+    ASSERT_TRUE(a.Open(path, Access::ReadWrite, Share::DenyNone, false));
+    ASSERT_TRUE(b.Open(path, Access::ReadWrite, Share::DenyNone, false));
+    const int64_t offset = 0xEFFFFFFELL - 5;
+    EXPECT_EQ(a.Lock(offset, 1), LockResult::Locked);
+    EXPECT_EQ(b.Lock(offset, 1), LockResult::Violation);
+    EXPECT_EQ(b.Lock(offset - 1, 1), LockResult::Locked);  // the neighbour is free
+    EXPECT_EQ(a.Lock(offset, 1), LockResult::Locked);      // a holder may lock again
+    ASSERT_TRUE(a.Unlock(offset, 1));
+    EXPECT_EQ(b.Lock(offset, 1), LockResult::Locked);
+    b.Close();  // closing releases every lock of the handle
+    EXPECT_EQ(a.Lock(offset, 1), LockResult::Locked);
+    EXPECT_EQ(a.Size(), 10);  // locks never touch the data
+}
+
+TEST_F(FileTest, PositionedReadsAndWrites) {
+    File f;
+    ASSERT_TRUE(f.Open(path, Access::ReadWrite, Share::DenyNone, false));
+    char buf[8] = {};
+    EXPECT_EQ(f.ReadAt(8, buf, 8), 2);  // a short tail
+    EXPECT_EQ(std::string(buf, 2), "89");
+    EXPECT_EQ(f.ReadAt(20, buf, 8), 0);
+    EXPECT_EQ(f.WriteAt(12, "ab", 2), 2);  // extends the file
+    EXPECT_EQ(f.Size(), 14);
+    ASSERT_TRUE(f.Resize(4));
+    EXPECT_EQ(kavelor::test::readFile(path), "0123");
+}
+
+TEST_F(FileTest, FailingWriteSeamStoresNothingOnTheNthWrite) {
+    File f;
+    ASSERT_TRUE(f.Open(path, Access::ReadWrite, Share::DenyNone, false));
+    SetFailingWrite(2);
+    EXPECT_EQ(f.WriteAt(0, "A", 1), 1);
+    EXPECT_EQ(f.WriteAt(1, "B", 1), 0);
+    EXPECT_FALSE(f.LastError().empty());
+    EXPECT_EQ(f.WriteAt(2, "C", 1), 1);
+    EXPECT_EQ(kavelor::test::readFile(path), "A1C3456789");
+}
+
+TEST_F(FileTest, OpeningAMissingFileReportsTheSystemReason) {
+    File f;
+    EXPECT_FALSE(f.Open(dir.file("missing"), Access::Read, Share::DenyNone, false));
+    EXPECT_EQ(f.LastError(), ErrorText(ENOENT));
+    EXPECT_FALSE(f.SharingViolation());
+    EXPECT_TRUE(f.Open(dir.file("new"), Access::ReadWrite, Share::DenyNone, true));
+    EXPECT_TRUE(FileExists(dir.file("new")));
+}
+
+TEST_F(FileTest, CopyReplacesTheTargetAndRefusesToCopyOntoItself) {
+    std::string error;
+    kavelor::test::writeFile(dir.file("old"), "previous contents, longer");
+    ASSERT_TRUE(CopyFile(path, dir.file("old"), error)) << error;
+    EXPECT_EQ(kavelor::test::readFile(dir.file("old")), "0123456789");
+    EXPECT_FALSE(CopyFile(path, path, error));
+    EXPECT_EQ(kavelor::test::readFile(path), "0123456789");
+    EXPECT_FALSE(CopyFile(dir.file("missing"), dir.file("x"), error));
+    EXPECT_EQ(error, ErrorText(ENOENT));
+    EXPECT_FALSE(CopyFile(path, dir.file("no-folder/x"), error));
+    EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
