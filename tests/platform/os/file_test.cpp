@@ -96,3 +96,17 @@ TEST_F(FileTest, CopyReplacesTheTargetAndRefusesToCopyOntoItself) {
 }
 
 }  // namespace
+
+#include "platform/os/Paths.h"
+
+namespace {
+
+TEST(PathsTest, TheDataFolderIsKavelorInTheHomeFolder) {
+    // The test main points HOME at a temporary folder.
+    const char* home = std::getenv("HOME");
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(kavelor::os::DataFolder(), std::string(home) + "/Kavelor/");
+    EXPECT_EQ(kavelor::os::ExecutableFolder().back(), '/');
+}
+
+}  // namespace
