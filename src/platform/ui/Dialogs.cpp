@@ -1,0 +1,140 @@
+#include "platform/ui/Dialogs.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <deque>
+
+#include "platform/ui/AnsiText.h"
+
+namespace kavelor::ui {
+
+namespace {
+
+struct Seam {
+    std::deque<TAnswer> answers;                    // queued answers to questions
+    std::deque<std::optional<QString>> folders;     // queued folder choices
+    std::vector<TShownBox> shown;                   // what the user saw
+    std::optional<bool> unattended;                 // set by a test; else from the platform
+};
+
+Seam& seam() {
+    static Seam s;
+    return s;
+}
+
+QMessageBox::Icon toQt(TBoxIcon icon) {
+    switch (icon) {
+    case TBoxIcon::Question: return QMessageBox::Question;
+    case TBoxIcon::Error: return QMessageBox::Critical;
+    case TBoxIcon::Information: break;
+    case TBoxIcon::None: return QMessageBox::NoIcon;
+    }
+    return QMessageBox::Information;
+}
+
+// Shows one box (or answers it from the seam) and returns the index of the button pressed.
+int showBox(const QString& caption, const QString& text, TBoxIcon icon, const QStringList& buttons,
+            bool takesAnswer, QWidget* parent) {
+    Seam& s = seam();
+    TShownBox box{caption, text, icon, buttons, {}};
+    int pressed = static_cast<int>(buttons.size()) - 1;
+    if (takesAnswer && !s.answers.empty()) {
+        const TAnswer a = s.answers.front();
+        s.answers.pop_front();
+        pressed = (a == TAnswer::Yes || a == TAnswer::Ok) ? 0 : static_cast<int>(buttons.size()) - 1;
+    } else if (!TDialogs::unattended()) {
+        QMessageBox mb(toQt(icon), caption, text, QMessageBox::NoButton, parent);
+        std::vector<QAbstractButton*> made;
+        for (qsizetype i = 0; i < buttons.size(); ++i) {
+            const auto role = buttons.size() == 1 ? QMessageBox::AcceptRole
+                              : i == 0            ? QMessageBox::YesRole
+                                                  : QMessageBox::NoRole;
+            made.push_back(mb.addButton(buttons[i], role));
+        }
+        mb.setDefaultButton(qobject_cast<QPushButton*>(made.front()));
+        mb.setEscapeButton(made.back());
+        mb.exec();
+        for (size_t i = 0; i < made.size(); ++i)
+            if (mb.clickedButton() == made[i]) pressed = static_cast<int>(i);
+    }
+    box.pressed = buttons.value(pressed);
+    s.shown.push_back(box);
+    return pressed;
+}
+
+}  // namespace
+
+bool TDialogs::Confirm(const QString& text, QWidget* parent) {
+    return showBox(QStringLiteral("Confirmation"), text, TBoxIcon::Question,
+                   {QStringLiteral("&Oui"), QStringLiteral("&Non")}, true, parent) == 0;
+}
+
+void TDialogs::Inform(const QString& text, QWidget* parent) {
+    showBox(QStringLiteral("Information"), text, TBoxIcon::Information, {QStringLiteral("OK")},
+            false, parent);
+}
+
+QString TDialogs::ApplicationErrorText(const QString& message) {
+    // A message ending in a letter, a digit or "?" gets its period; one ending in ".", "!", ")"
+    // or a blank is left as it is.
+    if (!message.isEmpty() && message.back().unicode() > u'.') return message + u'.';
+    return message;
+}
+
+void TDialogs::ShowApplicationError(const QString& message, QWidget* parent) {
+    showBox(QString::fromLatin1(kApplicationTitle), ApplicationErrorText(message), TBoxIcon::Error,
+            {QStringLiteral("OK")}, false, parent);
+}
+
+void TDialogs::ShowApplicationError(std::string_view ansiMessage, QWidget* parent) {
+    ShowApplicationError(toQString(ansiMessage), parent);
+}
+
+bool TDialogs::ConfirmRecordDelete(QWidget* parent) {
+    return showBox(QStringLiteral("Confirmation"), QStringLiteral("Supprimer l'enregistrement ?"),
+                   TBoxIcon::Question, {QStringLiteral("OK"), QStringLiteral("Annuler")}, true,
+                   parent) == 0;
+}
+
+std::optional<QString> TDialogs::ChooseFolder(const QString& title, QWidget* parent) {
+    Seam& s = seam();
+    std::optional<QString> folder;
+    if (!s.folders.empty()) {
+        folder = s.folders.front();
+        s.folders.pop_front();
+    } else if (!unattended()) {
+        const QString chosen = QFileDialog::getExistingDirectory(
+            parent, title, QString(), QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+        if (!chosen.isEmpty()) folder = chosen;
+    }
+    s.shown.push_back(TShownBox{title, QString(), TBoxIcon::None, {}, folder.value_or(QString())});
+    return folder;
+}
+
+void TDialogs::setNextAnswer(TAnswer answer) { seam().answers.push_back(answer); }
+
+void TDialogs::setNextFolder(std::optional<QString> folder) {
+    seam().folders.push_back(std::move(folder));
+}
+
+const std::vector<TShownBox>& TDialogs::shown() { return seam().shown; }
+
+void TDialogs::clear() {
+    Seam& s = seam();
+    s.answers.clear();
+    s.folders.clear();
+    s.shown.clear();
+}
+
+void TDialogs::setUnattended(bool unattended) { seam().unattended = unattended; }
+
+bool TDialogs::unattended() {
+    const Seam& s = seam();
+    if (s.unattended) return *s.unattended;
+    return QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
+}  // namespace kavelor::ui
