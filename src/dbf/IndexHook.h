@@ -4,6 +4,7 @@
 // every record change to each.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TDbfIndexHook {
 public:
@@ -24,6 +25,9 @@ public:
     // A write of this index file stored nothing (its paged file's flag).
     virtual bool IndexWriteError() const = 0;
     virtual void ResetIndexWriteError() = 0;
+
+    // The names of the tags this file holds, for the table's list of index names.
+    virtual std::vector<std::string> TagNames() const { return {}; }
 
     virtual void OpenIndexFile() = 0;          // opening an open index does nothing
     virtual void CloseIndexFile() = 0;

@@ -75,6 +75,8 @@ public:
     // One byte at the position after the last read or write (the field terminator of a table).
     void WriteChar(uint8_t c);
     int ReadChar();   // -1 at the end
+    // One byte at a file offset (the end-of-file mark after a table's last record).
+    void WriteCharAt(int64_t offset, uint8_t c) { WriteBytes(offset, &c, 1); }
 
     bool WriteError() const { return writeError_; }
     void ResetError() { writeError_ = false; }

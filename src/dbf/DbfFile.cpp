@@ -1,0 +1,888 @@
+#include "dbf/DbfFile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+
+#include "dbf/DbfError.h"
+#include "platform/os/File.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/Locale.h"
+
+namespace {
+
+constexpr int kFileHeaderLength = 32;
+constexpr int kDescriptorLength = 32;
+constexpr uint8_t kFieldTerminator = 0x0D;
+constexpr uint8_t kEndOfFile = 0x1A;
+constexpr int kMaxFields = 4095;
+// How many record numbers above the count an append tries before giving up: other programs
+// appending at the same moment hold a few; a lock that fails for every number is no contest.
+constexpr int kMaxAppendLockTries = 10000;
+
+const char* const kWriteErrorMessage = "Error while writing occurred. (Disk full?)";
+const char* const kIndexWriteErrorMessage =
+    "Error while writing occurred; indexes probably corrupted. (Disk full?)";
+
+const TLanguageDriver kLanguageDrivers[] = {
+    {0x00, 0, kNoLocale},    {0x01, 437, 0x0409},    {0x02, 850, 0x0809},   {0x03, 1252, 0x0809},
+    {0x04, 10000, 0x0809},   {0x08, 865, 0x0406},    {0x09, 437, 0x0413},   {0x0A, 850, 0x0413},
+    {0x0B, 437, 0x040B},     {0x0C, 850, 0x040B},    {0x0D, 437, 0x040C},   {0x0E, 850, 0x040C},
+    {0x0F, 437, 0x0407},     {0x10, 850, 0x0407},    {0x11, 437, 0x0410},   {0x12, 850, 0x0410},
+    {0x13, 932, 0x0411},     {0x14, 850, 0x040A},    {0x15, 437, 0x041D},   {0x16, 850, 0x041D},
+    {0x17, 865, 0x0414},     {0x18, 437, 0x040A},    {0x19, 437, 0x0809},   {0x1A, 850, 0x0809},
+    {0x1B, 437, 0x0409},     {0x1C, 863, 0x0C0C},    {0x1D, 850, 0x0C0C},   {0x1F, 852, 0x0405},
+    {0x20, 867, 0x0405},     {0x22, 852, 0x040E},    {0x23, 852, 0x0415},   {0x24, 860, 0x0416},
+    {0x25, 850, 0x0416},     {0x26, 866, 0x0419},    {0x37, 850, 0x0409},   {0x4D, 936, 0x0804},
+    {0x4E, 949, 0x0412},     {0x4F, 950, 0x0404},    {0x50, 874, 0x041E},   {0x56, 932, 0x0411},
+    {0x57, 1252, 0x0000},    {0x58, 1252, 0x0809},   {0x59, 1252, 0x040A},  {0x5E, 437, 0x0407},
+    {0x5F, 437, 0x0414},     {0x60, 850, 0x0414},    {0x61, 1252, 0x0407},  {0x62, 1252, 0x0414},
+    {0x64, 852, 0x0405},     {0x65, 866, 0x0419},    {0x66, 865, 0x0414},   {0x67, 861, 0x040F},
+    {0x68, 895, 0x0405},     {0x69, 620, 0x0415},    {0x6A, 737, 0x0408},   {0x6B, 857, 0x041F},
+    {0x78, 950, 0x0C04},     {0x79, 949, 0x0412},    {0x7A, 936, 0x21004},  {0x7B, 932, 0x0411},
+    {0x7C, 874, 0x041E},     {0x7D, 1255, 0x040D},   {0x7E, 1256, 0x0401},  {0x85, 862, 0x040D},
+    {0x86, 437, 0x0408},     {0x87, 852, 0x041B},    {0x88, 857, 0x041F},   {0x8E, 868, 0x0402},
+    {0x96, 10007, 0x0419},   {0x97, 10029, 0x0405},  {0x98, 10006, 0x0408}, {0x9B, 1250, 0x0405},
+    {0x9C, 850, 0x0405},     {0xC8, 1250, 0x0405},   {0xC9, 1251, 0x0419},  {0xCA, 1254, 0x041F},
+    {0xCB, 1253, 0x0408},
+};
+
+uint16_t GetU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint32_t GetU32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+void PutU16(uint8_t* p, uint16_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+void PutU32(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v >> 16);
+    p[3] = uint8_t(v >> 24);
+}
+
+bool IsCreatingMode(TPagedFileMode m) {
+    return m == pfMemoryCreate || m == pfExclusiveCreate || m == pfReadWriteCreate;
+}
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
+bool IsKnownLetter(char c) { return std::strchr("CMNFDLI+OTYBG0@", c) != nullptr && c != 0; }
+
+// Binary kinds hold bytes, not text: blank records give them zero bytes.
+bool IsBinaryLetter(char c, TXBaseVersion version) {
+    if (c == 'B') return version == TXBaseVersion::xFoxPro;
+    return std::strchr("I+OTY0@", c) != nullptr && c != 0;
+}
+
+bool IsMemoLetter(char c, TXBaseVersion version) {
+    if (c == 'B') return version != TXBaseVersion::xFoxPro;
+    return c == 'M' || c == 'G';
+}
+
+TFieldType KindOfLetter(char letter, int size, int precision, TXBaseVersion version) {
+    switch (letter) {
+        case 'C': return TFieldType::ftString;
+        case 'M': return TFieldType::ftMemo;
+        case 'N':
+        case 'F': return (precision == 0 && size <= 4) ? TFieldType::ftSmallint : TFieldType::ftFloat;
+        case 'D': return TFieldType::ftDate;
+        case 'L': return TFieldType::ftBoolean;
+        case 'I': return TFieldType::ftInteger;
+        case '+': return TFieldType::ftAutoInc;
+        case 'O': return TFieldType::ftFloat;
+        case 'T':
+        case '@': return TFieldType::ftDateTime;
+        case 'Y': return TFieldType::ftCurrency;
+        case 'B': return version == TXBaseVersion::xFoxPro ? TFieldType::ftFloat : TFieldType::ftBlob;
+        case 'G': return TFieldType::ftGraphic;
+        case '0': return TFieldType::ftBytes;
+        default: return TFieldType::ftUnknown;
+    }
+}
+
+// The field's bytes without blanks at the end (and, when asked, at the start).
+std::string_view FieldBytes(const TDbfFieldDef& field, const uint8_t* record, bool trimStart) {
+    std::string_view s(reinterpret_cast<const char*>(record) + field.Offset,
+                       static_cast<size_t>(field.Size));
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    if (trimStart)
+        while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    return s;
+}
+
+double ParseNumber(std::string_view s) {
+    double v = 0;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    return r.ec == std::errc() ? v : 0.0;
+}
+
+int64_t ParseInteger(std::string_view s) {
+    int64_t v = 0;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ec == std::errc() && r.ptr == s.data() + s.size()) return v;
+    double d = ParseNumber(s);
+    if (!std::isfinite(d) || std::fabs(d) > 9.2e18) return 0;
+    return static_cast<int64_t>(d);
+}
+
+int ParseDigits(std::string_view s) {
+    int v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return -1;
+        v = v * 10 + (c - '0');
+    }
+    return s.empty() ? -1 : v;
+}
+
+bool IsValidDate(int y, int m, int d) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 1 || m < 1 || m > 12 || d < 1) return false;
+    bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return d <= days[m - 1] + ((m == 2 && leap) ? 1 : 0);
+}
+
+std::tm LocalToday() {
+    std::time_t now = std::time(nullptr);
+    std::tm t{};
+    localtime_r(&now, &t);
+    return t;
+}
+
+std::string FieldMessage(const char* what, const TDbfFieldDef& field) {
+    return std::string(what) + " \"" + field.FieldName + "\".";
+}
+
+// Writes text right-aligned over the field, padded on the left with `pad`; false when it does
+// not fit.
+bool PutRightAligned(const TDbfFieldDef& field, std::string_view text, char pad, uint8_t* record) {
+    if (static_cast<int>(text.size()) > field.Size) return false;
+    uint8_t* dst = record + field.Offset;
+    size_t lead = static_cast<size_t>(field.Size) - text.size();
+    std::memset(dst, pad, lead);
+    std::memcpy(dst + lead, text.data(), text.size());
+    return true;
+}
+
+}  // namespace
+
+// ---- language drivers, settings, translation ----------------------------------------------
+
+const TLanguageDriver* FindLanguageDriver(uint8_t id) {
+    for (const TLanguageDriver& d : kLanguageDrivers)
+        if (d.Id == id) return &d;
+    return nullptr;
+}
+
+int LanguageDriverCodePage(uint8_t id) {
+    const TLanguageDriver* d = FindLanguageDriver(id);
+    return d ? d->CodePage : 0;
+}
+
+uint32_t LanguageDriverLocale(uint8_t id) {
+    const TLanguageDriver* d = FindLanguageDriver(id);
+    return d ? d->Locale : 0;
+}
+
+uint8_t TDbfGlobals::DefaultLanguageId() const {
+    for (const TLanguageDriver& d : kLanguageDrivers)
+        if (d.CodePage == DefaultCodePage && d.Locale == kavelor::text::kUserLocale) return d.Id;
+    for (const TLanguageDriver& d : kLanguageDrivers)
+        if (d.CodePage == DefaultCodePage) return d.Id;
+    return 0;
+}
+
+TDbfGlobals& DbfGlobals() {
+    static TDbfGlobals globals;
+    return globals;
+}
+
+std::string TranslateString(int fromCodePage, int toCodePage, std::string_view source) {
+    using namespace kavelor::text;
+    if (fromCodePage == toCodePage || fromCodePage == 0 || toCodePage == 0)
+        return std::string(source);
+    if (fromCodePage == kOemCodePage && toCodePage == kAnsiCodePage) return OemToAnsi(source);
+    if (fromCodePage == kAnsiCodePage && toCodePage == kOemCodePage) return AnsiToOem(source);
+    if (!IsCodePageInstalled(fromCodePage) || !IsCodePageInstalled(toCodePage))
+        return std::string(source);
+    return ConvertCodePage(fromCodePage, toCodePage, source);
+}
+
+// ---- opening and closing ------------------------------------------------------------------
+
+TDbfFile::TDbfFile() = default;
+
+TDbfFile::~TDbfFile() {
+    try {
+        Close();
+    } catch (...) {
+        // A destructor cannot report; the files are released by their own destructors.
+    }
+}
+
+int TDbfFile::TableLevel() const {
+    switch (version_) {
+        case TXBaseVersion::xBaseIII: return 3;
+        case TXBaseVersion::xBaseVII: return 7;
+        case TXBaseVersion::xFoxPro: return 25;
+        default: return 4;
+    }
+}
+
+std::string TDbfFile::SiblingFileName(const char* extension) const {
+    std::string name = FileName;
+    size_t slash = name.find_last_of('/');
+    size_t dot = name.find_last_of('.');
+    std::string ext = extension;
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+        // Keep the case of the table's own extension: KAVELOR.DBF goes with KAVELOR.DBT.
+        std::string old = name.substr(dot + 1);
+        bool upper = !old.empty() && std::none_of(old.begin(), old.end(), [](char c) {
+            return c >= 'a' && c <= 'z';
+        }) && std::any_of(old.begin(), old.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+        if (upper) std::transform(ext.begin(), ext.end(), ext.begin(), UpperAscii);
+        name.erase(dot);
+    }
+    return name + ext;
+}
+
+std::string TDbfFile::MemoFileName() const {
+    return SiblingFileName(version_ == TXBaseVersion::xFoxPro ? ".fpt" : ".dbt");
+}
+
+std::string TDbfFile::IndexFileName() const { return SiblingFileName(".mdx"); }
+
+uint32_t TDbfFile::HeaderRecordCount() const {
+    return HeaderSize() >= kFileHeaderLength ? GetU32(Header() + 4) : 0;
+}
+
+void TDbfFile::Open() {
+    if (open_) return;
+    forceClose_ = false;
+    fields_.Clear();
+    blankRecord_.clear();
+    prevRecord_.clear();
+    RecordsAfterHeader = true;
+    OpenFile();
+    open_ = true;
+    try {
+        if (IsCreatingMode(Mode)) return;   // FinishCreate writes the header
+
+        // The size of the file, to check the lengths its header claims.
+        SetHeaderSize(0);
+        SetRecordSize(1);
+        const int64_t fileSize = RecordCount();
+        SetHeaderSize(kFileHeaderLength);
+
+        const uint8_t v = Header()[0];
+        if ((v & 0xFE) == 0x30 || v == 0xF5 || v == 0xFB || (v & 7) == 2 || (v & 7) == 5)
+            version_ = TXBaseVersion::xFoxPro;
+        else if ((v & 7) == 3)
+            version_ = Header()[29] != 0 ? TXBaseVersion::xBaseIV : TXBaseVersion::xBaseIII;
+        else if ((v & 7) == 4)
+            version_ = TXBaseVersion::xBaseVII;
+        else
+            throw EDbfError("Invalid DBF file.");
+        if (version_ == TXBaseVersion::xBaseVII)
+            throw EDbfError("dBase level 7 tables are not supported: \"" + FileName + "\".");
+
+        const int recordLength = GetU16(Header() + 10);
+        const int headerLength = GetU16(Header() + 8);
+        if (recordLength == 0 || headerLength == 0) {
+            PutU16(Header() + 8, 0);
+            PutU16(Header() + 10, 0);
+            PutU32(Header() + 4, 0);
+            SetRecordSize(0);
+            forceClose_ = true;
+            return;
+        }
+        if (headerLength < kFileHeaderLength + 1 || headerLength > fileSize)
+            throw EDbfError("Invalid DBF file.");
+        SetHeaderSize(headerLength);
+        SetRecordSize(recordLength);
+
+        bool changed = false;
+        const int count = RecordCount();
+        if (static_cast<uint32_t>(count) != HeaderRecordCount()) {
+            PutU32(Header() + 4, static_cast<uint32_t>(count));
+            changed = true;
+        }
+
+        languageId_ = Header()[29];
+        fileCodePage_ = LanguageDriverCodePage(languageId_);
+        useCodePage_ = fileCodePage_ != 0 ? fileCodePage_ : DbfGlobals().DefaultCodePage;
+
+        ReadFieldDefs();
+
+        const bool fox = version_ == TXBaseVersion::xFoxPro;
+        const bool hasMemo = std::any_of(fields_.begin(), fields_.end(), [this](const TDbfFieldDef& f) {
+            return IsMemoLetter(f.NativeFieldType, version_);
+        });
+        if (hasMemo) {
+            OpenMemoFile(false, 0);
+            if (!fox) {
+                Header()[0] |= 0x80;
+                changed = true;
+            }
+        } else if (!fox) {
+            Header()[0] &= 0x7F;
+            changed = true;
+        }
+
+        if (!fox && Header()[28] != 0) {
+            if (kavelor::os::FileExists(IndexFileName())) {
+                OpenProductionIndex();
+            } else if (!OnIndexMissing || OnIndexMissing()) {
+                Header()[28] = 0;
+                changed = true;
+            } else {
+                forceClose_ = true;
+            }
+        }
+
+        // A read-only handle cannot write; the corrections stay in memory.
+        if (changed && Mode != pfReadOnly) WriteTableHeader();
+
+        for (TDbfIndexHook* index : indexFiles_) index->OpenIndexFile();
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void TDbfFile::ReadFieldDefs() {
+    const int h = HeaderSize();
+    const uint8_t* hd = Header();
+    const int recordLength = RecordSize();
+    const int count = (h - kFileHeaderLength) / kDescriptorLength;
+    if (count > kMaxFields)
+        throw EDbfError("Invalid field count: " + std::to_string(count) +
+                        " (must be between 1 and 4095).");
+    int offset = 1;
+    for (int i = 1; i <= count; ++i) {
+        const uint8_t* d = hd + kDescriptorLength * i;
+        TDbfFieldDef def;
+        for (int k = 0; k < 11 && d[k] != 0; ++k) def.FieldName += UpperAscii(char(d[k]));
+        char letter = UpperAscii(char(d[11]));
+        if (def.FieldName.empty() || !IsKnownLetter(letter)) throw EDbfError("Invalid DBF file.");
+        int stored = d[16];
+        int precision = d[17];
+        if (letter == 'C') {
+            stored = d[16] + 256 * d[17];
+            precision = 0;
+        }
+        int size = stored;
+        if (letter == 'C' && version_ != TXBaseVersion::xFoxPro && size > 255) size = 255;
+        // The field must lie inside the record; the next field starts after all its stored
+        // bytes, so that a cut length never moves the fields behind it.
+        if (offset + stored > recordLength) throw EDbfError("Invalid DBF file.");
+        def.NativeFieldType = letter;
+        def.Size = size;
+        def.Precision = precision;
+        def.Offset = offset;
+        def.FieldType = KindOfLetter(letter, size, precision, version_);
+        offset += stored;
+        fields_.Add(def);
+        const int next = kDescriptorLength * (i + 1);
+        if (next < h && hd[next] == kFieldTerminator) break;
+    }
+}
+
+void TDbfFile::OpenMemoFile(bool create, int blockLength) {
+    const std::string path = MemoFileName();
+    if (version_ == TXBaseVersion::xFoxPro)
+        throw EDbfError("FoxPro memo files are not supported: \"" + path + "\".");
+    if (!create && !kavelor::os::FileExists(path)) {
+        memo_ = std::make_unique<TNullMemoFile>(path);
+        return;
+    }
+    auto memo = std::make_unique<TDbaseMemoFile>(version_ == TXBaseVersion::xBaseIII ? 3 : 4,
+                                                 blockLength > 0 ? blockLength : 512);
+    memo->FileName = path;
+    memo->Mode = Mode;
+    memo->AutoCreate = false;
+    memo->Open();
+    memo_ = std::move(memo);
+}
+
+void TDbfFile::OpenProductionIndex() {
+    const TProductionIndexOpener& opener =
+        ProductionIndexOpener ? ProductionIndexOpener : DbfGlobals().ProductionIndexOpener;
+    // Without an opener this build keeps the link as it is: the index stays on disk untouched.
+    if (!opener) return;
+    std::unique_ptr<TDbfIndexHook> index = opener(*this, IndexFileName());
+    if (index) AddIndexFile(std::move(index), true);
+}
+
+void TDbfFile::AddIndexFile(std::unique_ptr<TDbfIndexHook> index, bool production) {
+    TDbfIndexHook* raw = index.get();
+    ownedIndexes_.push_back(std::move(index));
+    indexFiles_.push_back(raw);
+    if (production) productionIndex_ = raw;
+    for (std::string& tag : raw->TagNames()) indexNames_.push_back(std::move(tag));
+}
+
+void TDbfFile::RemoveIndexFile(TDbfIndexHook* index) {
+    index->CloseIndexFile();
+    indexFiles_.erase(std::remove(indexFiles_.begin(), indexFiles_.end(), index), indexFiles_.end());
+    if (productionIndex_ == index) productionIndex_ = nullptr;
+    indexNames_.clear();
+    for (TDbfIndexHook* other : indexFiles_)
+        for (std::string& tag : other->TagNames()) indexNames_.push_back(std::move(tag));
+    ownedIndexes_.erase(std::remove_if(ownedIndexes_.begin(), ownedIndexes_.end(),
+                                       [index](const auto& p) { return p.get() == index; }),
+                        ownedIndexes_.end());
+}
+
+void TDbfFile::CloseIndexFiles() {
+    for (TDbfIndexHook* index : indexFiles_) {
+        try {
+            index->CloseIndexFile();
+        } catch (...) {
+            // Closing goes on with the other files; the index reports its own write errors.
+        }
+    }
+    indexFiles_.clear();
+    indexNames_.clear();
+    productionIndex_ = nullptr;
+    ownedIndexes_.clear();
+}
+
+void TDbfFile::Close() {
+    if (!open_ && !Active()) return;
+    CloseIndexFiles();
+    if (memo_) {
+        memo_->Close();
+        memo_.reset();
+    }
+    open_ = false;
+    CloseFile();
+}
+
+void TDbfFile::SetIndexFlag(uint8_t flag) {
+    Header()[28] = flag;
+    WriteTableHeader();
+}
+
+void TDbfFile::WriteTableHeader() {
+    std::tm today = LocalToday();
+    Header()[1] = uint8_t(today.tm_year % 256);
+    Header()[2] = uint8_t(today.tm_mon + 1);
+    Header()[3] = uint8_t(today.tm_mday);
+    WriteHeader();
+    WriteCharAt(RecordOffset(RecordCount() + 1), kEndOfFile);
+}
+
+// ---- creation -----------------------------------------------------------------------------
+
+void TDbfFile::FinishCreate(const TDbfFieldDefs& fields, int memoBlockLength) {
+    if (!Active() || !IsCreatingMode(Mode))
+        throw EDbfError("A table can be created only in a creating mode: \"" + FileName + "\".");
+    if (version_ == TXBaseVersion::xBaseVII || version_ == TXBaseVersion::xFoxPro)
+        throw EDbfError("Only dBase III and IV tables can be created: \"" + FileName + "\".");
+    const int n = fields.Count();
+    if (n < 1 || n > kMaxFields)
+        throw EDbfError("Invalid field count: " + std::to_string(n) + " (must be between 1 and 4095).");
+    const int headerLength = kDescriptorLength * n + kFileHeaderLength + 1;
+    if (headerLength > 0xFFFF)
+        throw EDbfError("Too many fields for a dBase table: " + std::to_string(n) + ".");
+
+    TDbfFieldDefs defs;
+    int offset = 1;
+    bool hasMemo = false;
+    for (const TDbfFieldDef& given : fields) {
+        TDbfFieldDef def = given;
+        std::string name;
+        for (char c : given.FieldName.substr(0, 10)) name += UpperAscii(c);
+        def.FieldName = name;
+        char letter = UpperAscii(given.NativeFieldType);
+        switch (given.FieldType) {
+            case TFieldType::ftUnknown: break;
+            case TFieldType::ftString: letter = 'C'; break;
+            case TFieldType::ftMemo: letter = 'M'; break;
+            case TFieldType::ftSmallint:
+            case TFieldType::ftInteger:
+            case TFieldType::ftLargeint:
+            case TFieldType::ftFloat: letter = 'N'; break;
+            case TFieldType::ftDate: letter = 'D'; break;
+            case TFieldType::ftBoolean: letter = 'L'; break;
+            case TFieldType::ftBlob: letter = 'B'; break;
+            case TFieldType::ftGraphic: letter = 'G'; break;
+            default: {
+                char hex[16];
+                std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(given.FieldType));
+                throw EDbfError("Cannot create field \"" + name + "\", VCL field type " + hex +
+                                " not supported by DBF.");
+            }
+        }
+        if (name.empty() || !IsKnownLetter(letter) || IsBinaryLetter(letter, version_))
+            throw EDbfError("Cannot create field \"" + name + "\" of type \"" +
+                            std::string(1, letter) + "\" in a dBase table.");
+        switch (letter) {
+            case 'D': def.Size = 8; def.Precision = 0; break;
+            case 'L': def.Size = 1; def.Precision = 0; break;
+            case 'M':
+            case 'B':
+            case 'G': def.Size = 10; def.Precision = 0; hasMemo = true; break;
+            case 'C': def.Precision = 0; break;
+            default: break;
+        }
+        if (def.Size < 0 || def.Size > 255 || (letter != 'C' && def.Size < 1) ||
+            def.Precision < 0 || def.Precision > 255)
+            throw EDbfError("Invalid length " + std::to_string(def.Size) + " of field \"" + name + "\".");
+        def.NativeFieldType = letter;
+        def.FieldType = KindOfLetter(letter, def.Size, def.Precision, version_);
+        def.Offset = offset;
+        offset += def.Size;
+        defs.Add(def);
+    }
+    if (offset > 0xFFFF) throw EDbfError("Record too long for a dBase table: " + std::to_string(offset) + ".");
+
+    const uint8_t langId = version_ == TXBaseVersion::xBaseIII
+                               ? 0
+                               : (languageId_ != 0 ? languageId_ : DbfGlobals().DefaultLanguageId());
+    SetHeaderSize(0);
+    SetHeaderSize(headerLength);
+    uint8_t* hd = Header();
+    std::memset(hd, 0, static_cast<size_t>(headerLength));
+    hd[0] = 0x03;
+    if (hasMemo) hd[0] |= version_ == TXBaseVersion::xBaseIII ? 0x80 : 0x88;
+    PutU16(hd + 8, static_cast<uint16_t>(headerLength));
+    PutU16(hd + 10, static_cast<uint16_t>(offset));
+    hd[29] = langId;
+    for (int i = 0; i < n; ++i) {
+        uint8_t* d = hd + kDescriptorLength * (i + 1);
+        const TDbfFieldDef& def = defs[i];
+        std::memcpy(d, def.FieldName.data(), def.FieldName.size());
+        d[11] = uint8_t(def.NativeFieldType);
+        d[16] = uint8_t(def.Size);
+        d[17] = uint8_t(def.Precision);
+    }
+    hd[kDescriptorLength * (n + 1)] = kFieldTerminator;
+
+    fields_ = defs;
+    languageId_ = langId;
+    fileCodePage_ = LanguageDriverCodePage(langId);
+    useCodePage_ = fileCodePage_ != 0 ? fileCodePage_ : DbfGlobals().DefaultCodePage;
+    blankRecord_.clear();
+    SetRecordSize(offset);
+    WriteTableHeader();
+    FlushHeader();
+    if (hasMemo) OpenMemoFile(true, memoBlockLength);
+}
+
+// ---- field values -------------------------------------------------------------------------
+
+bool TDbfFile::GetFieldData(const TDbfFieldDef& field, TFieldType kind, const uint8_t* record,
+                            TDbfValue* destination) const {
+    const char letter = field.NativeFieldType;
+    if (IsMemoLetter(letter, version_)) {
+        std::string_view s = FieldBytes(field, record, true);
+        if (s.empty()) return false;
+        if (destination) {
+            int64_t v = 0;
+            auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+            *destination = (r.ec == std::errc() && r.ptr == s.data() + s.size()) ? v : int64_t(0);
+        }
+        return true;
+    }
+    switch (letter) {
+        case 'C': {
+            std::string_view s = FieldBytes(field, record, false);
+            if (s.empty()) {
+                if (destination) *destination = std::string();
+                return false;
+            }
+            if (destination) *destination = std::string(s.substr(0, s.find('\0')));
+            return true;
+        }
+        case 'N':
+        case 'F': {
+            std::string_view s = FieldBytes(field, record, true);
+            if (s.empty()) return false;
+            if (destination) {
+                if (kind == TFieldType::ftFloat || kind == TFieldType::ftCurrency || kind == TFieldType::ftBCD)
+                    *destination = ParseNumber(s);
+                else
+                    *destination = ParseInteger(s);
+            }
+            return true;
+        }
+        case 'D': {
+            std::string_view raw(reinterpret_cast<const char*>(record) + field.Offset,
+                                 static_cast<size_t>(field.Size));
+            if (FieldBytes(field, record, true).empty()) return false;
+            if (destination) {
+                int64_t value = 0;
+                if (raw.size() >= 8) {
+                    int y;
+                    if (raw[0] == ' ' && raw[1] == ' ') {
+                        y = ParseDigits(raw.substr(2, 2));
+                        if (y >= 0) y += (LocalToday().tm_year + 1900) / 100 * 100;
+                    } else {
+                        y = ParseDigits(raw.substr(0, 4));
+                    }
+                    int m = ParseDigits(raw.substr(4, 2));
+                    int d = ParseDigits(raw.substr(6, 2));
+                    if (IsValidDate(y, m, d)) value = int64_t(y) * 10000 + m * 100 + d;
+                }
+                *destination = value;
+            }
+            return true;
+        }
+        case 'L': {
+            std::string_view s = FieldBytes(field, record, true);
+            if (s.empty() || s[0] == '?') return false;
+            if (destination) *destination = (s[0] == 'T' || s[0] == 't');
+            return true;
+        }
+        default:
+            throw EDbfError("Field \"" + field.FieldName + "\" of type \"" + std::string(1, letter) +
+                            "\" is not supported.");
+    }
+}
+
+void TDbfFile::SetFieldData(const TDbfFieldDef& field, TFieldType kind, const TDbfValue* source,
+                            uint8_t* record) const {
+    (void)kind;
+    const char letter = field.NativeFieldType;
+    uint8_t* dst = record + field.Offset;
+    const bool isNull = source == nullptr || std::holds_alternative<std::monostate>(*source);
+    if (IsBinaryLetter(letter, version_))
+        throw EDbfError("Field \"" + field.FieldName + "\" of type \"" + std::string(1, letter) +
+                        "\" is not supported.");
+    if (isNull) {
+        std::memset(dst, ' ', static_cast<size_t>(field.Size));
+        return;
+    }
+    if (letter == 'C') {
+        const std::string* text = std::get_if<std::string>(source);
+        if (!text) throw EDbfError(FieldMessage("A text is expected for field", field));
+        SetFieldText(field, *text, record);
+        return;
+    }
+    if (IsMemoLetter(letter, version_) || letter == 'N' || letter == 'F') {
+        const bool memo = IsMemoLetter(letter, version_);
+        char buf[64];
+        std::string_view text;
+        if (const int64_t* i = std::get_if<int64_t>(source)) {
+            auto r = std::to_chars(buf, buf + sizeof buf, *i);
+            text = std::string_view(buf, static_cast<size_t>(r.ptr - buf));
+        } else if (const double* d = std::get_if<double>(source); d && !memo) {
+            if (!std::isfinite(*d)) throw EDbfError(FieldMessage("Invalid number for field", field));
+            auto r = std::to_chars(buf, buf + sizeof buf, *d, std::chars_format::fixed, field.Precision);
+            if (r.ec != std::errc()) throw EDbfError(FieldMessage("Number too long for field", field));
+            text = std::string_view(buf, static_cast<size_t>(r.ptr - buf));
+        } else {
+            throw EDbfError(FieldMessage("A number is expected for field", field));
+        }
+        // A number cut to the field's width would be another number: refuse it.
+        if (!PutRightAligned(field, text, memo ? '0' : ' ', record))
+            throw EDbfError(FieldMessage("Number too long for field", field));
+        return;
+    }
+    if (letter == 'D') {
+        const int64_t* date = std::get_if<int64_t>(source);
+        if (!date) throw EDbfError(FieldMessage("A date is expected for field", field));
+        int64_t v = *date;
+        if (!IsValidDate(int(v / 10000), int(v / 100 % 100), int(v % 100)) || v / 10000 > 9999)
+            throw EDbfError(FieldMessage("Invalid date for field", field));
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%04d%02d%02d", int(v / 10000), int(v / 100 % 100), int(v % 100));
+        std::memset(dst, ' ', static_cast<size_t>(field.Size));
+        std::memcpy(dst, buf, std::min<size_t>(8, static_cast<size_t>(field.Size)));
+        return;
+    }
+    if (letter == 'L') {
+        const bool* b = std::get_if<bool>(source);
+        if (!b) throw EDbfError(FieldMessage("A boolean is expected for field", field));
+        std::memset(dst, ' ', static_cast<size_t>(field.Size));
+        if (field.Size > 0) dst[0] = *b ? 'T' : 'F';
+        return;
+    }
+    throw EDbfError("Field \"" + field.FieldName + "\" of type \"" + std::string(1, letter) +
+                    "\" is not supported.");
+}
+
+bool TDbfFile::GetFieldText(const TDbfFieldDef& field, const uint8_t* record, std::string& text) const {
+    TDbfValue v;
+    bool notNull = GetFieldData(field, TFieldType::ftString, record, &v);
+    if (const std::string* s = std::get_if<std::string>(&v))
+        text = *s;
+    else
+        text.clear();
+    return notNull;
+}
+
+void TDbfFile::SetFieldText(const TDbfFieldDef& field, std::string_view text, uint8_t* record) const {
+    text = text.substr(0, text.find('\0'));
+    size_t n = std::min(text.size(), static_cast<size_t>(field.Size));
+    uint8_t* dst = record + field.Offset;
+    std::memcpy(dst, text.data(), n);
+    std::memset(dst + n, ' ', static_cast<size_t>(field.Size) - n);
+}
+
+int64_t TDbfFile::GetMemoBlock(const TDbfFieldDef& field, const uint8_t* record) const {
+    TDbfValue v;
+    if (!GetFieldData(field, TFieldType::ftInteger, record, &v)) return 0;
+    const int64_t* block = std::get_if<int64_t>(&v);
+    return block ? *block : 0;
+}
+
+void TDbfFile::SetMemoBlock(const TDbfFieldDef& field, int64_t block, uint8_t* record) const {
+    TDbfValue v = block;
+    SetFieldData(field, TFieldType::ftInteger, &v, record);
+}
+
+// ---- records ------------------------------------------------------------------------------
+
+void TDbfFile::InitRecord(uint8_t* record) {
+    if (static_cast<int>(blankRecord_.size()) != RecordSize()) {
+        blankRecord_.assign(static_cast<size_t>(RecordSize()), ' ');
+        for (const TDbfFieldDef& f : fields_)
+            if (IsBinaryLetter(f.NativeFieldType, version_))
+                std::fill_n(blankRecord_.begin() + f.Offset, f.Size, uint8_t(0));
+    }
+    std::memcpy(record, blankRecord_.data(), blankRecord_.size());
+}
+
+int TDbfFile::Insert(const uint8_t* record) {
+    int n = RecordCount() + 1;
+    if (NeedLocks()) {
+        // Another program appending at the same time holds the lock of its new record.
+        int tries = 0;
+        while (!LockPage(n, false)) {
+            if (++tries >= kMaxAppendLockTries)
+                throw EDbfError("Cannot lock a new record of \"" + FileName + "\".");
+            ++n;
+        }
+    }
+    try {
+        for (TDbfIndexHook* index : indexFiles_) index->CheckKeyViolation(record);
+    } catch (...) {
+        UnlockPage(n);
+        throw;
+    }
+    std::vector<TDbfIndexHook*> inserted;
+    for (TDbfIndexHook* index : indexFiles_) {
+        try {
+            index->Insert(n, record);
+        } catch (...) {
+            UnlockPage(n);
+            throw;
+        }
+        inserted.push_back(index);
+        if (index->IndexWriteError()) {
+            UnlockPage(n);
+            UndoInsert(n, record, inserted, true);
+        }
+    }
+
+    // The count is changed under the header lock, on a fresh copy: another program may have
+    // appended since. An exclusive table's copy is the file's.
+    LockPage(0, true);
+    if (NeedLocks()) ReadHeader();
+    PutU32(Header() + 4, HeaderRecordCount() + 1);
+    std::tm today = LocalToday();
+    Header()[1] = uint8_t(today.tm_year % 256);
+    Header()[2] = uint8_t(today.tm_mon + 1);
+    Header()[3] = uint8_t(today.tm_mday);
+    WriteHeader();
+    const bool countWritten = !WriteError();
+    WriteCharAt(RecordOffset(RecordCount() + 1), kEndOfFile);
+    UnlockPage(0);
+
+    if (!WriteError()) {
+        WriteRecord(n, record);
+        UnlockPage(n);
+        if (!WriteError()) return n;
+    } else {
+        UnlockPage(n);
+    }
+
+    // Take the count back, unless its own write is what failed.
+    if (countWritten) {
+        LockPage(0, true);
+        if (NeedLocks()) ReadHeader();
+        uint32_t c = HeaderRecordCount();
+        if (c > 0) PutU32(Header() + 4, c - 1);
+        WriteTableHeader();
+        UnlockPage(0);
+    }
+    UndoInsert(n, record, indexFiles_, false);
+    return 0;   // not reached: UndoInsert throws
+}
+
+void TDbfFile::UndoInsert(int n, const uint8_t* record, const std::vector<TDbfIndexHook*>& indexes,
+                          bool indexFailed) {
+    for (TDbfIndexHook* index : indexes) {
+        index->Delete(n, record);
+        if (index->IndexWriteError()) indexFailed = true;
+        index->ResetIndexWriteError();
+    }
+    ResetError();
+    throw EDbfWriteError(indexFailed ? kIndexWriteErrorMessage : kWriteErrorMessage);
+}
+
+void TDbfFile::LockRecord(int n, uint8_t* record) {
+    if (!LockPage(n, false)) throw EDbfError("Record locked.");
+    ReadRecord(n, record);
+    prevRecord_.assign(record, record + RecordSize());
+}
+
+void TDbfFile::UnlockRecord(int n, const uint8_t* record) {
+    const uint8_t* old =
+        static_cast<int>(prevRecord_.size()) == RecordSize() ? prevRecord_.data() : record;
+    try {
+        for (TDbfIndexHook* index : indexFiles_) index->Update(n, old, record);
+    } catch (...) {
+        UnlockPage(n);
+        prevRecord_.clear();
+        throw;
+    }
+    WriteRecord(n, record);
+    UnlockPage(n);
+    prevRecord_.clear();
+}
+
+void TDbfFile::CancelRecord(int n) {
+    UnlockPage(n);
+    prevRecord_.clear();
+}
+
+void TDbfFile::RecordDeleted(int n, const uint8_t* record) {
+    for (TDbfIndexHook* index : indexFiles_) index->RecordDeleted(n, record);
+}
+
+void TDbfFile::DeleteRecord(int n) {
+    std::vector<uint8_t> buffer(static_cast<size_t>(RecordSize()));
+    LockRecord(n, buffer.data());
+    buffer[0] = '*';
+    try {
+        RecordDeleted(n, buffer.data());
+    } catch (...) {
+        CancelRecord(n);
+        throw;
+    }
+    UnlockRecord(n, buffer.data());
+}
+
+// ---- exclusive phase ----------------------------------------------------------------------
+
+void TDbfFile::TryExclusive() {
+    if (!NeedLocks() || InExclusivePhase()) return;
+    TPagedFile::TryExclusive();
+    if (!InExclusivePhase()) return;   // another program has the table open: all stays shared
+    for (TDbfIndexHook* index : indexFiles_) index->TryExclusiveIndex();
+    if (memo_) memo_->TryExclusive();
+}
+
+void TDbfFile::EndExclusive() {
+    if (!InExclusivePhase()) return;
+    for (TDbfIndexHook* index : indexFiles_) index->EndExclusiveIndex();
+    if (memo_) memo_->EndExclusive();
+    TPagedFile::EndExclusive();
+}
