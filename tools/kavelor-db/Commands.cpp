@@ -1,0 +1,322 @@
+#include "Commands.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+#include "RecordText.h"
+#include "dbf/DbfError.h"
+#include "dbf/DbfFile.h"
+#include "platform/os/File.h"
+#include "platform/text/CodePage.h"
+
+namespace kavelor::tools {
+
+namespace {
+
+// The ten fields of a reference record, in their order in the file.
+TDbfFieldDefs ReferenceFields() {
+    struct Spec { const char* name; TFieldType kind; int size; };
+    static const Spec specs[] = {
+        {"EXAMEN", TFieldType::ftString, 100},   {"ORIGINE", TFieldType::ftString, 100},
+        {"HOMMES1", TFieldType::ftString, 200},  {"HOMMES2", TFieldType::ftString, 200},
+        {"FEMMES1", TFieldType::ftString, 200},  {"FEMMES2", TFieldType::ftString, 200},
+        {"ENFANTS1", TFieldType::ftString, 200}, {"ENFANTS2", TFieldType::ftString, 200},
+        {"REMARQUES", TFieldType::ftMemo, 10},   {"EQUIVALENT", TFieldType::ftString, 100},
+    };
+    TDbfFieldDefs defs;
+    for (const Spec& s : specs) {
+        TDbfFieldDef d;
+        d.FieldName = s.name;
+        d.FieldType = s.kind;
+        d.Size = s.size;
+        defs.Add(d);
+    }
+    return defs;
+}
+
+void Fail(const std::string& message) { std::fprintf(stderr, "kavelor-db: %s\n", message.c_str()); }
+
+// Opens a table as the program does: shared, so that other programs may work on it meanwhile.
+// Returns false (reason written) when it cannot be used.
+bool OpenTable(TDbfFile& table, const std::string& path) {
+    table.FileName = path;
+    table.Mode = pfReadWriteOpen;
+    table.Open();
+    if (table.ForceClose()) {
+        Fail("\"" + path + "\" cannot be used: its header gives no header or record length.");
+        return false;
+    }
+    return true;
+}
+
+std::string Hex2(unsigned v) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "0x%02X", v & 0xFF);
+    return buf;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// One record of an import, checked and converted to the table's code page.
+struct ImportRow {
+    int line;
+    std::vector<std::string> values;   // per header column, in the table's code page
+};
+
+int RunImport(const std::string& path, const std::string& tsvFile) {
+    std::string bytes;
+    if (!ReadWholeFile(tsvFile, bytes)) {
+        Fail("cannot read \"" + tsvFile + "\".");
+        return 1;
+    }
+    TDbfFile table;
+    if (!OpenTable(table, path)) return 1;
+    if (table.IndexFlag() != 0 && table.ProductionIndex() == nullptr &&
+        kavelor::os::FileExists(table.IndexFileName())) {
+        Fail("cannot import: the production index \"" + table.IndexFileName() +
+             "\" would not follow the new records.");
+        return 1;
+    }
+    const int codePage = table.UseCodePage();
+    const TDbfFieldDefs& fields = table.FieldDefs();
+
+    // Lines end at LF; a CR right before it belongs to the line end (CRLF files).
+    std::vector<std::string_view> lines;
+    std::string_view rest(bytes);
+    while (!rest.empty()) {
+        size_t lf = rest.find('\n');
+        std::string_view line = rest.substr(0, lf);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+        if (lf == std::string_view::npos) break;
+        rest.remove_prefix(lf + 1);
+    }
+    if (lines.empty()) {
+        Fail("line 1: the line naming the fields is missing.");
+        return 1;
+    }
+
+    std::vector<int> columns;   // field index per column
+    for (std::string_view name : SplitLine(lines[0])) {
+        int index = fields.IndexOf(std::string(name));
+        if (index < 0) {
+            Fail("line 1: the table has no field \"" + std::string(name) + "\".");
+            return 1;
+        }
+        for (int c : columns)
+            if (c == index) {
+                Fail("line 1: the field \"" + fields[index].FieldName + "\" is named twice.");
+                return 1;
+            }
+        const char letter = fields[index].NativeFieldType;
+        if (letter != 'C' && letter != 'M') {
+            Fail("line 1: the field \"" + fields[index].FieldName + "\" of type \"" +
+                 std::string(1, letter) + "\" cannot be imported (text and memo fields only).");
+            return 1;
+        }
+        columns.push_back(index);
+    }
+
+    // Every line is checked before the first record is written: a refused import adds nothing.
+    std::vector<ImportRow> rows;
+    bool anyMemo = false;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const int lineNo = static_cast<int>(i) + 1;
+        auto line = [lineNo](const std::string& what) {
+            Fail("line " + std::to_string(lineNo) + ": " + what);
+            return 1;
+        };
+        if (lines[i].find('\r') != std::string_view::npos)
+            return line("a carriage return inside the line (write \\r in a value).");
+        std::vector<std::string_view> cells = SplitLine(lines[i]);
+        if (cells.size() != columns.size())
+            return line(std::to_string(cells.size()) + " values where the first line names " +
+                        std::to_string(columns.size()) + " fields.");
+        ImportRow row{lineNo, {}};
+        for (size_t c = 0; c < cells.size(); ++c) {
+            const TDbfFieldDef& field = fields[columns[c]];
+            std::string utf8, error, stored;
+            if (!UnescapeValue(cells[c], utf8, error)) return line("field " + field.FieldName + ": " + error + ".");
+            if (utf8.find('\0') != std::string::npos)
+                return line("field " + field.FieldName + ": the value holds a zero byte.");
+            if (!kavelor::text::FromUtf8(codePage, utf8, stored))
+                return line("field " + field.FieldName + ": the value holds a character that code page " +
+                            std::to_string(codePage) + " cannot store (or is not valid UTF-8).");
+            if (field.NativeFieldType == 'C' && static_cast<int>(stored.size()) > field.Size)
+                return line("field " + field.FieldName + ": the value takes " + std::to_string(stored.size()) +
+                            " bytes, the field holds " + std::to_string(field.Size) + ".");
+            if (field.NativeFieldType == 'M' && !stored.empty()) anyMemo = true;
+            row.values.push_back(std::move(stored));
+        }
+        rows.push_back(std::move(row));
+    }
+    TMemoFile* memo = table.MemoFile();
+    if (anyMemo && (memo == nullptr || memo->BlockLength() == 0)) {
+        Fail("Memo file not found: \"" + table.MemoFileName() + "\".");
+        return 1;
+    }
+
+    std::vector<uint8_t> record(static_cast<size_t>(table.RecordSize()));
+    int appended = 0;
+    for (const ImportRow& row : rows) {
+        try {
+            table.InitRecord(record.data());
+            for (size_t c = 0; c < columns.size(); ++c) {
+                const TDbfFieldDef& field = fields[columns[c]];
+                const std::string& value = row.values[c];
+                if (value.empty()) continue;   // an empty value leaves the field blank
+                if (field.NativeFieldType == 'M') {
+                    int64_t block = 0;
+                    memo->WriteMemo(block, 0, value);
+                    table.SetMemoBlock(field, block, record.data());
+                } else {
+                    table.SetFieldText(field, value, record.data());
+                }
+            }
+            table.Insert(record.data());
+            ++appended;
+        } catch (const std::exception& e) {
+            Fail("line " + std::to_string(row.line) + ": " + e.what() + " (" + std::to_string(appended) +
+                 " records appended before it)");
+            return 1;
+        }
+    }
+    std::printf("%d records appended to \"%s\".\n", appended, path.c_str());
+    return 0;
+}
+
+int RunDump(const std::string& path, bool withDeleted) {
+    TDbfFile table;
+    if (!OpenTable(table, path)) return 1;
+    std::vector<std::string> names;
+    if (withDeleted) names.push_back("DELETED");
+    for (const TDbfFieldDef& f : table.FieldDefs()) names.push_back(f.FieldName);
+    std::string out = FormatLine(names);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::vector<uint8_t> record(static_cast<size_t>(table.RecordSize()));
+    const int count = table.RecordCount();
+    for (int n = 1; n <= count; ++n) {
+        if (table.ReadRecord(n, record.data()) < table.RecordSize()) break;
+        const bool deleted = record[0] == '*';
+        if (deleted && !withDeleted) continue;
+        std::vector<std::string> values;
+        if (withDeleted) values.push_back(deleted ? "*" : "");
+        for (std::string& v : RecordValuesUtf8(table, record.data())) values.push_back(std::move(v));
+        out = FormatLine(values);
+        std::fwrite(out.data(), 1, out.size(), stdout);
+    }
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int RunInfo(const std::string& path) {
+    TDbfFile table;
+    if (!OpenTable(table, path)) return 1;
+    const uint8_t* h = table.Header();
+    std::ostringstream s;
+    s << "Table: " << path << "\n";
+    s << "Version: " << Hex2(h[0]) << "\n";
+    s << "Level: " << table.TableLevel() << "\n";
+    char date[16];
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", 1900 + h[1], h[2], h[3]);
+    s << "Last update: " << date << "\n";
+    s << "Records: " << table.HeaderRecordCount() << "\n";
+    s << "Header length: " << table.HeaderSize() << "\n";
+    s << "Record length: " << table.RecordSize() << "\n";
+    s << "Language driver: " << Hex2(table.LanguageId()) << " (code page " << table.UseCodePage() << ")\n";
+    s << "Production index flag: " << int(table.IndexFlag()) << "\n";
+    s << "Fields: " << table.FieldDefs().Count() << "\n";
+    for (const TDbfFieldDef& f : table.FieldDefs()) {
+        char line[64];
+        std::snprintf(line, sizeof line, "  %-10s %c %5d %3d\n", f.FieldName.c_str(), f.NativeFieldType,
+                      f.Size, f.Precision);
+        s << line;
+    }
+    if (TMemoFile* memo = table.MemoFile()) {
+        s << "Memo file: " << table.MemoFileName() << "\n";
+        if (memo->BlockLength() == 0) {
+            s << "Memo file missing\n";
+        } else {
+            s << "Memo block length: " << memo->BlockLength() << "\n";
+            s << "Memo next free block: " << memo->NextFreeBlock() << "\n";
+        }
+    }
+    std::string out = s.str();
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+std::vector<std::string> RecordValuesUtf8(TDbfFile& table, const uint8_t* record) {
+    std::vector<std::string> values;
+    const int codePage = table.UseCodePage();
+    for (const TDbfFieldDef& f : table.FieldDefs()) {
+        std::string text;
+        if (f.NativeFieldType == 'C') {
+            table.GetFieldText(f, record, text);
+        } else if (f.IsMemo()) {
+            if (TMemoFile* memo = table.MemoFile()) memo->ReadMemo(table.GetMemoBlock(f, record), text);
+        } else {
+            // Numbers, dates and booleans as they stand in the file, without surrounding blanks.
+            std::string_view raw(reinterpret_cast<const char*>(record) + f.Offset, static_cast<size_t>(f.Size));
+            size_t a = raw.find_first_not_of(' ');
+            size_t b = raw.find_last_not_of(' ');
+            if (a != std::string_view::npos) text = std::string(raw.substr(a, b - a + 1));
+        }
+        values.push_back(kavelor::text::ToUtf8(codePage, text));
+    }
+    return values;
+}
+
+// Each command reports the engine's failures (corrupt file, lock held, disk full) as a refusal.
+template <typename F>
+int Guarded(F&& run) {
+    try {
+        return run();
+    } catch (const std::exception& e) {
+        Fail(e.what());
+        return 1;
+    }
+}
+
+int CreateCommand(const std::string& path) {
+    return Guarded([&] {
+        TDbfFile table;
+        table.FileName = path;
+        for (const std::string& file : {path, table.MemoFileName()}) {
+            if (kavelor::os::FileExists(file)) {
+                Fail("\"" + file + "\" exists already; it is not replaced.");
+                return 1;
+            }
+        }
+        table.Mode = pfExclusiveCreate;
+        table.SetDbfVersion(TXBaseVersion::xBaseIV);
+        table.SetLanguageId(0x03);
+        table.Open();
+        table.FinishCreate(ReferenceFields());
+        table.Close();
+        return 0;
+    });
+}
+
+int ImportCommand(const std::string& table, const std::string& tsvFile) {
+    return Guarded([&] { return RunImport(table, tsvFile); });
+}
+
+int DumpCommand(const std::string& table, bool withDeleted) {
+    return Guarded([&] { return RunDump(table, withDeleted); });
+}
+
+int InfoCommand(const std::string& table) {
+    return Guarded([&] { return RunInfo(table); });
+}
+
+}  // namespace kavelor::tools

@@ -1,0 +1,21 @@
+#pragma once
+// The commands of kavelor-db. Each returns the exit status: 0 done, 1 refused (the reason is
+// written on stderr).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TDbfFile;
+
+namespace kavelor::tools {
+
+int CreateCommand(const std::string& table);
+int ImportCommand(const std::string& table, const std::string& tsvFile);
+int DumpCommand(const std::string& table, bool withDeleted);
+int InfoCommand(const std::string& table);
+
+// The values of a record image as UTF-8 texts, in field order: texts without trailing blanks,
+// memo texts whole, other kinds as their stored characters. The row of a dump.
+std::vector<std::string> RecordValuesUtf8(TDbfFile& table, const uint8_t* record);
+
+}  // namespace kavelor::tools
