@@ -96,6 +96,8 @@ public:
     void Reset();
     // The field can be written from this control (bound, not read-only, data set modifiable).
     bool CanModify() const;
+    // Asks for the edit state when the field can be modified; returns Editing.
+    bool Edit();
 
     std::function<void()> OnDataChange;     // show the field's value
     std::function<void()> OnEditingChange;  // Editing switched

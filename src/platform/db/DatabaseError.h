@@ -39,6 +39,7 @@ inline constexpr std::string_view kFieldNotFound = "Champ '%s' non trouv\xE9";
 inline constexpr std::string_view kFieldTypeMismatch =
     "Type inad\xE9quat pour le champ '%s', attendu : %s actuel : %s";
 inline constexpr std::string_view kRecordNotFound = "Enregistrement non trouv\xE9";
+inline constexpr std::string_view kFieldReadOnly = "Le champ '%s' ne peut pas \xEAtre modifi\xE9";
 // Texts of situations the program itself never reaches (declaring fields twice, a field
 // without a data set, a data link chain that loops).
 inline constexpr std::string_view kDuplicateFieldName = "Le champ '%s' est d\xE9j\xE0 d\xE9" "clar\xE9";

@@ -21,6 +21,9 @@ class TDataSet;
 // The name the messages give a value kind ("String", "Memo", ...).
 const char* FieldTypeName(TFieldType type);
 
+// Field names compare ignoring case, letters of the ANSI code page (1252) included.
+bool SameFieldName(std::string_view a, std::string_view b);
+
 // One column of the open table.
 struct TFieldDef {
     std::string Name;                          // unique within the definitions
@@ -79,6 +82,8 @@ protected:
     void CheckCanWrite() const;
     // Hands the value to the data set (which stores it and tells the linked controls).
     void WriteValue(std::optional<std::string_view> value);
+    // The engine's stream over this field of the designated record.
+    std::unique_ptr<TStream> OpenStream(TBlobStreamMode mode) const;
 
 private:
     friend class TDataSet;
