@@ -80,6 +80,12 @@ enum TResyncOption : unsigned {
 };
 using TResyncMode = unsigned;  // a combination of TResyncOption
 
+enum TLocateOption : unsigned {
+    loCaseInsensitive = 1,  // letters compare without case
+    loPartialKey = 2,       // the value may be the beginning of the field's text
+};
+using TLocateOptions = unsigned;  // a combination of TLocateOption
+
 // A raw record buffer whose layout only the engine knows.
 using TRecordBuffer = uint8_t*;
 // A record's place in the table that survives scrolling; empty when there was nothing to mark.
@@ -143,6 +149,17 @@ public:
     virtual bool BookmarkValid(const TBookmark& bookmark) { (void)bookmark; return false; }
     // <0, 0, >0; an empty bookmark counts as greater than a present one, two empty ones as equal.
     virtual int CompareBookmarks(const TBookmark& a, const TBookmark& b) const;
+
+    // --- Search
+    // Makes current the first record of the view whose key fields (names separated by ";")
+    // match the value; returns whether one was found. The engine provides the search; this
+    // data set finds nothing.
+    virtual bool Locate(std::string_view keyFields, std::string_view keyValue, TLocateOptions options) {
+        (void)keyFields;
+        (void)keyValue;
+        (void)options;
+        return false;
+    }
 
     // --- Reading again and pending changes
     // Ends pending changes, puts the cursor on the current record, lets the engine read again
