@@ -2,7 +2,10 @@
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
+#include <unicode/uchar.h>
 #include <unicode/ustring.h>
+
+#include <array>
 
 #include <memory>
 #include <unordered_map>
@@ -135,6 +138,39 @@ std::string OemToAnsi(std::string_view source) {
 std::string AnsiToOem(std::string_view source) {
     return ConvertCodePage(kAnsiCodePage, kOemCodePage, source);
 }
+
+namespace {
+
+struct CaseTables {
+    std::array<char, 256> upper;
+    std::array<char, 256> lower;
+
+    CaseTables() {
+        for (int b = 0; b < 256; ++b) {
+            const char c = static_cast<char>(b);
+            upper[static_cast<size_t>(b)] = lower[static_cast<size_t>(b)] = c;
+            const std::u16string wide = ToUtf16(kAnsiCodePage, std::string_view(&c, 1));
+            if (wide.size() != 1) continue;
+            std::string out;
+            const char16_t up = static_cast<char16_t>(u_toupper(wide[0]));
+            if (FromUtf16(kAnsiCodePage, std::u16string_view(&up, 1), out) && out.size() == 1)
+                upper[static_cast<size_t>(b)] = out[0];
+            const char16_t low = static_cast<char16_t>(u_tolower(wide[0]));
+            if (FromUtf16(kAnsiCodePage, std::u16string_view(&low, 1), out) && out.size() == 1)
+                lower[static_cast<size_t>(b)] = out[0];
+        }
+    }
+};
+
+const CaseTables& AnsiCase() {
+    static const CaseTables tables;
+    return tables;
+}
+
+}  // namespace
+
+char AnsiUpperChar(char c) { return AnsiCase().upper[static_cast<unsigned char>(c)]; }
+char AnsiLowerChar(char c) { return AnsiCase().lower[static_cast<unsigned char>(c)]; }
 
 std::u16string ToUtf16(int codePage, std::string_view bytes) {
     UConverter* cnv = LenientConverter(codePage);

@@ -34,6 +34,11 @@ void ConvertCodePageInto(int from, int to, std::string_view source, std::string&
 std::string OemToAnsi(std::string_view source);
 std::string AnsiToOem(std::string_view source);
 
+// The upper- and lower-case letter of an ANSI (1252) character, as Windows maps them ("é" and
+// "É", "œ" and "Œ"); a character without the other case is returned unchanged. Table lookups.
+char AnsiUpperChar(char c);
+char AnsiLowerChar(char c);
+
 // UTF-8 <-> a code page. FromUtf8 returns false (and leaves `out` unspecified) when a character of
 // the text has no place in the code page or the UTF-8 is malformed: nothing is ever replaced.
 // ToUtf8 shows a byte sequence the code page does not define as U+FFFD.

@@ -1,0 +1,121 @@
+// What the expression compiler refuses, with the message the user reads, and what a refused
+// text leaves behind.
+#include <gtest/gtest.h>
+
+#include "ParserFixture.h"
+#include "dataset/DbfParser.h"
+#include "dbf/DbfError.h"
+
+using kavelor::test::Ansi;
+using kavelor::test::ReferenceFields;
+using kavelor::test::TRecordImage;
+
+namespace {
+
+enum class Kind { Parser, Dbf, Convert };
+
+struct ErrorCase {
+    const char* text;
+    Kind kind;
+    const char* message;
+};
+
+const ErrorCase kErrorCases[] = {
+    {"ORIGINE = ('Biochimie'", Kind::Parser, "Unequal brackets"},
+    {"ORIGINE) = ('Biochimie'", Kind::Parser, "Unequal brackets"},  // counts equal, order wrong
+    {"ORIGINE 'Biochimie'", Kind::Parser, "Missing operator between 'ORIGINE' and ''Biochimie''"},
+    {"origine = 'a' 12", Kind::Parser, "Missing operator between ''a'' and '12'"},
+    {"ORIGINE = ()", Kind::Parser, "Empty brackets ()"},
+    {"ORIGINE) = (", Kind::Parser, "Empty brackets ()"},
+    {"STR()", Kind::Parser, "Empty brackets ()"},
+    {"(ORIGINE)('a')", Kind::Parser, "Missing operator between )("},
+    {"(ORIGINE) 'a'", Kind::Parser, "Missing operator between ) and constant/variable"},
+    {"ORIGINE ('a')", Kind::Parser, "Missing operator between constant/variable and ("},
+    {"UPPER ORIGINE", Kind::Parser, "Operator/function missing"},
+    {"UPPER(ORIGINE) UPPER(EXAMEN)", Kind::Parser, "Operator/function missing"},
+    {"STR(1,,2)", Kind::Parser, "Operator/function missing"},
+    {"ORIGINE =", Kind::Parser, "Function or operand has too few arguments"},
+    {"NOT", Kind::Parser, "Function or operand has too few arguments"},
+    {"SUBSTR(ORIGINE)", Kind::Parser, "Function or operand has too few arguments"},
+    {"ORIGINE = 1", Kind::Parser, "Argument type mismatch"},
+    {"UPPER(1)", Kind::Parser, "Argument type mismatch"},
+    {"ORIGINE = 'a' AND 1", Kind::Parser, "Argument type mismatch"},
+    {"STR(1, 2, 3, 4)", Kind::Parser, "Function or operand has too many arguments"},
+    {"UPPER(ORIGINE, 1)", Kind::Parser, "Function or operand has too many arguments"},
+    {"ORIGIN ='Biochimie'", Kind::Dbf, "Index based on unknown field \"ORIGIN\"."},
+    {"ORIGINE != 'a'", Kind::Dbf, "Index based on unknown field \"!=\"."},
+    {"REMARQUES = 'a'", Kind::Dbf, "Field \"REMARQUES\" is an invalid field type to base index on."},
+    {"HOMMES1", Kind::Dbf, "Index result for \"HOMMES1\" too long, >100 characters (200)."},
+    {"EXAMEN + ORIGINE", Kind::Dbf,
+     "Index result for \"EXAMEN + ORIGINE\" too long, >100 characters (200)."},
+    {"EXAMEN = 99999999999", Kind::Convert, "'99999999999' is not a valid integer value"},
+    {"2147483648 > 1", Kind::Convert, "'2147483648' is not a valid integer value"},
+    {"1e5 > 1", Kind::Convert, "'1e5' is not a valid integer value"},
+    {"1.5e > 1", Kind::Convert, "'1.5e' is not a valid floating point value"},
+    {"$123456789 > 1", Kind::Convert, "'$123456789' is not a valid integer value"},
+};
+
+class CompileError : public ::testing::TestWithParam<ErrorCase> {};
+
+}  // namespace
+
+TEST_P(CompileError, IsRefusedWithItsMessage) {
+    const ErrorCase& c = GetParam();
+    const TDbfFieldDefs defs = ReferenceFields();
+    TDbfParser parser(defs);  // an index tag's parser: raw fields, so the lengths are the widths
+    std::string message;
+    Kind kind = Kind::Parser;
+    try {
+        parser.ParseExpression(c.text);
+        FAIL() << c.text << " compiled";
+    } catch (const EParserException& e) {
+        message = e.what();
+        kind = Kind::Parser;
+    } catch (const EDbfError& e) {
+        message = e.what();
+        kind = Kind::Dbf;
+    } catch (const EConvertError& e) {
+        message = e.what();
+        kind = Kind::Convert;
+    }
+    EXPECT_EQ(message, c.message) << c.text;
+    EXPECT_EQ(kind, c.kind) << c.text;
+    EXPECT_FALSE(parser.HasExpression());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CompileError, ::testing::ValuesIn(kErrorCases));
+
+TEST(Compile, AFailedCompilationDropsThePreviousExpression) {
+    const TDbfFieldDefs defs = ReferenceFields();
+    TDbfParser parser(defs);
+    parser.SetFilterOptions(false, false);
+    parser.ParseExpression("ORIGINE = 'Biochimie'");
+    ASSERT_TRUE(parser.HasExpression());
+    EXPECT_THROW(parser.ParseExpression("ORIGINE = 'Biochimie' ("), EParserException);
+    EXPECT_FALSE(parser.HasExpression());
+    TRecordImage record(defs);
+    record.Set("ORIGINE", "Vitamines");
+    EXPECT_TRUE(parser.EvaluateFilter(record.data()));  // no expression: every record
+
+    parser.ParseExpression("ORIGINE = 'Vitamines'");  // usable again
+    EXPECT_TRUE(parser.EvaluateFilter(record.data()));
+    parser.ParseExpression("   ");  // empty after trimming: not compiled
+    EXPECT_FALSE(parser.HasExpression());
+}
+
+TEST(Compile, HostileTextsFailCleanly) {
+    const TDbfFieldDefs defs = ReferenceFields();
+    TDbfParser parser(defs);
+    parser.SetFilterOptions(false, false);
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "NOT ";
+    deep += "ORIGINE = 'a'";
+    EXPECT_THROW(parser.ParseExpression(deep), EParserException);
+    std::string chain = "ORIGINE = 'a'";
+    for (int i = 0; i < 5000; ++i) chain += " OR ORIGINE = 'a'";
+    EXPECT_THROW(parser.ParseExpression(chain), EParserException);
+    // Brackets around the whole text are taken off without nesting.
+    parser.ParseExpression(std::string(5000, '(') + "ORIGINE = 'a'" + std::string(5000, ')'));
+    EXPECT_TRUE(parser.HasExpression());
+    EXPECT_THROW(parser.ParseExpression(std::string(1, '\0') + "\x01\xFF"), EDbfError);
+}
