@@ -10,8 +10,8 @@
 
 namespace kavelor::ui {
 
-// The engine's 1252 bytes as a QString. A byte 1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90,
-// 0x9D) shows as U+FFFD.
+// The engine's 1252 bytes as a QString. Every byte has a character (the five bytes 1252 leaves
+// undefined map to the control characters of their value), so the text converts back unchanged.
 QString toQString(std::string_view ansi);
 
 // The QString as 1252 bytes into `out`. Returns false, leaving `out` unspecified, when a character

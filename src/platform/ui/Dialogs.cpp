@@ -7,6 +7,7 @@
 
 #include <deque>
 
+#include "platform/db/DatabaseError.h"
 #include "platform/ui/AnsiText.h"
 
 namespace kavelor::ui {
@@ -135,6 +136,19 @@ bool TDialogs::unattended() {
     const Seam& s = seam();
     if (s.unattended) return *s.unattended;
     return QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
+bool RunGuarded(const std::function<void()>& command, QWidget* parent) {
+    try {
+        command();
+        return true;
+    } catch (const EAbort&) {
+        return false;
+    } catch (const std::exception& e) {
+        // Engine and dataset messages are 1252 bytes.
+        TDialogs::ShowApplicationError(std::string_view(e.what()), parent);
+        return false;
+    }
 }
 
 }  // namespace kavelor::ui

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -77,5 +78,11 @@ public:
     static void setUnattended(bool unattended);
     static bool unattended();
 };
+
+// Runs a command as the window system runs an event handler: a failure it does not handle ends it
+// and is shown in the application error box (a silent abort shows nothing). Returns false when
+// the command failed. Every handler that reaches the data set goes through this, so no exception
+// ever crosses the event loop.
+bool RunGuarded(const std::function<void()>& command, QWidget* parent = nullptr);
 
 }  // namespace kavelor::ui

@@ -1,0 +1,133 @@
+#pragma once
+// Controls that show and edit one field of a data source's current record.
+//
+// Each control holds a field data link. When the current record or its data change the control
+// shows the field's text; when the user changes the text the control marks the link modified
+// (asking the data source for the edit state first, as typing into a browsing record does), and
+// it hands its text to the field when it loses the focus and when the data set asks before a
+// post. A read-only control never edits. Record fields hold Windows-1252 text: a character
+// outside it is refused as it is typed or pasted, with a hint, so nothing is stored as "?".
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <memory>
+#include <string>
+
+class TDataSource;
+class TField;
+class TFieldDataLink;
+
+namespace kavelor::ui {
+
+// A single-line field edit; it accepts at most as many characters as a character field's width.
+class TDBEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TDBEdit(QWidget* parent = nullptr);
+    ~TDBEdit() override;
+
+    void SetDataSource(TDataSource* source);
+    TDataSource* DataSource() const;
+    void SetDataField(std::string fieldName);
+    const std::string& DataField() const;
+    TField* Field() const;
+
+    // A read-only edit shows the field and never changes it.
+    void SetReadOnly(bool readOnly);
+    bool IsReadOnly() const { return readOnly_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void DataChange();
+    void EditingChange();
+    void UpdateData();
+
+    std::unique_ptr<TFieldDataLink> link_;
+    bool readOnly_ = false;  // set by the window, not by the data set's state
+};
+
+// A multi-line memo edit, no length limit. Memo lines end with CR LF in the table.
+class TDBMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TDBMemo(QWidget* parent = nullptr);
+    ~TDBMemo() override;
+
+    void SetDataSource(TDataSource* source);
+    TDataSource* DataSource() const;
+    void SetDataField(std::string fieldName);
+    const std::string& DataField() const;
+    TField* Field() const;
+
+    void SetReadOnly(bool readOnly);
+    bool IsReadOnly() const { return readOnly_; }
+
+    // The text as the table stores it: lines joined by CR LF.
+    QString MemoText() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    void DataChange();
+    void EditingChange();
+    void UpdateData();
+    bool RefuseNonAnsi(const QString& text);  // true (with the hint) when the text cannot go in
+
+    std::unique_ptr<TFieldDataLink> link_;
+    bool readOnly_ = false;
+    bool loading_ = false;  // the control itself is showing the field's text
+};
+
+// A drop-down list of fixed choices that accepts no typed text. It shows the field's value when
+// it is one of the choices (compared ignoring case) and nothing otherwise; choosing writes the
+// choice into the field.
+class TDBComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit TDBComboBox(QWidget* parent = nullptr);
+    ~TDBComboBox() override;
+
+    void SetDataSource(TDataSource* source);
+    TDataSource* DataSource() const;
+    void SetDataField(std::string fieldName);
+    const std::string& DataField() const;
+    TField* Field() const;
+    void SetItems(const QStringList& items);
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void DataChange();
+    void UpdateData();
+    void Chosen(int index);
+
+    std::unique_ptr<TFieldDataLink> link_;
+    bool loading_ = false;
+};
+
+// A read-only display of a field's text.
+class TDBText : public QLabel {
+    Q_OBJECT
+public:
+    explicit TDBText(QWidget* parent = nullptr);
+    ~TDBText() override;
+
+    void SetDataSource(TDataSource* source);
+    void SetDataField(std::string fieldName);
+    TField* Field() const;
+
+private:
+    std::unique_ptr<TFieldDataLink> link_;
+};
+
+}  // namespace kavelor::ui

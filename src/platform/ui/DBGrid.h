@@ -1,0 +1,123 @@
+#pragma once
+// The data grid: shows the records of a data source's data set in rows, one column per field.
+//
+// The grid holds no copy of the table. Its visible rows are its data link's buffer count, so
+// the data set's window of record buffers is exactly what the grid paints: for each row the grid
+// designates that row's buffer (the link's ActiveRecord), reads the columns' field texts and
+// restores the current one. Moving in the grid (keys, clicks, the scroll bar) moves the data set;
+// the data set's notifications repaint the grid and place the scroll bar.
+//
+// Geometry, top to bottom: a title row, then the data rows, each followed by a one-pixel row
+// line; left to right: the record indicator column (11 pixels) and the columns, each followed by
+// a one-pixel column line.
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TDataSource;
+class TDataSet;
+class TField;
+
+namespace kavelor::ui {
+
+// One column of a grid.
+struct TColumn {
+    std::string FieldName;  // the field shown (names compare ignoring case)
+    QString Title;          // title caption
+    int Width = 64;         // pixels, column line excluded
+    QColor Color;           // background; invalid: the grid's colour
+    bool Visible = true;    // a hidden column keeps its place in the column list
+};
+
+class TDBGrid : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    static constexpr int kIndicatorWidth = 11;  // pixels
+
+    explicit TDBGrid(QWidget* parent = nullptr);
+    ~TDBGrid() override;
+
+    // The data source whose data set the grid shows; nullptr for none.
+    void SetDataSource(TDataSource* source);
+    TDataSource* DataSource() const;
+    TDataSet* DataSet() const;
+
+    // The columns, in display order.
+    void SetColumns(std::vector<TColumn> columns);
+    const std::vector<TColumn>& Columns() const { return columns_; }
+
+    void SetShowIndicator(bool show);    // on by default
+    void SetColor(const QColor& color);  // background of the cells (white by default)
+    void SetTitleFont(const QFont& font);
+
+    // Data rows that fit in the grid: the link's buffer count.
+    int VisibleRowCount() const { return visibleRows_; }
+    // The row of the current record among the visible rows, -1 when the grid shows nothing.
+    int CurrentRow() const;
+    // The text a cell shows: the field text of that row's record (empty when the row holds no
+    // record or the column's field is not in the data set). Painting reads cells this way.
+    QString CellText(int row, int column) const;
+    // The area of a data row in viewport coordinates.
+    QRect RowRect(int row) const;
+
+signals:
+    // A double click anywhere in the grid.
+    void doubleClicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class Link;
+    friend class Link;
+
+    int RowPitch() const { return rowHeight_ + 1; }
+    int TitlePitch() const { return titleHeight_ + 1; }
+    int IndicatorPitch() const { return showIndicator_ ? kIndicatorWidth + 1 : 0; }
+    int ContentWidth() const;
+    void UpdateMetrics();            // row heights from the fonts, then the row count
+    void UpdateRowCount();           // visible rows from the viewport's height
+    void UpdateScrollBar();          // vertical bar from RecNo and RecordCount
+    void UpdateHorizontalBar();
+    void DataChanged();              // any notification from the link
+    void MoveBy(int distance);       // guarded data set moves
+    void First();
+    void Last();
+    void DeleteCurrentRecord();      // Ctrl+Delete, after the grid's own question
+    void Tab(bool forward);
+    void SelectAt(const QPoint& pos);  // a click on a data row makes its record current
+    void OnScrollAction(int action);
+    void OnSliderReleased();
+    TField* ColumnField(const TColumn& column) const;
+    void PaintTitles(QPainter& p, int x0);
+    void PaintRow(QPainter& p, int x0, int row, bool current);
+    void PaintIndicator(QPainter& p, const QRect& cell);
+
+    std::unique_ptr<Link> link_;     // the grid's rows of the data set's window
+    std::vector<TColumn> columns_;
+    QColor color_{Qt::white};        // cell background
+    QFont titleFont_;                // column titles
+    bool showIndicator_ = true;
+    int rowHeight_ = 16;             // data row, row line excluded
+    int titleHeight_ = 16;           // title row, line excluded
+    int visibleRows_ = 1;            // the link's buffer count
+    int currentColumn_ = 0;          // the column the Tab key moved to (rows are selected whole)
+    bool settingScrollBar_ = false;  // the grid itself is placing the scroll bar
+};
+
+}  // namespace kavelor::ui
