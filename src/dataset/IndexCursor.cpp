@@ -1,0 +1,23 @@
+#include "dataset/IndexCursor.h"
+
+#include <strings.h>
+
+#include <vector>
+
+TIndexCursor::TIndexCursor(TIndexFile& index, const std::string& tagName)
+    : index_(index), tagName_(tagName) {
+    index_.SetIndexName(tagName_);
+}
+
+void TIndexCursor::Select() {
+    if (!index_.SelectedTag() || strcasecmp(index_.IndexName().c_str(), tagName_.c_str()) != 0)
+        index_.SetIndexName(tagName_);
+}
+
+bool TIndexCursor::SearchKey(const std::string& key, int kind) {
+    Select();
+    int length = index_.KeyLength();
+    std::vector<uint8_t> padded(static_cast<size_t>(length), index_.KeyType() == 'C' ? ' ' : 0);
+    for (int i = 0; i < length && i < static_cast<int>(key.size()); ++i) padded[i] = static_cast<uint8_t>(key[i]);
+    return index_.SearchKey(padded.data(), kind);
+}

@@ -1,0 +1,895 @@
+#include "dbf/IndexFile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <strings.h>
+
+#include "dbf/DbfError.h"
+#include "dbf/DbfFile.h"
+#include "dbf/Mdx4Tag.h"
+#include "platform/os/File.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/Locale.h"
+
+namespace {
+
+constexpr int kHeaderLength = 2048;
+constexpr int kBlockLength = 512;
+constexpr uint32_t kFirstPage = 4;   // blocks 0-3 are the file header
+
+bool IsCreatingMode(TPagedFileMode m) {
+    return m == pfMemoryCreate || m == pfExclusiveCreate || m == pfReadWriteCreate;
+}
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool EndsWithMdx(const std::string& name) {
+    return name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".mdx") == 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TIndexTag
+
+TIndexTag::TIndexTag(TIndexFile& file, std::string name, uint32_t headerBlock)
+    : file_(file), name_(Upper(std::move(name))), headerBlock_(headerBlock) {}
+
+TIndexTag::~TIndexTag() = default;
+
+std::string TIndexTag::Expression() const {
+    return TMdxTagHeader(const_cast<uint8_t*>(header_.data())).Expression();
+}
+
+TMdxPage* TIndexTag::Leaf() {
+    TMdxPage* p = root_.get();
+    while (p && !p->IsLeaf() && p->Lower()) p = p->Lower();
+    return p;
+}
+
+void TIndexTag::RecomputeWeights() {
+    TMdxPage* leaf = Leaf();
+    int64_t w = 1;
+    for (TMdxPage* p = leaf; p; p = p->Upper()) {
+        p->SetWeight(w);
+        // Deep trees would overflow; the numbers are position codes, capped where they stop
+        // being meaningful.
+        w = std::min<int64_t>(w * keysPerPage_, int64_t(1) << 40);
+    }
+}
+
+int TIndexTag::Compare(const uint8_t* key, const uint8_t* entryKey) const {
+    int c = file_.CompareKeys(key, entryKey, keyLength_, keyType_);
+    return descending_ ? -c : c;
+}
+
+void TIndexTag::RecordKey(const uint8_t* record, uint8_t* key) const {
+    expression_->Evaluate(record, key, keyLength_);
+}
+
+void TIndexTag::CompileExpression(const TDbfFieldDefs& fields) {
+    expression_ = std::make_unique<TIndexKeyExpression>(Expression(), fields, file_.Table().UseCodePage());
+}
+
+void TIndexTag::CheckPagePointer(uint32_t page, const char* what) {
+    uint32_t blocks = static_cast<uint32_t>(file_.RecordCount());
+    uint32_t next = file_.NextFreeBlock();
+    if (page < kFirstPage || page > 0x3FFFFFF0u || (page + 2 > blocks && page + 2 > next))
+        file_.Damaged(std::string(what) + " " + std::to_string(page) + " of tag " + name_ +
+                      " lies outside the file");
+}
+
+void TIndexTag::ApplyHeaderSizes() {
+    TMdxTagHeader h(header_.data());
+    int keyLength = h.KeyLength();
+    int entryLength = h.EntryLength();
+    int keysPerPage = h.KeysPerPage();
+    if (keysPerPage * entryLength > kMdxPageLength) {
+        // Sizes another program got wrong: the key is cut to the longest text key.
+        keyLength = kMaxTextKeyLength;
+        entryLength = TMdxTagHeader::EntryLengthFor(keyLength);
+        keysPerPage = TMdxTagHeader::KeysPerPageFor(entryLength);
+    }
+    if (keyLength < 1 || entryLength < keyLength + 4 || keysPerPage < 3 ||
+        8 + keysPerPage * entryLength > kMdxPageLength)
+        file_.Damaged("the header of tag " + name_ + " gives sizes that do not fit a page (key length " +
+                      std::to_string(keyLength) + ", entry length " + std::to_string(entryLength) +
+                      ", keys per page " + std::to_string(keysPerPage) + ")");
+    bool resized = keyLength != keyLength_ || entryLength != entryLength_ || keysPerPage != keysPerPage_;
+    keyLength_ = keyLength;
+    entryLength_ = entryLength;
+    keysPerPage_ = keysPerPage;
+    keyType_ = h.KeyType();
+    uint8_t flags = h.KeyFlags();
+    descending_ = (flags & kKeyDescending) != 0;
+    primary_ = (flags & kKeyPrimary) != 0;
+    unique_ = !primary_ && (flags & kKeyUnique) != 0;
+    if (resized) root_.reset();   // page objects are made for one entry length
+}
+
+void TIndexTag::ReadHeaderAndRoot() {
+    CheckPagePointer(headerBlock_, "the tag header");
+    file_.ReadPage(headerBlock_, header_.data());
+    headerChanged_ = false;
+    ApplyHeaderSizes();
+    uint32_t root = TMdxTagHeader(header_.data()).RootPage();
+    CheckPagePointer(root, "the root page");
+    if (root == headerBlock_) file_.Damaged("the root of tag " + name_ + " is its own header");
+    if (!root_) root_ = std::make_unique<TMdxPage>(*this, nullptr);
+    root_->LoadPage(root);
+    RecomputeWeights();
+}
+
+void TIndexTag::WriteHeader() {
+    headerChanged_ = true;
+    if (file_.NeedLocks()) FlushHeader();
+}
+
+void TIndexTag::FlushHeader() {
+    if (!headerChanged_) return;
+    file_.WritePage(headerBlock_, header_.data());
+    headerChanged_ = false;
+}
+
+void TIndexTag::NewEmptyRoot() {
+    uint32_t page = file_.AllocatePage();
+    if (!root_) root_ = std::make_unique<TMdxPage>(*this, nullptr);
+    root_->InitNewPage(page);
+    root_->WritePage();
+    TMdxTagHeader h(header_.data());
+    h.SetRootPage(page);
+    h.SetBlockCounter(4);
+    WriteHeader();
+    RecomputeWeights();
+}
+
+void TIndexTag::AddLevel() {
+    uint32_t page = file_.AllocatePage();
+    if (file_.NeedLocks()) {
+        file_.LockPage(static_cast<int>(headerBlock_), true);
+        headerLocked_ = true;
+    }
+    auto top = std::make_unique<TMdxPage>(*this, nullptr);
+    top->InitNewPage(page);
+    uint32_t oldRoot = static_cast<uint32_t>(root_->PageNo());
+    std::vector<uint8_t> firstKey(root_->EntryKey(0), root_->EntryKey(0) + keyLength_);
+    top->SetChild(std::move(root_));
+    top->InitAsRootOver(oldRoot, firstKey.data());
+    root_ = std::move(top);
+    TMdxTagHeader(header_.data()).SetRootPage(page);
+    WriteHeader();
+    RecomputeWeights();
+}
+
+void TIndexTag::UnlockHeaderIfLocked() {
+    if (!headerLocked_) return;
+    headerLocked_ = false;
+    file_.UnlockPage(static_cast<int>(headerBlock_));
+}
+
+void TIndexTag::Flush() {
+    FlushHeader();
+    if (root_) root_->WriteChain();
+}
+
+void TIndexTag::First() {
+    if (file_.NeedLocks()) ReadHeaderAndRoot();
+    root_->GotoFirst();
+    Leaf()->SetEntry(-1);
+}
+
+void TIndexTag::Last() {
+    if (file_.NeedLocks()) ReadHeaderAndRoot();
+    root_->GotoLast();
+    TMdxPage* leaf = Leaf();
+    leaf->SetEntry(leaf->HighIndex() + 1);
+}
+
+// Finds the remembered position again in a tree another program may have changed.
+void TIndexTag::Resync() {
+    TMdxPage* leaf = Leaf();
+    if (leaf->EntryNo() < 0) {
+        First();
+        return;
+    }
+    if (leaf->EntryNo() > leaf->HighIndex()) {
+        Last();
+        return;
+    }
+    std::vector<uint8_t> key(leaf->EntryKey(leaf->EntryNo()), leaf->EntryKey(leaf->EntryNo()) + keyLength_);
+    int recNo = static_cast<int>(leaf->EntryPointer(leaf->EntryNo()));
+    if (FindKey(key.data(), false, recNo) != 0) SetPhysicalRecNo(recNo);
+}
+
+bool TIndexTag::Next() {
+    if (file_.NeedLocks()) Resync();
+    int old = PhysicalRecNo();
+    bool moved = Leaf()->MoveNext();
+    while (moved && old != -1 && PhysicalRecNo() == old) moved = Leaf()->MoveNext();
+    return moved;
+}
+
+bool TIndexTag::Prev() {
+    if (file_.NeedLocks()) Resync();
+    int old = PhysicalRecNo();
+    bool moved = Leaf()->MovePrev();
+    while (moved && old != -1 && PhysicalRecNo() == old) moved = Leaf()->MovePrev();
+    return moved;
+}
+
+int TIndexTag::PhysicalRecNo() {
+    TMdxPage* leaf = Leaf();
+    if (!leaf->OnKey()) return -1;
+    return static_cast<int>(leaf->EntryPointer(leaf->EntryNo()));
+}
+
+const uint8_t* TIndexTag::CurrentKey() {
+    TMdxPage* leaf = Leaf();
+    return leaf->OnKey() ? leaf->EntryKey(leaf->EntryNo()) : nullptr;
+}
+
+int TIndexTag::SetPhysicalRecNo(int n) {
+    if (PhysicalRecNo() == n && n > 0) return 0;
+    TDbfFile& table = file_.Table();
+    if (n <= 0 || !table.IsRecordPresent(n)) return 1;
+    std::vector<uint8_t> record(static_cast<size_t>(table.RecordSize()), ' ');
+    if (table.ReadRecord(n, record.data()) < table.RecordSize()) return 1;
+    std::vector<uint8_t> key(static_cast<size_t>(keyLength_));
+    RecordKey(record.data(), key.data());
+    return FindKey(key.data(), false, n);
+}
+
+int TIndexTag::SequentialRecNo() {
+    TMdxPage* leaf = Leaf();
+    if (leaf->EntryNo() < 0) return 0;
+    if (leaf->EntryNo() > leaf->HighIndex()) return INT_MAX;
+    int64_t sum = 1;
+    for (TMdxPage* p = leaf; p; p = p->Upper()) sum += p->EntryNo() * p->Weight();
+    return static_cast<int>(std::min<int64_t>(sum, INT_MAX - 1));
+}
+
+int TIndexTag::SequentialRecordCount() {
+    int64_t count = root_->Weight() * (root_->HighIndex() + 1);
+    return static_cast<int>(std::min<int64_t>(count, INT_MAX - 1));
+}
+
+void TIndexTag::SetSequentialRecNo(int k) {
+    int64_t a = static_cast<int64_t>(k) - 1;
+    TMdxPage* page = root_.get();
+    for (;;) {
+        int64_t w = page->Weight();
+        if (a >= 0 && a / w > page->HighIndex()) {
+            TMdxPage* up = page->Upper();
+            if (up && up->EntryNo() < up->HighIndex()) {
+                up->SetEntry(up->EntryNo() + 1);
+                a = 0;
+                continue;
+            }
+            page->GotoLast();
+            return;
+        }
+        page->SetEntry(static_cast<int>(a / w));
+        a %= w;
+        if (page->IsLeaf()) return;
+        page = page->Lower();
+    }
+}
+
+int TIndexTag::CompareKey(const uint8_t* key) {
+    TMdxPage* leaf = Leaf();
+    if (leaf->EntryNo() < 0) return 1;
+    if (leaf->EntryNo() > leaf->HighIndex()) return -1;
+    return Compare(key, leaf->EntryKey(leaf->EntryNo()));
+}
+
+bool TIndexTag::SearchKey(const uint8_t* key, int kind) {
+    int saved = SequentialRecNo();
+    int result = FindKey(key, false, -2);
+    bool found;
+    if (kind == 0) {
+        found = result == 0;
+    } else if (kind == 1) {
+        found = result <= 0;
+    } else if (result != 0) {
+        found = result < 0;
+    } else {
+        bool moved;
+        do moved = Next();
+        while (moved && CompareKey(key) == 0);
+        found = moved;
+    }
+    if (!found) SetSequentialRecNo(saved);
+    return found;
+}
+
+int TIndexTag::FindKey(const uint8_t* key, bool insert, int recNo) {
+    if (file_.NeedLocks()) ReadHeaderAndRoot();
+    int mode = (unique_ || primary_) ? -2 : (insert ? -3 : recNo);
+    TMdxPage* page = root_.get();
+    for (;;) {
+        int result = page->PageSearch(key, mode);
+        // Splitting on the way down leaves room in every parent for the separator of a split.
+        if (insert && page->IsFull()) page->Split();
+        if (!page->IsLeaf()) {
+            page = page->Lower();
+            continue;
+        }
+        if (result > 0 && mode > 0) {
+            // The record may sit among equal keys on a following leaf.
+            TMdxPage* up = page->Upper();
+            while (up && up->EntryNo() >= up->HighIndex()) up = up->Upper();
+            if (!up) return result;
+            up->SetEntry(up->EntryNo() + 1);
+            up->Lower()->GotoFirst();
+            page = Leaf();
+            continue;
+        }
+        return result;
+    }
+}
+
+void TIndexTag::InsertKey(int n, const uint8_t* key) {
+    int result = FindKey(key, true, n);
+    TMdxPage* leaf = Leaf();
+    if (result != 0 || !(unique_ || primary_)) {
+        leaf->InsertEntry(static_cast<uint32_t>(n), key);
+        return;
+    }
+    if (primary_) {
+        std::string text(reinterpret_cast<const char*>(key), static_cast<size_t>(keyLength_));
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        char buffer[512];
+        std::snprintf(buffer, sizeof buffer,
+                      "Key violation. (Key already present in file).\r\nIndex: %s\r\nRecord=%d Key='%s'.",
+                      name_.c_str(), static_cast<int>(leaf->EntryPointer(leaf->EntryNo())), text.c_str());
+        throw EDbfError(buffer);
+    }
+    // A unique tag keeps the first record of a key.
+}
+
+void TIndexTag::DeleteKey(int n, const uint8_t* key) {
+    TMdxPage* leaf = Leaf();
+    // In shared access the position held may be out of date: always search.
+    bool here = !file_.NeedLocks() && leaf->OnKey() &&
+                leaf->EntryPointer(leaf->EntryNo()) == static_cast<uint32_t>(n);
+    if (!here) {
+        // An entry that is not there (a tag out of step with its table) removes nothing: the entry
+        // where the search stopped belongs to another record.
+        if (FindKey(key, false, n) != 0) return;
+        leaf = Leaf();
+        if (!leaf->OnKey() || leaf->EntryPointer(leaf->EntryNo()) != static_cast<uint32_t>(n)) return;
+    }
+    leaf->DeleteEntry();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TIndexFile
+
+TIndexFile::TIndexFile(TDbfFile& table) : table_(table) {
+    VirtualLocks = false;
+    RecordsAfterHeader = false;
+}
+
+TIndexFile::~TIndexFile() {
+    try {
+        Close();
+    } catch (...) {
+        // A destructor cannot report; a failed write set WriteError.
+    }
+}
+
+void TIndexFile::Damaged(const std::string& what) const {
+    throw EDbfError("Index file " + FileName + " damaged: " + what + ".");
+}
+
+uint32_t TIndexFile::NextFreeBlock() const { return GetLE32(Header() + 32); }
+
+int TIndexFile::TagTableEntryLength() const { return Header()[26]; }
+
+uint8_t* TIndexFile::TagEntry(int i) {
+    int length = TagTableEntryLength();
+    return Header() + 512 + length * (i + 1);
+}
+
+void TIndexFile::Open() {
+    if (Active()) return;
+    if (!EndsWithMdx(FileName))
+        throw EDbfError("Index file " + FileName + " is not a production index (.mdx).");
+    forceClose_ = false;
+    maintained_ = true;
+    OpenFile();
+    try {
+        if (HeaderSize() == kHeaderLength) ReadHeader();
+        else SetHeaderSize(kHeaderLength);
+        SetRecordSize(kMdxPageLength);
+        SetPageSize(kBlockLength);
+        created_ = IsCreatingMode(Mode);
+        if (created_) WriteNewHeader();
+        tableCodePage_ = table_.UseCodePage();
+        if (!ChooseCollation()) {
+            forceClose_ = true;
+            CloseFile();
+            return;
+        }
+        ReadTags();
+    } catch (...) {
+        tags_.clear();
+        CloseFile();
+        throw;
+    }
+    selected_ = nullptr;
+}
+
+void TIndexFile::WriteNewHeader() {
+    uint8_t* h = Header();
+    std::memset(h, 0, kHeaderLength);
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    uint8_t date[3] = {static_cast<uint8_t>(local.tm_year % 256), static_cast<uint8_t>(local.tm_mon + 1),
+                       static_cast<uint8_t>(local.tm_mday)};
+    h[0] = 2;
+    std::memcpy(h + 1, date, 3);
+    std::string name = std::filesystem::path(table_.FileName).stem().string();
+    std::memcpy(h + 4, name.data(), std::min<size_t>(name.size(), 15));
+    PutLE16(h + 20, 2);
+    PutLE16(h + 22, kMdxPageLength);
+    h[24] = 1;
+    h[25] = 48;
+    h[26] = kMdxTagEntryLength;
+    h[31] = table_.LanguageId();
+    PutLE32(h + 32, kFirstPage);
+    std::memcpy(h + 44, date, 3);
+    h[529] = 1;
+    SetRecordCount(kFirstPage);   // the file is the header alone
+    WriteHeader();
+    FlushHeader();
+}
+
+bool TIndexFile::ChooseCollation() {
+    using namespace kavelor::text;
+    int t = table_.LanguageId();
+    int x = Header()[31];
+    int error = leNone;
+    bool binary = false;
+    uint32_t locale = 0;
+    if (t == 0) {
+        if (x == 0) binary = true;
+        else locale = LanguageDriverLocale(static_cast<uint8_t>(x));
+    } else {
+        if (x != 0 && x != t) error = leTableIndexMismatch;
+        locale = LanguageDriverLocale(static_cast<uint8_t>(t));
+    }
+    // A driver whose locale is 0 (or unknown) orders as the user's locale does.
+    if (!binary && locale == 0) locale = kUserLocale;
+    if (!binary && locale == kNoLocale) error = leNoLocale;
+    // A locale the system cannot order by is an error of its own: the keys could not be placed.
+    if (!binary && !IsLocaleInstalled(locale)) error = leUnknownLocale;
+    maintained_ = true;
+    if (error != leNone) {
+        int solution = OnLocaleError ? OnLocaleError(error, locale) : 0;
+        if (solution == 0) return false;
+        if (solution == 1) maintained_ = false;
+        else locale = static_cast<uint32_t>(solution);
+        if (!binary && !IsLocaleInstalled(locale)) {
+            if (maintained_) return false;
+            binary = true;   // readable, never written
+        }
+    }
+    binary_ = binary;
+    locale_ = binary ? 0 : locale;
+    collator_.reset();
+    if (!binary_) {
+        localeCodePage_ = LocaleAnsiCodePage(locale_);
+        if (!IsCodePageInstalled(localeCodePage_)) localeCodePage_ = kAnsiCodePage;
+        collator_ = std::make_unique<TLocaleCollator>(locale_, localeCodePage_, true);
+    }
+    return true;
+}
+
+void TIndexFile::ReadTags() {
+    tags_.clear();
+    int length = TagTableEntryLength();
+    int count = GetLE16(Header() + 28);
+    if (count > kMdxMaxTags)
+        Damaged("the header counts " + std::to_string(count) + " tags, more than " + std::to_string(kMdxMaxTags));
+    if (count > 0 && (length < kMdxTagEntryLength || 512 + length * (count + 1) > kHeaderLength))
+        Damaged("the tag table does not fit the header (entry length " + std::to_string(length) + ")");
+    for (int i = 0; i < count; ++i) {
+        TMdx4Tag entry(TagEntry(i));
+        auto tag = std::make_unique<TIndexTag>(*this, entry.TagName(), entry.HeaderBlock());
+        tag->ReadHeaderAndRoot();
+        tag->CompileExpression(table_.FieldDefs());
+        tag->Root()->GotoFirst();
+        tags_.push_back(std::move(tag));
+    }
+}
+
+void TIndexFile::Close() {
+    if (!Active()) {
+        tags_.clear();
+        selected_ = nullptr;
+        return;
+    }
+    struct Finish {
+        TIndexFile* f;
+        ~Finish() {
+            f->tags_.clear();
+            f->selected_ = nullptr;
+            f->CloseFile();
+        }
+    } finish{this};
+    if (!forceClose_) Flush();
+}
+
+std::vector<std::string> TIndexFile::TagNames() const {
+    std::vector<std::string> names;
+    for (const auto& t : tags_) names.push_back(t->Name());
+    return names;
+}
+
+TIndexTag* TIndexFile::FindTag(const std::string& name) {
+    for (auto& t : tags_)
+        if (strcasecmp(t->Name().c_str(), name.c_str()) == 0) return t.get();
+    return nullptr;
+}
+
+void TIndexFile::SetIndexName(const std::string& name) { selected_ = name.empty() ? nullptr : FindTag(name); }
+
+std::string TIndexFile::IndexName() const { return selected_ ? selected_->Name() : std::string(); }
+
+void TIndexFile::CreateIndex(const std::string& expression, const std::string& tagName,
+                             TIndexOptions options) {
+    CheckExclusiveAccess();
+    auto key = std::make_unique<TIndexKeyExpression>(expression, table_.FieldDefs(), table_.UseCodePage());
+    int count = GetLE16(Header() + 28);
+    int length = TagTableEntryLength();
+    if (count >= kMdxMaxTags || length < kMdxTagEntryLength || 512 + length * (count + 2) > kHeaderLength)
+        throw EDbfError("Can not create index: too many indexes in file.");
+    TMdx4Tag entry(TagEntry(count));
+    entry.Fill(tagName, (options & ixExpression) ? 0x00 : 0x10, key->KeyType());
+    uint32_t block = AllocatePage();
+    entry.SetHeaderBlock(block);
+    PutLE16(Header() + 28, static_cast<uint16_t>(count + 1));
+    WriteHeader();
+
+    auto tag = std::make_unique<TIndexTag>(*this, entry.TagName(), block);
+    uint8_t flags = 0;
+    if (options & ixDescending) flags |= kKeyDescending;
+    if (key->KeyType() == 'C') flags |= kKeyCharacter;
+    uint8_t uniqueness = 0;
+    if (options & ixPrimary) {
+        flags |= kKeyPrimary | kKeyUnique;
+        uniqueness = 0x21;
+    } else if (options & ixUnique) {
+        flags |= kKeyUnique;
+        uniqueness = 1;
+    }
+    TMdxTagHeader(tag->Header()).Fill(flags, key->KeyType(), key->KeyLength(), uniqueness, expression);
+    tag->ReadSizesFromHeader();
+    tag->SetExpression(std::move(key));
+    tag->NewEmptyRoot();
+    tag->FlushHeader();
+    tags_.push_back(std::move(tag));
+    selected_ = tags_.back().get();
+}
+
+void TIndexFile::RemoveTag(int i) {
+    int count = GetLE16(Header() + 28);
+    if (i < count) {
+        int length = TagTableEntryLength();
+        std::memmove(TagEntry(i), TagEntry(i + 1), static_cast<size_t>(length) * (count - 1 - i));
+        PutLE16(Header() + 28, static_cast<uint16_t>(count - 1));
+        WriteHeader();
+    }
+    if (selected_ == tags_[i].get()) selected_ = nullptr;
+    tags_.erase(tags_.begin() + i);
+}
+
+void TIndexFile::DeleteIndex(const std::string& tagName) {
+    CheckExclusiveAccess();
+    for (int i = 0; i < TagCount(); ++i)
+        if (strcasecmp(tags_[i]->Name().c_str(), tagName.c_str()) == 0) {
+            RemoveTag(i);
+            return;
+        }
+}
+
+void TIndexFile::RebuildTag() {
+    TIndexTag* tag = selected_;
+    if (!tag) return;
+    try {
+        tag->NewEmptyRoot();
+        rebuilding_ = true;
+        std::vector<uint8_t> record(static_cast<size_t>(table_.RecordSize()));
+        std::vector<uint8_t> key(static_cast<size_t>(tag->KeyLength()));
+        int count = table_.RecordCount();
+        for (int n = 1; n <= count; ++n) {
+            if (table_.ReadRecord(n, record.data()) < table_.RecordSize()) break;
+            if (tag->IsPrimary() && record[0] == '*') continue;
+            tag->RecordKey(record.data(), key.data());
+            tag->InsertKey(n, key.data());
+        }
+        rebuilding_ = false;
+    } catch (...) {
+        rebuilding_ = false;
+        for (int i = 0; i < TagCount(); ++i)
+            if (tags_[i].get() == tag) RemoveTag(i);
+        throw;
+    }
+    Flush();
+}
+
+void TIndexFile::Flush() {
+    if (!Active()) return;
+    for (auto& t : tags_) t->Flush();
+    FlushHeader();
+}
+
+void TIndexFile::TryExclusiveIndex() {
+    Flush();
+    TryExclusive();
+}
+
+void TIndexFile::EndExclusiveIndex() {
+    Flush();
+    EndExclusive();
+}
+
+void TIndexFile::AfterReopen() {
+    for (auto& t : tags_) {
+        t->ReadHeaderAndRoot();
+        t->Root()->GotoFirst();
+    }
+}
+
+uint32_t TIndexFile::AllocatePage() {
+    bool shared = NeedLocks();
+    if (shared) {
+        LockPage(0, true);
+        ReadHeader();
+    }
+    uint32_t page = NextFreeBlock();
+    if (page < kFirstPage || page > 0x3FFFFFF0u) {
+        if (shared) UnlockPage(0);
+        Damaged("the next free block " + std::to_string(page) + " is not a place for a page");
+    }
+    PutLE32(Header() + 32, page + 2);
+    WriteHeader();
+    if (selected_) {
+        TMdxTagHeader h(selected_->Header());
+        h.SetBlockCounter(h.BlockCounter() + 2);
+        selected_->WriteHeader();
+    }
+    if (shared) UnlockPage(0);
+    return page;
+}
+
+void TIndexFile::ReadPage(uint32_t page, uint8_t* buffer) {
+    int got = ReadRecord(static_cast<int>(page), buffer);
+    if (got < kMdxPageLength) std::memset(buffer + got, 0, static_cast<size_t>(kMdxPageLength - got));
+}
+
+void TIndexFile::WritePage(uint32_t page, const uint8_t* buffer) { WriteRecord(static_cast<int>(page), buffer); }
+
+int TIndexFile::CompareKeys(const uint8_t* a, const uint8_t* b, int length, char keyType) const {
+    if (keyType != 'C' && length == kNumericKeyLength) return CompareNumericKeys(a, b);
+    if (binary_ || !collator_) {
+        for (int i = 0; i < length; ++i) {
+            if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+            if (b[i] == 0) return 0;
+        }
+        return 0;
+    }
+    std::string_view sa(reinterpret_cast<const char*>(a), static_cast<size_t>(length));
+    std::string_view sb(reinterpret_cast<const char*>(b), static_cast<size_t>(length));
+    try {
+        if (localeCodePage_ == tableCodePage_) return collator_->Compare(sa, sb);
+        std::string ca, cb;
+        kavelor::text::ConvertCodePageInto(tableCodePage_, localeCodePage_, sa, ca);
+        kavelor::text::ConvertCodePageInto(tableCodePage_, localeCodePage_, sb, cb);
+        return collator_->Compare(ca, cb);
+    } catch (...) {
+        return 0;   // a comparison that fails counts as equal
+    }
+}
+
+int TIndexFile::KeyLength() const { return selected_ ? selected_->KeyLength() : 0; }
+char TIndexFile::KeyType() const { return selected_ ? selected_->KeyType() : 'C'; }
+void TIndexFile::First() { selected_->First(); }
+void TIndexFile::Last() { selected_->Last(); }
+bool TIndexFile::Next() { return selected_->Next(); }
+bool TIndexFile::Prev() { return selected_->Prev(); }
+int TIndexFile::PhysicalRecNo() { return selected_->PhysicalRecNo(); }
+int TIndexFile::SetPhysicalRecNo(int n) { return selected_->SetPhysicalRecNo(n); }
+int TIndexFile::SequentialRecNo() { return selected_->SequentialRecNo(); }
+void TIndexFile::SetSequentialRecNo(int k) { selected_->SetSequentialRecNo(k); }
+int TIndexFile::SequentialRecordCount() { return selected_->SequentialRecordCount(); }
+bool TIndexFile::SearchKey(const uint8_t* key, int kind) { return selected_->SearchKey(key, kind); }
+int TIndexFile::CompareKey(const uint8_t* key) { return selected_->CompareKey(key); }
+const uint8_t* TIndexFile::CurrentKey() { return selected_->CurrentKey(); }
+
+template <typename F>
+void TIndexFile::ForMaintainedTags(F f) {
+    if (!maintained_ || forceClose_ || !Active()) return;
+    if (rebuilding_) {
+        if (selected_) f(*selected_);
+        return;
+    }
+    for (auto& t : tags_) {
+        f(*t);
+        FlushShared(*t);
+    }
+}
+
+// Shared access: every page the change touched reaches the file before the change ends, so the
+// next search of another program finds the new keys and bounds.
+void TIndexFile::FlushShared(TIndexTag& tag) {
+    if (NeedLocks()) tag.Flush();
+}
+
+void TIndexFile::CheckKeyViolation(const uint8_t* record) {
+    if (!maintained_ || forceClose_ || !Active()) return;
+    for (auto& t : tags_) {
+        if (!t->IsPrimary()) continue;
+        std::vector<uint8_t> key(static_cast<size_t>(t->KeyLength()));
+        t->RecordKey(record, key.data());
+        if (t->FindKey(key.data(), false, -2) != 0) continue;
+        std::string text(reinterpret_cast<const char*>(key.data()), key.size());
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        char buffer[512];
+        std::snprintf(buffer, sizeof buffer,
+                      "Key violation. (Key already present in file).\r\nIndex: %s\r\nRecord=%d Key='%s'.",
+                      t->Name().c_str(), t->PhysicalRecNo(), text.c_str());
+        throw EDbfError(buffer);
+    }
+}
+
+void TIndexFile::Insert(int n, const uint8_t* record) {
+    ForMaintainedTags([&](TIndexTag& t) {
+        if (t.IsPrimary() && record[0] == '*') return;
+        std::vector<uint8_t> key(static_cast<size_t>(t.KeyLength()));
+        t.RecordKey(record, key.data());
+        t.InsertKey(n, key.data());
+    });
+}
+
+void TIndexFile::Delete(int n, const uint8_t* record) {
+    ForMaintainedTags([&](TIndexTag& t) {
+        std::vector<uint8_t> key(static_cast<size_t>(t.KeyLength()));
+        t.RecordKey(record, key.data());
+        t.DeleteKey(n, key.data());
+    });
+}
+
+void TIndexFile::Update(int n, const uint8_t* oldRecord, const uint8_t* newRecord) {
+    ForMaintainedTags([&](TIndexTag& t) {
+        std::vector<uint8_t> oldKey(static_cast<size_t>(t.KeyLength())), newKey(oldKey.size());
+        t.RecordKey(oldRecord, oldKey.data());
+        t.RecordKey(newRecord, newKey.data());
+        if (t.Compare(oldKey.data(), newKey.data()) == 0) return;
+        t.DeleteKey(n, oldKey.data());
+        t.InsertKey(n, newKey.data());
+    });
+}
+
+void TIndexFile::RecordDeleted(int n, const uint8_t* record) {
+    // A normal tag keeps the keys of deleted records; only primary tags drop them.
+    ForMaintainedTags([&](TIndexTag& t) {
+        if (!t.IsPrimary()) return;
+        std::vector<uint8_t> key(static_cast<size_t>(t.KeyLength()));
+        t.RecordKey(record, key.data());
+        t.DeleteKey(n, key.data());
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening for the table
+
+namespace {
+
+TPagedFileMode OpeningMode(TPagedFileMode m) {
+    switch (m) {
+    case pfMemoryCreate: return pfMemoryOpen;
+    case pfExclusiveCreate: return pfExclusiveOpen;
+    case pfReadWriteCreate: return pfReadWriteOpen;
+    default: return m;
+    }
+}
+
+std::string TagNameOf(const std::string& name) {
+    return Upper(std::filesystem::path(name).stem().string());
+}
+
+}  // namespace
+
+std::unique_ptr<TDbfIndexHook> OpenProductionIndex(TDbfFile& table, const std::string& path) {
+    auto index = std::make_unique<TIndexFile>(table);
+    index->FileName = path;
+    index->Mode = OpeningMode(table.Mode);
+    index->Open();
+    if (index->ForceClose()) return nullptr;
+    return index;
+}
+
+TIndexFile* GetIndexByName(TDbfFile& table, const std::string& name) {
+    std::string tag = std::filesystem::path(name).has_extension() ? TagNameOf(name) : name;
+    for (TDbfIndexHook* hook : table.IndexFiles())
+        if (auto* f = dynamic_cast<TIndexFile*>(hook))
+            if (f->FindTag(tag)) return f;
+    return nullptr;
+}
+
+TIndexFile* OpenIndex(TDbfFile& table, const std::string& name, const std::string& expression,
+                      TIndexOptions options, bool create) {
+    std::filesystem::path given(name);
+    bool separateFile = given.has_extension();
+    std::string tagName = separateFile ? TagNameOf(name) : Upper(name);
+
+    TIndexFile* file = GetIndexByName(table, name);
+    bool made = false;
+    bool production = false;
+    std::string path;
+    if (!file && !separateFile) file = dynamic_cast<TIndexFile*>(table.ProductionIndex());
+    if (!file) {
+        if (separateFile) {
+            path = given.is_absolute() ? name
+                                       : (std::filesystem::path(table.FileName).parent_path() / given).string();
+            production = strcasecmp(path.c_str(), table.IndexFileName().c_str()) == 0;
+        } else {
+            path = table.IndexFileName();
+            production = true;
+        }
+        auto index = std::make_unique<TIndexFile>(table);
+        index->FileName = path;
+        index->AutoCreate = create || !expression.empty();
+        TPagedFileMode mode = OpeningMode(table.Mode);
+        if (create && mode == pfReadWriteOpen) mode = pfReadWriteCreate;
+        index->Mode = mode;
+        index->Open();
+        if (index->ForceClose()) return nullptr;
+        made = index->IsNewFile();
+        if (made && expression.empty()) {
+            index->Close();
+            index->DeleteFile();
+            return nullptr;
+        }
+        file = index.get();
+        table.AddIndexFile(std::move(index), production);
+    }
+    TIndexTag* existing = file->FindTag(tagName);
+    if (existing && !create) return file;
+
+    try {
+        // Making a tag needs the table and its files to ourselves.
+        table.TryExclusive();
+        struct EndPhase {
+            TDbfFile& t;
+            ~EndPhase() {
+                try {
+                    t.EndExclusive();
+                } catch (...) {
+                }
+            }
+        } endPhase{table};
+        if (existing) file->DeleteIndex(tagName);
+        file->CreateIndex(expression, tagName, options);
+        file->RebuildTag();
+        if (production) table.SetIndexFlag(1);
+    } catch (...) {
+        if (made) {
+            std::string fileName = file->FileName;
+            table.RemoveIndexFile(file);
+            kavelor::os::DeleteFile(fileName);
+        }
+        throw;
+    }
+    return file;
+}

@@ -1,0 +1,291 @@
+#pragma once
+// TIndexFile: the production index of a table (.mdx, dBase IV multiple-index file): up to 47
+// tags, each a B+ tree of 1024-byte pages over one key expression.
+//
+// The file is a sequence of 512-byte blocks; positions are block numbers. A page takes two
+// blocks and is named by the first. New pages are only ever taken from the next free block and
+// are never freed or reused.
+//
+// File header, blocks 0-3 (2048 bytes): the header proper, then the tag table at 512 + entry
+// length (tag entries and tag headers: dbf/Mdx4Tag.h; pages: dbf/MdxPage.h):
+//
+//   Offset  Size  Meaning
+//   0       1     version: 2 (3 marks the level-7 form)
+//   1       3     creation date: year - 1900, month, day
+//   4       16    table name without folder and extension, at most 15 characters, zero-padded
+//   20      2     2: blocks per page
+//   22      2     1024: page length
+//   24      1     1: production index
+//   25      1     48: entries of the tag table as recorded
+//   26      1     32: length of a tag table entry
+//   27      1     0
+//   28      2     number of tags in use
+//   30      1     0
+//   31      1     language driver of the table when the file was made
+//   32      4     next free block
+//   36      8     0
+//   44      3     creation date again
+//   47      482   0
+//   529     1     1
+//   530     14    0
+//
+// Keys compare byte by byte (unsigned, stopping after the first zero byte of the entry's key)
+// when neither the table nor the index names a language driver, else in the driver's locale
+// after conversion to the locale's ANSI code page. A descending tag negates every comparison.
+//
+// In shared access every page change is written when its lock is released, headers at every
+// change, and every search starts from a freshly read tag header and root, so that another
+// program's changes are seen. A page is locked while it changes, the page above during a split,
+// the file header (page 0) while a page is allocated, a tag header while a new root is put in.
+//
+// A file whose pages point outside it, loop, or claim more keys than fit raises
+// "Index file <name> damaged: <what>." instead of being followed.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dbf/IndexHook.h"
+#include "dbf/IndexKey.h"
+#include "dbf/MdxPage.h"
+#include "dbf/PagedFile.h"
+
+class TDbfFile;
+class TIndexFile;
+namespace kavelor::text { class TLocaleCollator; }
+
+// Options of a tag, as the dataset's index definitions give them.
+enum TIndexOption : unsigned {
+    ixPrimary = 1,
+    ixUnique = 2,
+    ixDescending = 4,
+    ixCaseInsensitive = 8,   // ignored by this index format
+    ixExpression = 16,
+    ixNonMaintained = 32,    // ignored
+};
+using TIndexOptions = unsigned;
+
+// Locale errors at open: what keeps the index from ordering its keys.
+enum TLocaleError : int {
+    leNone = 0,
+    leNoLocale = 1,             // a driver without locale
+    leTableIndexMismatch = 2,   // the table and the index name different drivers
+    leUnknownLocale = 3,        // a locale the system cannot order by
+};
+
+// One tag of the index file: its header, its key expression and its chain of page objects.
+class TIndexTag {
+public:
+    TIndexTag(TIndexFile& file, std::string name, uint32_t headerBlock);
+    ~TIndexTag();
+    TIndexTag(const TIndexTag&) = delete;
+    TIndexTag& operator=(const TIndexTag&) = delete;
+
+    TIndexFile& File() { return file_; }
+    const std::string& Name() const { return name_; }
+    uint32_t HeaderBlock() const { return headerBlock_; }
+    uint8_t* Header() { return header_.data(); }
+    int KeyLength() const { return keyLength_; }
+    int EntryLength() const { return entryLength_; }
+    int KeysPerPage() const { return keysPerPage_; }
+    char KeyType() const { return keyType_; }
+    bool IsUnique() const { return unique_; }
+    bool IsPrimary() const { return primary_; }
+    bool IsDescending() const { return descending_; }
+    std::string Expression() const;
+    TMdxPage* Root() { return root_.get(); }
+    TMdxPage* Leaf();   // the lowest object of the chain
+
+    // Compares a key with an entry's key in tag order. <0, 0, >0.
+    int Compare(const uint8_t* key, const uint8_t* entryKey) const;
+    // The key of a record image (KeyLength() bytes into key).
+    void RecordKey(const uint8_t* record, uint8_t* key) const;
+
+    // Reads the tag header (checking that its sizes fit a page) and the root page.
+    void ReadHeaderAndRoot();
+    void WriteHeader();       // shared: at once; else at Flush
+    void FlushHeader();
+    void CompileExpression(const class TDbfFieldDefs& fields);
+    void SetExpression(std::unique_ptr<TIndexKeyExpression> e) { expression_ = std::move(e); }
+    // Takes the key length, entry length, keys per page and flags from the header buffer.
+    void ReadSizesFromHeader() { ApplyHeaderSizes(); }
+    // A new empty root page; the old pages are abandoned.
+    void NewEmptyRoot();
+    // Puts a new root above the current one (the root is full).
+    void AddLevel();
+    void RecomputeWeights();
+    void UnlockHeaderIfLocked();
+    // Throws the damaged-file error unless the page pointer names a page of the file.
+    void CheckPagePointer(uint32_t page, const char* what);
+
+    // --- tree operations ------------------------------------------------------------------
+    void First();
+    void Last();
+    bool Next();
+    bool Prev();
+    int PhysicalRecNo();
+    int SetPhysicalRecNo(int n);   // 0 when found
+    int SequentialRecNo();
+    void SetSequentialRecNo(int k);
+    int SequentialRecordCount();
+    bool SearchKey(const uint8_t* key, int kind);
+    int CompareKey(const uint8_t* key);
+    const uint8_t* CurrentKey();   // nullptr at BOF and EOF
+    // Returns the last comparison (0: found). insert: split full pages on the way down and stop
+    // behind equal keys; otherwise recNo (> 0) seeks that record's entry among equal keys.
+    int FindKey(const uint8_t* key, bool insert, int recNo);
+    void InsertKey(int n, const uint8_t* key);
+    void DeleteKey(int n, const uint8_t* key);
+    void Flush();
+
+private:
+    void ApplyHeaderSizes();
+    void Resync();
+
+    TIndexFile& file_;
+    std::string name_;                            // upper case
+    uint32_t headerBlock_;                        // block of the tag header
+    std::array<uint8_t, kMdxPageLength> header_{};
+    bool headerChanged_ = false;
+    bool headerLocked_ = false;                   // held while a new root is put in
+    int keyLength_ = 0;
+    int entryLength_ = 0;
+    int keysPerPage_ = 0;
+    char keyType_ = 'C';
+    bool unique_ = false;
+    bool primary_ = false;
+    bool descending_ = false;
+    std::unique_ptr<TIndexKeyExpression> expression_;
+    std::unique_ptr<TMdxPage> root_;
+};
+
+class TIndexFile : public TPagedFile, public TDbfIndexHook {
+public:
+    // REQUIRES: the table stays open while this object lives.
+    explicit TIndexFile(TDbfFile& table);
+    ~TIndexFile() override;
+
+    // Asked when the index cannot order its keys (kind: TLocaleError, locale the one in
+    // question). 0: do not open; 1: open without maintaining keys; another value: the locale
+    // to use. Unset: the index is not opened (ForceClose()).
+    std::function<int(int kind, uint32_t locale)> OnLocaleError;
+
+    // --- open and close -------------------------------------------------------------------
+    // Opens the file (FileName and Mode set beforehand; AutoCreate makes a missing file),
+    // chooses the collation and reads every tag. Throws EDbfError for a damaged file. A locale
+    // the index cannot order by leaves the file with ForceClose() set.
+    void Open();
+    void Close();
+    bool ForceClose() const { return forceClose_; }
+    bool KeysMaintained() const { return maintained_; }
+    bool IsNewFile() const { return created_; }    // Open made the file
+
+    // --- tags -----------------------------------------------------------------------------
+    int TagCount() const { return static_cast<int>(tags_.size()); }
+    TIndexTag& Tag(int i) { return *tags_[i]; }
+    std::vector<std::string> TagNames() const;
+    TIndexTag* FindTag(const std::string& name);   // any case
+    // Selects the tag of that name (any case); an empty or unknown name selects none.
+    void SetIndexName(const std::string& name);
+    std::string IndexName() const;
+    TIndexTag* SelectedTag() { return selected_; }
+
+    // REQUIRES exclusive access ("Exclusive access is required for this operation."). Adds a
+    // tag over the expression and selects it.
+    void CreateIndex(const std::string& expression, const std::string& tagName,
+                     TIndexOptions options);
+    // REQUIRES exclusive access. Removes the tag from the tag table; its pages stay unreached.
+    void DeleteIndex(const std::string& tagName);
+    // Refills the selected tag from every record of the table (deleted ones included, except for
+    // a primary tag) under a new empty root. A failure removes the tag and passes the error on.
+    void RebuildTag();
+
+    // --- the selected tag (REQUIRES: a tag is selected) ---------------------------------
+    int KeyLength() const;
+    char KeyType() const;
+    void First();
+    void Last();
+    bool Next();
+    bool Prev();
+    int PhysicalRecNo();
+    int SetPhysicalRecNo(int n);   // 0 when found
+    int SequentialRecNo();
+    void SetSequentialRecNo(int k);
+    int SequentialRecordCount();
+    // kind 0: equal, 1: equal or greater, 2: greater. Not found: the position is kept.
+    bool SearchKey(const uint8_t* key, int kind);
+    int CompareKey(const uint8_t* key);
+    const uint8_t* CurrentKey();
+
+    // Writes every changed tag header and page and the file header.
+    void Flush();
+
+    // --- the table's calls ----------------------------------------------------------------
+    void CheckKeyViolation(const uint8_t* record) override;
+    void Insert(int n, const uint8_t* record) override;
+    void Delete(int n, const uint8_t* record) override;
+    void Update(int n, const uint8_t* oldRecord, const uint8_t* newRecord) override;
+    void RecordDeleted(int n, const uint8_t* record) override;
+    bool IndexWriteError() const override { return WriteError(); }
+    void ResetIndexWriteError() override { ResetError(); }
+    void OpenIndexFile() override { Open(); }
+    void CloseIndexFile() override { Close(); }
+    void TryExclusiveIndex() override;
+    void EndExclusiveIndex() override;
+
+    // --- for the tags and pages -----------------------------------------------------------
+    TDbfFile& Table() { return table_; }
+    int CompareKeys(const uint8_t* a, const uint8_t* b, int length, char keyType) const;
+    uint32_t AllocatePage();
+    void ReadPage(uint32_t page, uint8_t* buffer);
+    void WritePage(uint32_t page, const uint8_t* buffer);
+    [[noreturn]] void Damaged(const std::string& what) const;
+    uint32_t NextFreeBlock() const;
+    bool Binary() const { return binary_; }
+    uint32_t CollationLocale() const { return locale_; }
+
+protected:
+    void AfterReopen() override;
+
+private:
+    void WriteNewHeader();
+    bool ChooseCollation();
+    void ReadTags();
+    uint8_t* TagEntry(int i);
+    int TagTableEntryLength() const;
+    // The tags a key change goes to: during a rebuild the selected one, else all.
+    template <typename F> void ForMaintainedTags(F f);
+    void FlushShared(TIndexTag& tag);
+    void RemoveTag(int i);
+
+    TDbfFile& table_;
+    std::vector<std::unique_ptr<TIndexTag>> tags_;   // in tag table order
+    TIndexTag* selected_ = nullptr;
+    bool binary_ = true;                   // binary order; else locale_
+    uint32_t locale_ = 0;
+    int localeCodePage_ = 0;               // the ANSI code page of locale_
+    int tableCodePage_ = 0;                // the code page of the keys
+    std::unique_ptr<kavelor::text::TLocaleCollator> collator_;
+    bool maintained_ = true;               // keys follow the records
+    bool forceClose_ = false;              // must not be used
+    bool created_ = false;
+    bool rebuilding_ = false;
+};
+
+// Opens the production index of a table for the table's open: nullptr when it refuses to open
+// (a locale it cannot order by). Fits TProductionIndexOpener.
+std::unique_ptr<TDbfIndexHook> OpenProductionIndex(TDbfFile& table, const std::string& path);
+
+// Opens, or creates and fills, the index named by an index definition of the dataset: a tag of
+// an open index file, else a tag of the production index (opened or made). With `create` an
+// existing tag is made anew. Returns the index file holding the tag, or nullptr when a missing
+// file would have to be made without an expression. Throws EDbfError (the messages of CreateIndex,
+// "Exclusive access is required for this operation." while another program has the table open);
+// a file made here is removed again on failure.
+TIndexFile* OpenIndex(TDbfFile& table, const std::string& name, const std::string& expression,
+                      TIndexOptions options, bool create);
+
+// The open index file holding the tag of that name (any case), or nullptr.
+TIndexFile* GetIndexByName(TDbfFile& table, const std::string& name);

@@ -1,0 +1,62 @@
+#include "dbf/Mdx4Tag.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+uint32_t GetLE32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t GetLE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+void PutLE32(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v >> 16);
+    p[3] = uint8_t(v >> 24);
+}
+void PutLE16(uint8_t* p, uint16_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+
+std::string TMdx4Tag::TagName() const {
+    const char* name = reinterpret_cast<const char*>(p_ + 4);
+    return std::string(name, strnlen(name, kMdxTagNameLength));
+}
+
+void TMdx4Tag::SetTagName(const std::string& name) {
+    std::memset(p_ + 4, 0, 11);
+    size_t n = std::min<size_t>(name.size(), kMdxTagNameLength);
+    for (size_t i = 0; i < n; ++i)
+        p_[4 + i] = static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(name[i])));
+}
+
+void TMdx4Tag::Fill(const std::string& name, uint8_t keyFormat, char keyType) {
+    std::memset(p_ + 4, 0, kMdxTagEntryLength - 4);
+    SetTagName(name);
+    p_[15] = keyFormat;
+    p_[19] = 2;
+    p_[20] = static_cast<uint8_t>(keyType);
+}
+
+std::string TMdxTagHeader::Expression() const {
+    const char* e = reinterpret_cast<const char*>(p_ + 24);
+    return std::string(e, strnlen(e, kMdxExpressionLength));
+}
+
+void TMdxTagHeader::Fill(uint8_t keyFlags, char keyType, int keyLength, uint8_t uniqueness,
+                         const std::string& expression) {
+    std::memset(p_ + 8, 0, 1024 - 8);
+    p_[8] = keyFlags;
+    p_[9] = static_cast<uint8_t>(keyType);
+    SetKeyLength(keyLength);
+    int entryLength = EntryLengthFor(keyLength);
+    SetEntryLength(entryLength);
+    SetKeysPerPage(KeysPerPageFor(entryLength));
+    PutLE16(p_ + 16, keyType == 'D' ? 1 : 0);
+    PutLE16(p_ + 20, 2);
+    p_[23] = uniqueness;
+    size_t n = std::min<size_t>(expression.size(), kMdxExpressionLength);
+    std::memcpy(p_ + 24, expression.data(), n);
+    p_[246] = 1;
+}

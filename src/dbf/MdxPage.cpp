@@ -1,0 +1,310 @@
+#include "dbf/MdxPage.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dbf/IndexFile.h"
+#include "dbf/Mdx4Tag.h"
+
+TMdxPage::TMdxPage(TIndexTag& tag, TMdxPage* upper)
+    : tag_(tag), entryLength_(tag.EntryLength()), keysPerPage_(tag.KeysPerPage()), upper_(upper) {}
+
+TMdxPage::~TMdxPage() = default;
+
+int TMdxPage::KeyCount() const { return static_cast<int>(GetLE32(buffer_.data())); }
+
+void TMdxPage::SetKeyCount(int n) { PutLE32(buffer_.data(), static_cast<uint32_t>(n)); }
+
+bool TMdxPage::IsFull() const {
+    return leaf_ ? KeyCount() >= keysPerPage_ : KeyCount() >= keysPerPage_ - 1;
+}
+
+uint32_t TMdxPage::EntryPointer(int k) const { return GetLE32(Entry(k)); }
+
+const uint8_t* TMdxPage::EntryKey(int k) const { return Entry(k) + 4; }
+
+void TMdxPage::SetEntryPointer(int k, uint32_t pointer) {
+    PutLE32(Entry(k), pointer);
+    changed_ = true;
+}
+
+void TMdxPage::WriteKey(int k, const uint8_t* key) {
+    uint8_t* e = Entry(k) + 4;
+    if (e != key) std::memmove(e, key, tag_.KeyLength());
+    changed_ = true;
+}
+
+void TMdxPage::UpdateBounds() {
+    uint32_t n = GetLE32(buffer_.data());
+    if (n > static_cast<uint32_t>(keysPerPage_))
+        tag_.File().Damaged("page " + std::to_string(pageNo_) + " of tag " + tag_.Name() +
+                            " claims " + std::to_string(n) + " keys, more than fit");
+    int keys = static_cast<int>(n);
+    bool wasLeaf = leaf_;
+    leaf_ = !(keys < keysPerPage_ && EntryPointer(keys) != 0);
+    high_ = leaf_ ? keys - 1 : keys;
+    // An object below outlives a page that turned into a leaf: callers may still stand in it.
+    if (!leaf_ && !lower_) lower_ = std::make_unique<TMdxPage>(tag_, this);
+    if (wasLeaf != leaf_) tag_.RecomputeWeights();
+}
+
+void TMdxPage::LoadPage(uint32_t pageNo) {
+    TIndexFile& file = tag_.File();
+    bool held = pageNo_ >= 0 && static_cast<uint32_t>(pageNo_) == pageNo;
+    if (!held || file.NeedLocks()) {
+        WritePage();
+        tag_.CheckPagePointer(pageNo, "page pointer");
+        file.ReadPage(pageNo, buffer_.data());
+        pageNo_ = static_cast<int>(pageNo);
+        changed_ = false;
+    }
+    UpdateBounds();
+    entry_ = 0;
+}
+
+void TMdxPage::InitNewPage(uint32_t pageNo) {
+    WritePage();
+    buffer_.fill(0);
+    pageNo_ = static_cast<int>(pageNo);
+    changed_ = true;
+    UpdateBounds();
+    entry_ = 0;
+}
+
+void TMdxPage::WritePage() {
+    if (!changed_ || pageNo_ < 0) return;
+    tag_.File().WritePage(static_cast<uint32_t>(pageNo_), buffer_.data());
+    changed_ = false;
+}
+
+void TMdxPage::WriteChain() {
+    for (TMdxPage* p = this; p; p = p->lower_.get()) p->WritePage();
+}
+
+void TMdxPage::SetEntry(int e) {
+    if (leaf_) {
+        entry_ = e < 0 ? -1 : (e > high_ ? high_ + 1 : e);
+        return;
+    }
+    if (e < 0) e = 0;
+    if (e > high_) e = high_;
+    entry_ = e;
+    uint32_t child = EntryPointer(e);
+    // A page met twice on the way down would make the walk endless.
+    for (const TMdxPage* p = this; p; p = p->upper_)
+        if (p->pageNo_ >= 0 && static_cast<uint32_t>(p->pageNo_) == child)
+            tag_.File().Damaged("page " + std::to_string(child) + " of tag " + tag_.Name() +
+                                " is reached twice on the way down");
+    int depth = 0;
+    for (const TMdxPage* p = this; p; p = p->upper_) ++depth;
+    if (depth > 40) tag_.File().Damaged("tag " + tag_.Name() + " is deeper than any tree can be");
+    lower_->LoadPage(child);
+}
+
+void TMdxPage::GotoFirst() {
+    if (leaf_) {
+        entry_ = 0;
+        return;
+    }
+    SetEntry(0);
+    lower_->GotoFirst();
+}
+
+void TMdxPage::GotoLast() {
+    if (leaf_) {
+        entry_ = high_;
+        return;
+    }
+    SetEntry(high_);
+    lower_->GotoLast();
+}
+
+bool TMdxPage::MoveNext() {
+    if (entry_ + 1 <= high_) {
+        SetEntry(entry_ + 1);
+        if (!leaf_) lower_->GotoFirst();
+        return true;
+    }
+    // Past this page: the page above moves on and loads its next child here. An empty leaf of
+    // another program's making is passed over.
+    while (upper_ && upper_->MoveNext()) {
+        if (!leaf_ || OnKey()) return true;
+    }
+    if (leaf_) entry_ = high_ + 1;
+    return false;
+}
+
+bool TMdxPage::MovePrev() {
+    if (entry_ - 1 >= 0 && entry_ - 1 <= high_) {
+        SetEntry(entry_ - 1);
+        if (!leaf_) lower_->GotoLast();
+        return true;
+    }
+    while (upper_ && upper_->MovePrev()) {
+        if (!leaf_ || OnKey()) return true;
+    }
+    if (leaf_) entry_ = -1;
+    return false;
+}
+
+int TMdxPage::PageSearch(const uint8_t* key, int mode) {
+    int lo = 0, hi = KeyCount();
+    while (lo < hi) {
+        int mid = (lo + hi) / 2;
+        int c = tag_.Compare(key, EntryKey(mid));
+        if (c < 0 || (c == 0 && mode != -3)) hi = mid;
+        else lo = mid + 1;
+    }
+    SetEntry(hi);
+    if (!leaf_) return 0;
+    if (hi > high_) return 1;
+    int c = tag_.Compare(key, EntryKey(hi));
+    if (mode < 0) return c;
+    while (c == 0 && EntryPointer(entry_) != static_cast<uint32_t>(mode)) {
+        if (entry_ + 1 > high_) {
+            entry_ = high_ + 1;
+            return 1;
+        }
+        ++entry_;
+        c = tag_.Compare(key, EntryKey(entry_));
+    }
+    return c;
+}
+
+void TMdxPage::PropagateKeyUp(const uint8_t* key) {
+    // No lock here: the page below is locked already, and taking the page above after it would
+    // cross the order of a split (page above first). Shared access writes these pages when the
+    // key change ends.
+    for (TMdxPage* p = upper_; p; p = p->upper_) {
+        p->WriteKey(p->entry_, key);
+        if (p->entry_ != p->high_) break;
+    }
+}
+
+void TMdxPage::InsertEntry(uint32_t pointer, const uint8_t* key) {
+    Lock();
+    int n = KeyCount();
+    int e = entry_ < 0 ? 0 : (entry_ > n ? n : entry_);
+    // The slot after the last key moves too: on an inner page it is the rightmost child, on a
+    // leaf the zero pointer that marks a page with room.
+    int moving = n - e;
+    if (!leaf_ || n + 1 < keysPerPage_) ++moving;
+    if (moving > 0) std::memmove(Entry(e + 1), Entry(e), static_cast<size_t>(moving) * entryLength_);
+    SetKeyCount(n + 1);
+    uint8_t* entry = Entry(e);
+    std::memset(entry, 0, entryLength_);
+    PutLE32(entry, pointer);
+    std::memcpy(entry + 4, key, tag_.KeyLength());
+    changed_ = true;
+    UpdateBounds();
+    entry_ = e;
+    if (e == high_ && upper_) PropagateKeyUp(key);
+    Unlock();
+}
+
+bool TMdxPage::AncestorHasSeveralEntries() const {
+    for (const TMdxPage* p = upper_; p; p = p->upper_)
+        if (p->high_ >= 1) return true;
+    return false;
+}
+
+void TMdxPage::DeleteEntry() {
+    int n = KeyCount();
+    int last = high_;
+    int entries = high_ + 1;
+    int e = entry_;
+    if (e < 0 || e > last) return;
+    if (e < last) {
+        std::memmove(Entry(e), Entry(e + 1), static_cast<size_t>(last - e) * entryLength_);
+    } else if (entries > 1 && upper_) {
+        // The last entry goes: the one before it now carries the page's highest key.
+        std::vector<uint8_t> key(EntryKey(e - 1), EntryKey(e - 1) + tag_.KeyLength());
+        entry_ = e - 1;
+        PropagateKeyUp(key.data());
+    }
+    if (leaf_ || n > 0) SetKeyCount(n - 1);
+    else SetKeyCount(0);
+    PutLE32(Entry(last), 0);
+    changed_ = true;
+    UpdateBounds();
+    if (entry_ > high_) entry_ = high_;
+    if (entry_ < 0 && !leaf_) entry_ = 0;
+    if (entries - 1 == 0 && upper_ && AncestorHasSeveralEntries()) {
+        upper_->DeleteEntry();
+        return;
+    }
+    if (!leaf_ && high_ >= 0) SetEntry(entry_);
+}
+
+void TMdxPage::Split() {
+    if (!upper_) tag_.AddLevel();
+    TMdxPage* up = upper_;
+    up->Lock();
+    Lock();
+    int n = KeyCount();
+    int c = entry_;
+    int L = n / 2;
+    if (!leaf_ && n % 2 == 1) ++L;
+    int R = n - L;
+    // The half that will receive the new key gets the smaller share.
+    if (R > L && c > L) {
+        ++L;
+        --R;
+    } else if (R < L && c < L) {
+        --L;
+        ++R;
+    }
+    uint32_t q = tag_.File().AllocatePage();
+    std::array<uint8_t, kMdxPageLength> other{};
+    int copied = leaf_ ? R : R + 1;
+    std::memcpy(other.data() + 8, Entry(L), static_cast<size_t>(copied) * entryLength_);
+    PutLE32(other.data(), static_cast<uint32_t>(R));
+    std::vector<uint8_t> separator(EntryKey(L - 1), EntryKey(L - 1) + tag_.KeyLength());
+    if (leaf_) {
+        PutLE32(Entry(L), 0);
+        SetKeyCount(L);
+    } else {
+        SetKeyCount(L - 1);   // entry L - 1 becomes the extra entry
+    }
+    changed_ = true;
+    UpdateBounds();
+    // The page above: (P, highest key left in P) at its entry, and the entry after names Q.
+    up->InsertEntry(static_cast<uint32_t>(pageNo_), separator.data());
+    up->SetEntryPointer(up->entry_ + 1, q);
+    tag_.File().WritePage(q, other.data());
+    Unlock();
+    up->Unlock();
+    tag_.UnlockHeaderIfLocked();
+    if (c >= L) {
+        up->SetEntry(up->entry_ + 1);   // loads Q here (P is written first)
+        SetEntry(c - L);
+    } else {
+        SetEntry(c);
+    }
+}
+
+void TMdxPage::InitAsRootOver(uint32_t child, const uint8_t* key) {
+    SetKeyCount(0);
+    PutLE32(Entry(0), child);
+    std::memcpy(Entry(0) + 4, key, tag_.KeyLength());
+    changed_ = true;
+    UpdateBounds();
+    entry_ = 0;
+}
+
+void TMdxPage::SetChild(std::unique_ptr<TMdxPage> lower) {
+    lower_ = std::move(lower);
+    if (lower_) lower_->AttachUpper(this);
+}
+
+void TMdxPage::Lock() {
+    if (lockCount_++ == 0 && pageNo_ >= 0) tag_.File().LockPage(pageNo_, true);
+}
+
+void TMdxPage::Unlock() {
+    if (lockCount_ == 0) return;
+    if (--lockCount_ > 0) return;
+    if (tag_.File().NeedLocks()) WritePage();
+    if (pageNo_ >= 0) tag_.File().UnlockPage(pageNo_);
+}

@@ -1,0 +1,124 @@
+#pragma once
+// TMdxPage: one page of a tag's tree loaded into a page object. A tag keeps a chain of these, one
+// per level from the root down to a leaf; together they are the tag's current position.
+//
+// Index page, 1024 bytes (two 512-byte blocks, named by the first block number):
+//
+//   Offset  Size                   Meaning
+//   0       4                      n: number of keys in the page
+//   4       4                      not used (zero in pages made here)
+//   8       entry length x keys    entries; entry k at 8 + k x entry length: a 4-byte pointer,
+//           per page               the key (key length bytes), padding to the entry length
+//
+// A leaf holds (record number, key) in entries 0 to n - 1; the pointer of entry n is 0 while the
+// page is not full. An inner page holds (child page, highest key of that child's subtree) in
+// entries 0 to n - 1 and the rightmost child in the pointer of the extra entry n, whose key slot
+// carries the highest key of the rightmost subtree (never used for searching). A page is inner
+// when n is below the keys per page and the pointer of entry n is not 0.
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class TIndexTag;
+
+inline constexpr int kMdxPageLength = 1024;
+
+class TMdxPage {
+public:
+    // `upper` is the page object of the level above (nullptr for the root).
+    TMdxPage(TIndexTag& tag, TMdxPage* upper);
+    ~TMdxPage();
+    TMdxPage(const TMdxPage&) = delete;
+    TMdxPage& operator=(const TMdxPage&) = delete;
+
+    // --- content --------------------------------------------------------------------------
+    int PageNo() const { return pageNo_; }
+    int KeyCount() const;
+    bool IsLeaf() const { return leaf_; }
+    // A leaf with keys-per-page keys, an inner page with one less: must split before an insert.
+    bool IsFull() const;
+    int LowIndex() const { return 0; }
+    int HighIndex() const { return high_; }
+    int EntryNo() const { return entry_; }
+    // A leaf entry that is a key (not BOF or EOF).
+    bool OnKey() const { return entry_ >= 0 && entry_ <= high_; }
+    uint32_t EntryPointer(int k) const;
+    const uint8_t* EntryKey(int k) const;
+    int64_t Weight() const { return weight_; }
+    TMdxPage* Upper() const { return upper_; }
+    TMdxPage* Lower() const { return lower_.get(); }
+    const uint8_t* Buffer() const { return buffer_.data(); }
+
+    // --- loading --------------------------------------------------------------------------
+    // Loads a page: a changed page is written first; in exclusive access a page already held is
+    // not read again. A leaf is positioned on its first entry; an inner page gets a page object
+    // below (its entry is set by the caller). Throws EDbfError when the page lies outside the
+    // file or its key count does not fit it.
+    void LoadPage(uint32_t pageNo);
+    // Holds a new page that is not in the file yet: every byte zero (an empty leaf).
+    void InitNewPage(uint32_t pageNo);
+    void WritePage();   // writes the page when it changed
+    // Writes the changed pages of this object and of every object below.
+    void WriteChain();
+
+    // --- position -------------------------------------------------------------------------
+    // Below LowIndex a leaf goes to BOF (-1), above HighIndex to EOF (HighIndex + 1); on an inner
+    // page the entry's child is loaded into the object below. REQUIRES on an inner page: e in
+    // range.
+    void SetEntry(int e);
+    void GotoFirst();   // this level and every level below to their first entries
+    void GotoLast();
+    bool MoveNext();    // false at the end of the tree (a leaf then stands at EOF)
+    bool MovePrev();
+    // Binary search on this page. mode: a record number (> 0), -2 (first key not less than the
+    // key), -3 (first key greater). Returns 0 on an inner page; on a leaf the comparison with the
+    // entry found, 1 when no key is left on the page.
+    int PageSearch(const uint8_t* key, int mode);
+
+    // --- changes --------------------------------------------------------------------------
+    // Inserts (pointer, key) at the current entry. REQUIRES: not full.
+    void InsertEntry(uint32_t pointer, const uint8_t* key);
+    // Deletes the current entry; an emptied page leaves its parent (unless every page above has
+    // one entry at most).
+    void DeleteEntry();
+    // Splits this full page, the higher keys going to a new page; the position follows the
+    // entry that was current.
+    void Split();
+    // Turns a new empty page into a root above `child`'s page: no keys, the extra entry naming
+    // the child, its key slot a copy of `key`. REQUIRES: SetChild(child object) before.
+    void InitAsRootOver(uint32_t child, const uint8_t* key);
+    void AttachUpper(TMdxPage* upper) { upper_ = upper; }
+    void SetEntryPointer(int k, uint32_t pointer);
+    void SetChild(std::unique_ptr<TMdxPage> lower);   // for a new root above
+    std::unique_ptr<TMdxPage> ReleaseLower() { return std::move(lower_); }
+    void SetWeight(int64_t w) { weight_ = w; }
+    void MarkChanged() { changed_ = true; }
+
+    void Lock();
+    void Unlock();
+
+private:
+    uint8_t* Entry(int k) { return buffer_.data() + 8 + k * entryLength_; }
+    const uint8_t* Entry(int k) const { return buffer_.data() + 8 + k * entryLength_; }
+    void SetKeyCount(int n);
+    void UpdateBounds();
+    void WriteKey(int k, const uint8_t* key);
+    // Writes the key into the page above at its entry, and further up while that entry is the
+    // last of its page: an inner entry carries the highest key of its child.
+    void PropagateKeyUp(const uint8_t* key);
+    bool AncestorHasSeveralEntries() const;
+
+    TIndexTag& tag_;
+    int entryLength_;                    // of the tag, fixed for the object's life
+    int keysPerPage_;
+    int pageNo_ = -1;                    // block number of the page held; -1: none
+    std::array<uint8_t, kMdxPageLength> buffer_{};
+    int entry_ = 0;                      // current entry
+    int high_ = -1;                      // HighIndex: n - 1 on a leaf, n on an inner page
+    bool leaf_ = true;
+    int lockCount_ = 0;                  // nested page locks
+    bool changed_ = false;               // the buffer differs from the file
+    int64_t weight_ = 1;                 // 1 for a leaf, weight below x keys per page above
+    TMdxPage* upper_;                    // the level above, or nullptr for the root
+    std::unique_ptr<TMdxPage> lower_;    // the level below, on an inner page
+};
