@@ -275,6 +275,7 @@ void TDbfFile::Open() {
         SetHeaderSize(0);
         SetRecordSize(1);
         const int64_t fileSize = RecordCount();
+        if (fileSize < kFileHeaderLength) throw EDbfError("Invalid DBF file.");
         SetHeaderSize(kFileHeaderLength);
 
         const uint8_t v = Header()[0];

@@ -138,7 +138,8 @@ int RunImport(const std::string& path, const std::string& tsvFile) {
             return line("a carriage return inside the line (write \\r in a value).");
         std::vector<std::string_view> cells = SplitLine(lines[i]);
         if (cells.size() != columns.size())
-            return line(std::to_string(cells.size()) + " values where the first line names " +
+            return line(std::to_string(cells.size()) + (cells.size() == 1 ? " value" : " values") +
+                        " where the first line names " +
                         std::to_string(columns.size()) + " fields.");
         ImportRow row{lineNo, {}};
         for (size_t c = 0; c < cells.size(); ++c) {
