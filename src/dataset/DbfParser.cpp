@@ -621,7 +621,10 @@ struct TDbfParser::Impl {
             for (auto& node : Nodes)  // constants keep theirs: their values point into them
                 if (node->Word && node->Buffer.capacity() < 32) node->Buffer.reserve(32);
         } catch (...) {
+            // Nothing of the refused text stays: a later change of option has nothing to
+            // compile again.
             Drop();
+            Text.clear();
             throw;
         }
     }
@@ -634,6 +637,10 @@ struct TDbfParser::Impl {
         const char* p = reinterpret_cast<const char*>(record) + var.Def.Offset;
         size_t n = static_cast<size_t>(var.Def.Size);
         if (!RawStringFields) {
+            // Eight blanks at a time: a 100-byte field mostly holds a short word.
+            constexpr uint64_t kBlanks = 0x2020202020202020ULL;
+            uint64_t word;
+            while (n >= 8 && (std::memcpy(&word, p + n - 8, 8), word == kBlanks)) n -= 8;
             while (n > 0 && p[n - 1] == ' ') --n;
             if (TableCodePage != kavelor::text::kAnsiCodePage) {
                 kavelor::text::ConvertCodePageInto(TableCodePage, kavelor::text::kAnsiCodePage,

@@ -66,7 +66,7 @@ public:
 
     // Drops the previous compiled form, then compiles `text` (ANSI). A text that is empty after
     // trimming is not compiled. Throws EParserException, EConvertError or EDbfError; a failed
-    // compilation leaves the parser without an expression.
+    // compilation leaves the parser without an expression and with an empty expression text.
     void ParseExpression(const std::string& text);
     bool HasExpression() const;
     const std::string& ExpressionText() const;  // the text last compiled

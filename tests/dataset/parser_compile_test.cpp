@@ -52,6 +52,7 @@ const ErrorCase kErrorCases[] = {
     {"2147483648 > 1", Kind::Convert, "'2147483648' is not a valid integer value"},
     {"1e5 > 1", Kind::Convert, "'1e5' is not a valid integer value"},
     {"1.5e > 1", Kind::Convert, "'1.5e' is not a valid floating point value"},
+    {"1 > .", Kind::Convert, "'.' is not a valid floating point value"},
     {"$123456789 > 1", Kind::Convert, "'$123456789' is not a valid integer value"},
 };
 
@@ -93,6 +94,8 @@ TEST(Compile, AFailedCompilationDropsThePreviousExpression) {
     ASSERT_TRUE(parser.HasExpression());
     EXPECT_THROW(parser.ParseExpression("ORIGINE = 'Biochimie' ("), EParserException);
     EXPECT_FALSE(parser.HasExpression());
+    EXPECT_EQ(parser.ExpressionText(), "");
+    parser.SetCaseInsensitive(true);  // nothing to compile again
     TRecordImage record(defs);
     record.Set("ORIGINE", "Vitamines");
     EXPECT_TRUE(parser.EvaluateFilter(record.data()));  // no expression: every record
