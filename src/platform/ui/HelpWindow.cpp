@@ -71,6 +71,7 @@ HelpWindow::HelpWindow(QWidget* parent)
     connect(browser_, &QTextBrowser::sourceChanged, this, &HelpWindow::updateTitle);
 
     browser_->setFrameShape(QFrame::NoFrame);
+    browser_->document()->setDocumentMargin(14);
     setCentralWidget(browser_);
     browser_->setSource(HelpIndexUrl());
 }
