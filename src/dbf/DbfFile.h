@@ -44,6 +44,7 @@
 #include "dbf/IndexHook.h"
 #include "dbf/MemoFile.h"
 #include "dbf/PagedFile.h"
+#include "platform/text/CodePage.h"
 
 class TDbfFile;
 
@@ -71,7 +72,7 @@ using TProductionIndexOpener =
 
 // Engine settings shared by every table.
 struct TDbfGlobals {
-    int DefaultCodePage = 1252;   // the program's ANSI code page: text of tables without driver
+    int DefaultCodePage = kavelor::text::kAnsiCodePage;   // text of tables without a driver
     std::string ComputerName;     // at most 16 characters (lock fields of level-7 tables)
     TProductionIndexOpener ProductionIndexOpener;   // used when a table sets none of its own
 
