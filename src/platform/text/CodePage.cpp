@@ -14,9 +14,12 @@ namespace kavelor::text {
 
 std::string IcuConverterName(int codePage) {
     switch (codePage) {
-    // OEM code pages of the DOS era: ICU keeps them under their IBM numbers.
+    // OEM code pages of the DOS era: ICU keeps them under their IBM numbers. The language
+    // drivers' 620 (Mazovia), 867 (Kamenický), 868 (Bulgarian) and 895 are no Windows code
+    // pages; ICU's ibm-867 and ibm-868 are other alphabets (Hebrew, Urdu), so none of the four
+    // is installed.
     case 437: case 737: case 850: case 852: case 857: case 860: case 861: case 862: case 863:
-    case 865: case 866: case 867: case 868: case 620: case 895:
+    case 865: case 866:
         return "ibm-" + std::to_string(codePage);
     case 874: case 932: case 936: case 949: case 950:
     case 1250: case 1251: case 1252: case 1253: case 1254: case 1255: case 1256: case 1257:
@@ -181,7 +184,7 @@ std::u16string ToUtf16(int codePage, std::string_view bytes) {
         UErrorCode status = U_ZERO_ERROR;
         int32_t n = ucnv_toUChars(cnv, out.data(), static_cast<int32_t>(out.size()), bytes.data(),
                                   static_cast<int32_t>(bytes.size()), &status);
-        if (status == U_BUFFER_OVERFLOW_ERROR || status == U_STRING_NOT_TERMINATED_WARNING) {
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
             out.resize(static_cast<size_t>(n) + 1);
             continue;
         }
@@ -214,11 +217,9 @@ bool FromUtf16(int codePage, std::u16string_view text, std::string& out) {
     UErrorCode status = U_ZERO_ERROR;
     int32_t n = ucnv_fromUChars(cnv, out.data(), static_cast<int32_t>(out.size()), text.data(),
                                 static_cast<int32_t>(text.size()), &status);
-    if (U_FAILURE(status) || status == U_STRING_NOT_TERMINATED_WARNING) {
-        // A stop at an unmappable character, an unpaired surrogate or (never, by the size
-        // above) a short buffer: refuse rather than store a changed text.
-        if (status != U_STRING_NOT_TERMINATED_WARNING) return false;
-    }
+    // A stop at an unmappable character, an unpaired surrogate or (never, by the size above) a
+    // short buffer: refuse rather than store a changed text.
+    if (U_FAILURE(status)) return false;
     out.resize(static_cast<size_t>(n));
     return true;
 }

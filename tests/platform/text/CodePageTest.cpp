@@ -13,8 +13,9 @@ constexpr int kDriverCodePages[] = {437,  620,  737,  850,  852,  857,   860,   
                                     866,  867,  868,  874,  895,  932,   936,   949,   950,  1250, 1251,
                                     1252, 1253, 1254, 1255, 1256, 10000, 10006, 10007, 10029};
 
-// Code pages of the table that ICU does not provide (Mazovia 620 and Kamenický 895).
-bool ExpectedMissing(int cp) { return cp == 620 || cp == 895; }
+// Code pages of the table that Windows does not have: ICU lacks 620 and 895, and its 867 and
+// 868 are other alphabets than the drivers mean.
+bool ExpectedMissing(int cp) { return cp == 620 || cp == 867 || cp == 868 || cp == 895; }
 
 struct SampleCase {
     int codePage;
@@ -28,7 +29,7 @@ const SampleCase kSamples[] = {
     {737, "Ω", "\x97"},                {852, "čé", "\x9F\x82"},       {857, "ş", "\x9F"},
     {860, "ã", "\x84"},                {861, "ð", "\x8C"},            {862, "א", "\x80"},
     {863, "é", "\x82"},                {865, "ø", "\x9B"},            {866, "Ж", "\x86"},
-    {867, "א", "\x80"},                {874, "ก", "\xA1"},            {932, "日中", "\x93\xFA\x92\x86"},
+    {874, "ก", "\xA1"},                {932, "日中", "\x93\xFA\x92\x86"},
     {936, "中", "\xD6\xD0"},           {949, "한", "\xC7\xD1"},       {950, "中", "\xA4\xA4"},
     {1250, "č", "\xE8"},               {1251, "Ж", "\xC6"},           {1253, "Ω", "\xD9"},
     {1254, "ş", "\xFE"},               {1255, "א", "\xE0"},           {1256, "ع", "\xDA"},
@@ -38,10 +39,10 @@ const SampleCase kSamples[] = {
 
 }  // namespace
 
-TEST(CodePage, EveryDriverCodePageIsInstalledUnlessIcuLacksIt) {
+TEST(CodePage, EveryDriverCodePageIsInstalledUnlessWindowsLacksIt) {
     for (int cp : kDriverCodePages) {
         EXPECT_EQ(IsCodePageInstalled(cp), !ExpectedMissing(cp)) << cp;
-        EXPECT_FALSE(IcuConverterName(cp).empty()) << cp;
+        EXPECT_EQ(IcuConverterName(cp).empty(), ExpectedMissing(cp)) << cp;
     }
     EXPECT_FALSE(IsCodePageInstalled(0));
     EXPECT_FALSE(IsCodePageInstalled(12345));
