@@ -478,16 +478,15 @@ void drawBiochemistry(Art& a) {
 }
 
 void drawOncology(Art& a) {
-    QPainterPath left;
-    left.moveTo(8.2, 6.9);
-    left.cubicTo(5.6, 4.2, 6.0, 1.75, 8.0, 1.75);
-    left.cubicTo(10.0, 1.75, 10.4, 4.2, 7.8, 6.9);
-    QPainterPath strandA = polygon({{7.8, 6.9}, {3.75, 13.75}}, false);
-    QPainterPath strandB = polygon({{8.2, 6.9}, {12.25, 13.75}}, false);
-    a.stroke(left, colour::violet, 2.4);
-    a.stroke(strandA, colour::violet, 2.4, Qt::FlatCap);
-    a.knockout(polygon({{8.9, 8.1}, {10.6, 11}}, false), 1.9);
-    a.stroke(strandB, colour::violet, 2.4, Qt::FlatCap);
+    // the loop of the ribbon, then the two tails crossing under it
+    QPainterPath loop;
+    loop.moveTo(8.35, 7.6);
+    loop.cubicTo(4.9, 4.6, 5.2, 1.5, 8.0, 1.5);
+    loop.cubicTo(10.8, 1.5, 11.1, 4.6, 7.65, 7.6);
+    a.stroke(loop, colour::violet, 2.5);
+    a.stroke(polygon({{7.65, 7.6}, {3.5, 14.25}}, false), colour::violet, 2.5, Qt::FlatCap);
+    a.knockout(polygon({{9.1, 8.9}, {10.9, 11.8}}, false), 2.0);
+    a.stroke(polygon({{8.35, 7.6}, {12.5, 14.25}}, false), colour::violet, 2.5, Qt::FlatCap);
 }
 
 void drawHaematology(Art& a) {
@@ -519,8 +518,8 @@ void drawHaemostasis(Art& a) {
 }
 
 void drawEndocrinology(Art& a) {
-    const QPointF c(6.75, 9.25);
-    const qreal r = 4.25;
+    const QPointF c(6.75, 9.5);
+    const qreal r = 5.0;
     QPainterPath ring;
     std::array<QPointF, 6> v;
     for (int i = 0; i < 6; ++i) {
@@ -531,11 +530,11 @@ void drawEndocrinology(Art& a) {
     }
     ring.closeSubpath();
     a.fill(ring, colour::orangeLight);
-    a.line(v[1].x(), v[1].y(), 12.5, 2.75, colour::ink);
+    a.line(v[1].x(), v[1].y(), 13, 2.75, colour::ink);
     a.stroke(ring, colour::ink);
     // the double bonds of the ring
-    a.line(v[2].x() - 1.3, v[2].y() - 0.1, v[3].x() + 0.1, v[3].y() - 1.35, colour::ink, kThin);
-    a.dot(12.5, 2.75, 1.6, colour::orange);
+    a.line(v[2].x() - 1.4, v[2].y() - 0.1, v[3].x() + 0.1, v[3].y() - 1.5, colour::ink, kThin);
+    a.dot(13, 2.75, 1.6, colour::orange);
     a.dot(v[4].x(), v[4].y(), 1.4, colour::blue);
 }
 
