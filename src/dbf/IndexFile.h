@@ -185,7 +185,7 @@ public:
     // --- tags -----------------------------------------------------------------------------
     int TagCount() const { return static_cast<int>(tags_.size()); }
     TIndexTag& Tag(int i) { return *tags_[i]; }
-    std::vector<std::string> TagNames() const;
+    std::vector<std::string> TagNames() const override;
     TIndexTag* FindTag(const std::string& name);   // any case
     // Selects the tag of that name (any case); an empty or unknown name selects none.
     void SetIndexName(const std::string& name);

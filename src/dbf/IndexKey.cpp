@@ -99,14 +99,14 @@ void EncodeNumericKey(double value, uint8_t* key) {
     std::memset(key, 0, kNumericKeyLength);
     bool negative = value < 0;
     char digits[64];
-    // 20 significant digits are more than the key holds; the excess is dropped below.
-    std::snprintf(digits, sizeof digits, "%.19e", std::fabs(value));
+    // 15 significant digits: what a double holds, and the most the digit count byte can tell
+    // beside the sign bit.
+    std::snprintf(digits, sizeof digits, "%.14e", std::fabs(value));
     // digits = d.ddddddddddddddddddde[+-]xx
     int exponent = std::atoi(std::strchr(digits, 'e') + 1) + 1;
     std::string mantissa;
     for (const char* p = digits; *p && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9') mantissa += *p;
-    mantissa.resize(std::min<size_t>(mantissa.size(), 20));
     while (!mantissa.empty() && mantissa.back() == '0') mantissa.pop_back();
     if (mantissa.empty()) {   // zero
         key[0] = 52;

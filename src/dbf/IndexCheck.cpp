@@ -1,0 +1,166 @@
+#include "dbf/IndexCheck.h"
+
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "dbf/DbfError.h"
+#include "dbf/DbfFile.h"
+#include "dbf/IndexFile.h"
+#include "dbf/Mdx4Tag.h"
+
+namespace {
+
+struct TWalk {
+    TIndexFile& file;
+    TIndexTag& tag;
+    std::vector<std::string>* faults;   // nullptr: throw at the first fault
+    std::set<uint32_t> seen;
+    std::vector<std::pair<int, std::string>> entries;
+    std::string lastKey;
+    bool haveLast = false;
+    int depth = 0;
+    bool broken = false;
+
+    void Fault(const std::string& what) {
+        broken = true;
+        std::string line = "tag " + tag.Name() + ": " + what;
+        if (!faults) throw EDbfError("Index file " + file.FileName + " damaged: " + line + ".");
+        faults->push_back(line);
+    }
+
+    // Walks the subtree of `page`; returns false when it could not be read. `highest` receives
+    // the highest key found in it.
+    bool Visit(uint32_t page, int level, std::string& highest) {
+        uint32_t blocks = static_cast<uint32_t>(file.RecordCount());
+        if (page < 4 || page + 2 > blocks) {
+            Fault("page pointer " + std::to_string(page) + " lies outside the file");
+            return false;
+        }
+        if (!seen.insert(page).second) {
+            Fault("page " + std::to_string(page) + " is reached twice");
+            return false;
+        }
+        if (level > 40) {
+            Fault("the tree is deeper than any tree can be");
+            return false;
+        }
+        std::vector<uint8_t> buffer(kMdxPageLength);
+        file.ReadPage(page, buffer.data());
+        int kpp = tag.KeysPerPage(), el = tag.EntryLength(), kl = tag.KeyLength();
+        uint32_t n = GetLE32(buffer.data());
+        if (n > static_cast<uint32_t>(kpp)) {
+            Fault("page " + std::to_string(page) + " claims " + std::to_string(n) + " keys, more than " +
+                  std::to_string(kpp));
+            return false;
+        }
+        auto entry = [&](int k) { return buffer.data() + 8 + k * el; };
+        bool leaf = !(static_cast<int>(n) < kpp && GetLE32(entry(static_cast<int>(n))) != 0);
+        if (leaf) {
+            if (depth == 0) depth = level;
+            else if (depth != level && faults) faults->push_back("tag " + tag.Name() + ": leaves at different depths");
+            for (int k = 0; k < static_cast<int>(n); ++k) {
+                std::string key(reinterpret_cast<const char*>(entry(k) + 4), static_cast<size_t>(kl));
+                if (haveLast && tag.Compare(reinterpret_cast<const uint8_t*>(key.data()),
+                                            reinterpret_cast<const uint8_t*>(lastKey.data())) < 0)
+                    Fault("key of record " + std::to_string(GetLE32(entry(k))) + " on page " + std::to_string(page) +
+                          " is out of order");
+                lastKey = key;
+                haveLast = true;
+                entries.emplace_back(static_cast<int>(GetLE32(entry(k))), key);
+            }
+            if (n > 0) highest = lastKey;
+            return true;
+        }
+        for (int k = 0; k <= static_cast<int>(n); ++k) {
+            std::string childHighest;
+            size_t before = entries.size();
+            if (!Visit(GetLE32(entry(k)), level + 1, childHighest)) return false;
+            bool childHasKeys = entries.size() > before;
+            // The bound may be larger than the child's highest key (other programs write such
+            // bounds), never smaller. The extra entry's key is not a bound.
+            if (k < static_cast<int>(n) && childHasKeys &&
+                tag.Compare(entry(k) + 4, reinterpret_cast<const uint8_t*>(childHighest.data())) < 0)
+                Fault("inner key " + std::to_string(k) + " of page " + std::to_string(page) +
+                      " is below the highest key of its child");
+            if (childHasKeys) highest = childHighest;
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+std::vector<std::pair<int, std::string>> ReadTagEntries(TIndexFile& index, int tag) {
+    TIndexTag& t = index.Tag(tag);
+    TWalk walk{index, t, nullptr, {}, {}, {}, false, 0, false};
+    std::string highest;
+    walk.Visit(TMdxTagHeader(t.Header()).RootPage(), 1, highest);
+    return walk.entries;
+}
+
+std::vector<std::string> CheckIndexFile(TIndexFile& index) {
+    std::vector<std::string> faults;
+    TDbfFile& table = index.Table();
+    index.Flush();
+    for (int i = 0; i < index.TagCount(); ++i) {
+        TIndexTag& t = index.Tag(i);
+        TWalk walk{index, t, &faults, {}, {}, {}, false, 0, false};
+        std::string highest;
+        walk.Visit(TMdxTagHeader(t.Header()).RootPage(), 1, highest);
+        if (walk.broken) continue;
+        // One entry per record slot, holding the record's current key.
+        std::map<int, std::vector<std::string>> byRecord;
+        for (auto& [recNo, key] : walk.entries) byRecord[recNo].push_back(key);
+        int count = table.RecordCount();
+        std::vector<uint8_t> record(static_cast<size_t>(table.RecordSize()));
+        std::vector<uint8_t> key(static_cast<size_t>(t.KeyLength()));
+        int reported = 0;
+        auto report = [&](const std::string& line) {
+            if (++reported <= 20) faults.push_back("tag " + t.Name() + ": " + line);
+        };
+        for (int n = 1; n <= count; ++n) {
+            table.ReadRecord(n, record.data());
+            bool expected = !(t.IsPrimary() && record[0] == '*');
+            auto it = byRecord.find(n);
+            size_t have = it == byRecord.end() ? 0 : it->second.size();
+            if (!expected) {
+                if (have) report("deleted record " + std::to_string(n) + " still has a key");
+                continue;
+            }
+            if (have != 1) {
+                report("record " + std::to_string(n) + " has " + std::to_string(have) + " entries");
+                continue;
+            }
+            t.RecordKey(record.data(), key.data());
+            if (std::memcmp(key.data(), it->second[0].data(), key.size()) != 0)
+                report("the entry of record " + std::to_string(n) + " does not hold its key");
+        }
+        for (auto& [recNo, keys] : byRecord)
+            if (recNo < 1 || recNo > count) report("an entry names record " + std::to_string(recNo) + ", not in the table");
+        if (reported > 20) faults.push_back("tag " + t.Name() + ": " + std::to_string(reported - 20) + " more faults");
+    }
+    return faults;
+}
+
+std::vector<TTagInfo> DescribeTags(TIndexFile& index) {
+    std::vector<TTagInfo> infos;
+    index.Flush();
+    for (int i = 0; i < index.TagCount(); ++i) {
+        TIndexTag& t = index.Tag(i);
+        TTagInfo info;
+        info.Name = t.Name();
+        info.Expression = t.Expression();
+        info.KeyLength = t.KeyLength();
+        info.KeysPerPage = t.KeysPerPage();
+        info.Root = TMdxTagHeader(t.Header()).RootPage();
+        std::vector<std::string> faults;
+        TWalk walk{index, t, &faults, {}, {}, {}, false, 0, false};
+        std::string highest;
+        walk.Visit(info.Root, 1, highest);
+        info.Depth = walk.depth;
+        info.Keys = static_cast<int64_t>(walk.entries.size());
+        infos.push_back(info);
+    }
+    return infos;
+}

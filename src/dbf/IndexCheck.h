@@ -1,0 +1,31 @@
+#pragma once
+// Verification and description of an open index file, for the database tool's check and info
+// commands and for tests: reads the tags' pages straight from the file, independently of the page
+// objects that maintain them.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TIndexFile;
+
+struct TTagInfo {
+    std::string Name;
+    std::string Expression;
+    int KeyLength = 0;
+    int KeysPerPage = 0;
+    uint32_t Root = 0;
+    int Depth = 0;      // levels from the root to the leaves
+    int64_t Keys = 0;   // leaf entries reached from the root
+};
+
+// Every fault found, one line each (empty when sound): page pointers outside the file, pages
+// reached twice, key counts beyond a page, an inner key below the highest key of its child, keys
+// out of the tag's order, and for every tag whether it holds exactly one entry per record slot
+// (deleted records included, except for a primary tag) whose key equals the record's key.
+std::vector<std::string> CheckIndexFile(TIndexFile& index);
+
+std::vector<TTagInfo> DescribeTags(TIndexFile& index);
+
+// The (record number, key) entries of a tag in tag order, read from the file.
+// Throws EDbfError when the tree cannot be walked.
+std::vector<std::pair<int, std::string>> ReadTagEntries(TIndexFile& index, int tag);
