@@ -4,63 +4,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <strings.h>
+#include <string_view>
 
-#include "dataset/ExprWords.h"
 #include "dbf/DbfError.h"
-#include "platform/text/CodePage.h"
-
-using kavelor::expr::TEvalItem;
-using kavelor::expr::TExprWord;
-using kavelor::expr::TWordKind;
-
-double TExprValue::AsNumber() const {
-    switch (Type) {
-    case TExprType::etInteger: return AsInteger;
-    case TExprType::etLargeInt: return static_cast<double>(AsLargeInt);
-    case TExprType::etFloat:
-    case TExprType::etDateTime: return AsFloat;
-    case TExprType::etBoolean: return AsBoolean ? 1 : 0;
-    case TExprType::etString: return 0;
-    }
-    return 0;
-}
 
 namespace {
 
 constexpr int kMaxTextResult = 100;  // the longest text an index key holds
-constexpr int kMaxDepth = 256;       // nesting of the tree; deeper texts are refused, not recursed
-
-// A field named in the expression, reading its value from the record image.
-struct TFieldVariable {
-    TDbfFieldDef Def;
-    TExprValue Value;
-    std::string Buffer;  // the text translated to ANSI, when the table's code page differs
-};
-
-// A node of the tree: a word with its arguments, a constant, or a field variable.
-struct TExprNode {
-    const TExprWord* Word = nullptr;     // nullptr for a constant or a variable
-    TFieldVariable* Var = nullptr;       // a field variable's leaf
-    std::vector<TExprNode*> Args;
-    TExprValue Value;                    // a word's result, or the constant
-    std::string Buffer;                  // storage of a text result or a text constant
-    std::string Name;                    // the token as written
-
-    const TExprValue& Result() const { return Var ? Var->Value : Value; }
-    TExprType Type() const { return Var ? Var->Value.Type : Value.Type; }
-    bool IsConstant() const { return !Word && !Var; }
-};
-
-struct TToken {
-    std::string Text;                         // as written, trimmed
-    TExprNode* Operand = nullptr;             // a constant or a variable, else a word
-    std::vector<const TExprWord*> Words;      // the words of this name, in vocabulary order
-    int Match = -1;                           // the partner of a bracket
-
-    bool IsOperand() const { return Operand != nullptr; }
-    bool Is(TWordKind kind) const { return !Operand && !Words.empty() && Words[0]->Kind == kind; }
-};
 
 bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
@@ -68,69 +18,6 @@ std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlankOrControl(s.front())) s.remove_prefix(1);
     while (!s.empty() && IsBlankOrControl(s.back())) s.remove_suffix(1);
     return s;
-}
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsNameChar(char c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
-bool IsHexDigit(char c) {
-    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-// Splits the trimmed text into tokens as written.
-std::vector<std::string> ReadTokens(std::string_view s) {
-    std::vector<std::string> tokens;
-    size_t i = 0;
-    const size_t n = s.size();
-    while (i < n) {
-        if (IsBlankOrControl(s[i])) {
-            ++i;
-            continue;
-        }
-        const size_t start = i;
-        const char c = s[i];
-        auto next_is = [&](const char* set) {
-            return i + 1 < n && std::strchr(set, s[i + 1]) != nullptr && s[i + 1] != '\0';
-        };
-        if (c == '\'' || c == '"') {
-            const size_t close = s.find(c, i + 1);
-            i = close == std::string_view::npos ? n : close + 1;
-        } else if (IsDigit(c) || c == '.') {
-            while (i < n && IsDigit(s[i])) ++i;
-            if (i < n && s[i] == '.') {
-                ++i;
-                while (i < n && IsDigit(s[i])) ++i;
-            }
-            if (i < n && s[i] == 'e') {
-                ++i;
-                if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
-                while (i < n && IsDigit(s[i])) ++i;
-            }
-        } else if (c == '$') {
-            ++i;
-            if (i < n && IsHexDigit(s[i])) {
-                while (i < n && IsHexDigit(s[i])) ++i;
-            } else {
-                while (i < n && IsNameChar(s[i])) ++i;
-            }
-        } else if (IsLetter(c) || c == '_') {
-            while (i < n && IsNameChar(s[i])) ++i;
-        } else if (c == '<' || c == '>' || c == '=') {
-            i += next_is("<=>") ? 2 : 1;
-        } else if (c == '!' || c == ':') {
-            i += next_is("=") ? 2 : 1;
-        } else if (c == '&' || c == '|') {
-            i += (i + 1 < n && s[i + 1] == c) ? 2 : 1;
-        } else {
-            ++i;
-        }
-        tokens.emplace_back(Trim(s.substr(start, i - start)));
-    }
-    return tokens;
-}
-
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && strcasecmp(a.c_str(), b.c_str()) == 0;
 }
 
 // The value type of a field, or false when the field cannot take part in an expression.
@@ -204,11 +91,9 @@ double TextNumber(const uint8_t* p, int size) {
     return ec == std::errc() ? v : 0;
 }
 
-// Reads a field of a kind other than text into its variable; a null value reads 0.
-void LoadOtherKind(TFieldVariable& var, const uint8_t* record) {
-    const TDbfFieldDef& f = var.Def;
+// Reads a field of a kind other than text into its value; a null value reads 0.
+void LoadOtherKind(const TDbfFieldDef& f, TExprValue& v, const uint8_t* record) {
     const uint8_t* p = record + f.Offset;
-    TExprValue& v = var.Value;
     v.AsLargeInt = 0;
     switch (f.NativeFieldType) {
     case 'N':
@@ -266,420 +151,89 @@ void LoadOtherKind(TFieldVariable& var, const uint8_t* record) {
 
 }  // namespace
 
-struct TDbfParser::Impl {
-    const TDbfFieldDefs& Fields;
-    int TableCodePage;
-    bool CaseInsensitive = true;
-    bool RawStringFields = true;
-    bool PartialMatch = false;
-
-    std::vector<const TExprWord*> Vocabulary;
-    std::string Text;
-    std::vector<std::unique_ptr<TFieldVariable>> Variables;
-    std::vector<std::unique_ptr<TExprNode>> Nodes;
-    std::vector<TEvalItem> List;  // children before their parent
-    TExprNode* Root = nullptr;
-    int ResultLength = 0;
-    std::vector<uint8_t> BlankRecord;
-
-    Impl(const TDbfFieldDefs& fields, int codePage) : Fields(fields), TableCodePage(codePage) {
-        BuildVocabulary();
-    }
-
-    void BuildVocabulary() {
-        Vocabulary.clear();
-        for (const TExprWord& w : kavelor::expr::GeneralWords()) Vocabulary.push_back(&w);
-        for (const TExprWord& w : kavelor::expr::StringWords(CaseInsensitive))
-            Vocabulary.push_back(&w);
-        Vocabulary.push_back(&kavelor::expr::StringEqualWord(CaseInsensitive, PartialMatch));
-    }
-
-    void Drop() {
-        Root = nullptr;
-        List.clear();
-        Nodes.clear();
-        Variables.clear();
-        ResultLength = 0;
-    }
-
-    TExprNode* NewNode() {
-        Nodes.push_back(std::make_unique<TExprNode>());
-        return Nodes.back().get();
-    }
-
-    // ---- tokens ----------------------------------------------------------------------------
-
-    std::vector<const TExprWord*> WordsNamed(const std::string& name) const {
-        std::vector<const TExprWord*> found;
-        for (const TExprWord* w : Vocabulary)
-            if (EqualsIgnoringCase(w->Name, name)) found.push_back(w);
-        if (found.empty())
-            for (const TExprWord* w : Vocabulary)
-                if (!w->ShortName.empty() && EqualsIgnoringCase(w->ShortName, name))
-                    found.push_back(w);
-        return found;
-    }
-
-    TExprNode* IntegerConstant(const std::string& token, int64_t value) {
-        TExprNode* node = NewNode();
-        node->Name = token;
-        node->Value.Type = TExprType::etInteger;
-        node->Value.AsInteger = static_cast<int32_t>(value);
-        return node;
-    }
-
-    TExprNode* NumberConstant(const std::string& token) {
-        if (token.find('.') != std::string::npos) {
-            double v = 0;
-            auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), v,
-                                             std::chars_format::general);
-            if (ec != std::errc() || end != token.data() + token.size())
-                throw EConvertError("'" + token + "' is not a valid floating point value");
-            TExprNode* node = NewNode();
-            node->Name = token;
-            node->Value.Type = TExprType::etFloat;
-            node->Value.AsFloat = v;
-            return node;
-        }
-        int32_t v = 0;
-        auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
-        if (ec != std::errc() || end != token.data() + token.size())
-            throw EConvertError("'" + token + "' is not a valid integer value");
-        return IntegerConstant(token, v);
-    }
-
-    TExprNode* HexConstant(const std::string& token) {
-        uint32_t v = 0;
-        auto [end, ec] = std::from_chars(token.data() + 1, token.data() + token.size(), v, 16);
-        if (ec != std::errc() || end != token.data() + token.size())
-            throw EConvertError("'" + token + "' is not a valid integer value");
-        return IntegerConstant(token, static_cast<int32_t>(v));
-    }
-
-    TExprNode* StringConstant(const std::string& token) {
-        TExprNode* node = NewNode();
-        node->Name = token;
-        // The quotes go only when the same quote closes the constant; an unterminated constant
-        // keeps its opening quote.
-        if (token.size() >= 2 && token.back() == token.front())
-            node->Buffer = token.substr(1, token.size() - 2);
-        else
-            node->Buffer = token;
-        node->Value.Type = TExprType::etString;
-        node->Value.Str = node->Buffer.data();
-        node->Value.StrLength = static_cast<int32_t>(node->Buffer.size());
-        return node;
-    }
-
-    TExprNode* FieldLeaf(const std::string& token) {
-        TFieldVariable* var = nullptr;
-        for (const auto& v : Variables)
-            if (EqualsIgnoringCase(v->Def.FieldName, token)) var = v.get();
-        if (!var) {
-            const TDbfFieldDef* def = Fields.Find(token);
-            if (!def) throw EDbfError("Index based on unknown field \"" + token + "\".");
-            TExprType type;
-            if (!FieldValueType(*def, type))
-                throw EDbfError("Field \"" + def->FieldName +
-                                "\" is an invalid field type to base index on.");
-            Variables.push_back(std::make_unique<TFieldVariable>());
-            var = Variables.back().get();
-            var->Def = *def;
-            var->Value.Type = type;
-        }
-        TExprNode* node = NewNode();
-        node->Name = token;
-        node->Var = var;
-        return node;
-    }
-
-    std::vector<TToken> Tokenize(std::string_view text) {
-        std::vector<TToken> tokens;
-        for (std::string& written : ReadTokens(text)) {
-            TToken t;
-            t.Text = std::move(written);
-            const char c = t.Text.empty() ? '\0' : t.Text[0];
-            if (c == '\'' || c == '"')
-                t.Operand = StringConstant(t.Text);
-            else if (IsDigit(c) || c == '.')
-                t.Operand = NumberConstant(t.Text);
-            else if (c == '$' && t.Text.size() > 1 && IsHexDigit(t.Text[1]))
-                t.Operand = HexConstant(t.Text);
-            else {
-                t.Words = WordsNamed(t.Text);
-                if (t.Words.empty()) t.Operand = FieldLeaf(t.Text);
-            }
-            tokens.push_back(std::move(t));
-        }
-        return tokens;
-    }
-
-    // ---- checks ----------------------------------------------------------------------------
-
-    static void Check(std::vector<TToken>& tokens) {
-        int opening = 0;
-        int closing = 0;
-        for (const TToken& t : tokens) {
-            if (t.Is(TWordKind::LeftBracket)) ++opening;
-            if (t.Is(TWordKind::RightBracket)) ++closing;
-        }
-        if (opening != closing) throw EParserException("Unequal brackets");
-        for (size_t i = 0; i < tokens.size(); ++i) {
-            const TToken& t = tokens[i];
-            const TToken* next = i + 1 < tokens.size() ? &tokens[i + 1] : nullptr;
-            if (t.IsOperand() && next && next->IsOperand())
-                throw EParserException("Missing operator between '" + t.Text + "' and '" +
-                                       next->Text + "'");
-            if (t.Is(TWordKind::LeftBracket) && (!next || next->Is(TWordKind::RightBracket)))
-                throw EParserException("Empty brackets ()");
-            if (t.Is(TWordKind::RightBracket) && next && next->Is(TWordKind::LeftBracket))
-                throw EParserException("Missing operator between )(");
-            if (t.Is(TWordKind::RightBracket) && next && next->IsOperand())
-                throw EParserException("Missing operator between ) and constant/variable");
-            if (t.IsOperand() && next && next->Is(TWordKind::LeftBracket))
-                throw EParserException("Missing operator between constant/variable and (");
-        }
-        // Pair the brackets; equal counts in the wrong order, as in ") (", are unequal too.
-        std::vector<int> open;
-        for (size_t i = 0; i < tokens.size(); ++i) {
-            if (tokens[i].Is(TWordKind::LeftBracket)) open.push_back(static_cast<int>(i));
-            if (tokens[i].Is(TWordKind::RightBracket)) {
-                if (open.empty()) throw EParserException("Unequal brackets");
-                tokens[static_cast<size_t>(open.back())].Match = static_cast<int>(i);
-                tokens[i].Match = open.back();
-                open.pop_back();
-            }
-        }
-    }
-
-    // ---- the tree --------------------------------------------------------------------------
-
-    // Gives the node the first word of `words` that fits its arguments.
-    static void Fit(TExprNode* node, const std::vector<const TExprWord*>& words) {
-        std::string error = "Operator/function missing";
-        const int count = static_cast<int>(node->Args.size());
-        for (const TExprWord* w : words) {
-            if (w->Kind != TWordKind::Operator && w->Kind != TWordKind::Function) continue;
-            const int letters = static_cast<int>(w->Signature.size());
-            bool fits = true;
-            for (int i = 0; i < count && i < letters && fits; ++i)
-                if (static_cast<char>(node->Args[static_cast<size_t>(i)]->Type()) !=
-                    w->Signature[static_cast<size_t>(i)]) {
-                    error = "Argument type mismatch";
-                    fits = false;
-                }
-            if (fits && count < w->MinArgs) {
-                error = "Function or operand has too few arguments";
-                fits = false;
-            }
-            if (fits && count > letters) {
-                error = "Function or operand has too many arguments";
-                fits = false;
-            }
-            if (fits) {
-                node->Word = w;
-                node->Value.Type = w->ResultType;
-                return;
-            }
-        }
-        throw EParserException(error);
-    }
-
-    TExprNode* Build(std::vector<TToken>& tokens, int b, int e, int depth) {
-        if (depth > kMaxDepth) throw EParserException("Expression nested too deeply");
-        while (e - b >= 2 && tokens[static_cast<size_t>(b)].Is(TWordKind::LeftBracket) &&
-               tokens[static_cast<size_t>(b)].Match == e - 1) {
-            ++b;
-            --e;
-        }
-        if (e <= b) throw EParserException("Operator/function missing");
-        if (e - b == 1) {
-            TToken& t = tokens[static_cast<size_t>(b)];
-            if (t.IsOperand()) return t.Operand;
-            TExprNode* node = NewNode();
-            node->Name = t.Text;
-            Fit(node, t.Words);
-            return node;
-        }
-        // The operator outside every bracket that binds most loosely becomes the node. Of equals
-        // the rightmost is taken, so that 1 - 2 - 3 is (1 - 2) - 3; a prefix operator (NOT)
-        // takes the leftmost, so that NOT NOT a is NOT (NOT a).
-        int best = -1;
-        int bestPrecedence = -1;
-        for (int k = b; k < e; ++k) {
-            const TToken& t = tokens[static_cast<size_t>(k)];
-            if (t.Is(TWordKind::LeftBracket)) {
-                k = t.Match;
-                continue;
-            }
-            if (!t.Is(TWordKind::Operator)) continue;
-            const int precedence = t.Words[0]->Precedence;
-            const bool prefix = t.Words[0]->Signature.size() == 1;
-            if (precedence > bestPrecedence || (precedence == bestPrecedence && !prefix)) {
-                best = k;
-                bestPrecedence = precedence;
-            }
-        }
-        TExprNode* node = NewNode();
-        if (best >= 0) {
-            TToken& op = tokens[static_cast<size_t>(best)];
-            node->Name = op.Text;
-            if (best > b) node->Args.push_back(Build(tokens, b, best, depth + 1));
-            if (best + 1 < e) node->Args.push_back(Build(tokens, best + 1, e, depth + 1));
-            Fit(node, op.Words);
-            return node;
-        }
-        // No operator: a function with its arguments in brackets, filling the whole stretch.
-        TToken& f = tokens[static_cast<size_t>(b)];
-        const TToken& open = tokens[static_cast<size_t>(b + 1)];
-        if (!f.Is(TWordKind::Function) || !open.Is(TWordKind::LeftBracket) || open.Match != e - 1)
-            throw EParserException("Operator/function missing");
-        node->Name = f.Text;
-        int start = b + 2;
-        for (int k = b + 2; k < e - 1; ++k) {
-            const TToken& t = tokens[static_cast<size_t>(k)];
-            if (t.Is(TWordKind::LeftBracket)) {
-                k = t.Match;
-                continue;
-            }
-            if (t.Is(TWordKind::Comma)) {
-                node->Args.push_back(Build(tokens, start, k, depth + 1));
-                start = k + 1;
-            }
-        }
-        if (e - 1 > b + 2) node->Args.push_back(Build(tokens, start, e - 1, depth + 1));
-        Fit(node, f.Words);
-        return node;
-    }
-
-    // ---- finishing -------------------------------------------------------------------------
-
-    static TEvalItem ItemOf(TExprNode* node) {
-        TEvalItem item;
-        item.Func = node->Word->Func;
-        item.ArgCount = static_cast<int>(node->Args.size());
-        for (int i = 0; i < item.ArgCount; ++i)
-            item.Args[i] = &node->Args[static_cast<size_t>(i)]->Result();
-        item.Out = &node->Value;
-        item.Buffer = &node->Buffer;
-        return item;
-    }
-
-    // Computes the subtrees without a field variable once, now, and keeps their values as
-    // constants. Returns whether the node is constant afterwards.
-    static bool Fold(TExprNode* node) {
-        if (!node->Word) return !node->Var;
-        bool constant = true;
-        for (TExprNode* arg : node->Args) constant = Fold(arg) && constant;
-        if (!constant) return false;
-        TEvalItem item = ItemOf(node);
-        item.Func(item);
-        node->Word = nullptr;
-        node->Args.clear();
-        return true;
-    }
-
-    void Flatten(TExprNode* node) {
-        for (TExprNode* arg : node->Args) Flatten(arg);
-        if (node->Word) List.push_back(ItemOf(node));
-    }
-
-    const std::vector<uint8_t>& Blank() {
-        if (BlankRecord.empty()) {
-            size_t size = 1;
-            for (const TDbfFieldDef& f : Fields)
-                if (f.Offset >= 0 && f.Size >= 0)
-                    size = std::max(size, static_cast<size_t>(f.Offset) + static_cast<size_t>(f.Size));
-            BlankRecord.assign(size, ' ');
-        }
-        return BlankRecord;
-    }
-
-    void Compile(const std::string& text) {
-        Drop();
-        Text = text;
-        const std::string_view trimmed = Trim(text);
-        if (trimmed.empty()) return;
-        try {
-            std::vector<TToken> tokens = Tokenize(trimmed);
-            Check(tokens);
-            TExprNode* root = Build(tokens, 0, static_cast<int>(tokens.size()), 0);
-            Fold(root);
-            Flatten(root);
-            Root = root;
-            // On the blank record: the result length, and every text buffer sized once.
-            const TExprValue& r = Evaluate(Blank().data());
-            switch (r.Type) {
-            case TExprType::etString: ResultLength = r.StrLength; break;
-            case TExprType::etInteger: ResultLength = 4; break;
-            case TExprType::etBoolean: ResultLength = 1; break;
-            default: ResultLength = 8; break;
-            }
-            if (r.Type == TExprType::etString && ResultLength > kMaxTextResult)
-                throw EDbfError("Index result for \"" + text + "\" too long, >100 characters (" +
-                                std::to_string(ResultLength) + ").");
-            for (auto& node : Nodes)  // constants keep theirs: their values point into them
-                if (node->Word && node->Buffer.capacity() < 32) node->Buffer.reserve(32);
-        } catch (...) {
-            // Nothing of the refused text stays: a later change of option has nothing to
-            // compile again.
-            Drop();
-            Text.clear();
-            throw;
-        }
-    }
-
-    void Load(TFieldVariable& var, const uint8_t* record) {
-        if (var.Value.Type != TExprType::etString) {
-            LoadOtherKind(var, record);
-            return;
-        }
-        const char* p = reinterpret_cast<const char*>(record) + var.Def.Offset;
-        size_t n = static_cast<size_t>(var.Def.Size);
-        if (!RawStringFields) {
-            // Eight blanks at a time: a 100-byte field mostly holds a short word.
-            constexpr uint64_t kBlanks = 0x2020202020202020ULL;
-            uint64_t word;
-            while (n >= 8 && (std::memcpy(&word, p + n - 8, 8), word == kBlanks)) n -= 8;
-            while (n > 0 && p[n - 1] == ' ') --n;
-            if (TableCodePage != kavelor::text::kAnsiCodePage) {
-                kavelor::text::ConvertCodePageInto(TableCodePage, kavelor::text::kAnsiCodePage,
-                                                   std::string_view(p, n), var.Buffer);
-                p = var.Buffer.data();
-                n = var.Buffer.size();
-            }
-        }
-        var.Value.Str = p;
-        var.Value.StrLength = static_cast<int32_t>(n);
-    }
-
-    const TExprValue& Evaluate(const uint8_t* record) {
-        for (auto& var : Variables) Load(*var, record);
-        for (TEvalItem& item : List) item.Func(item);
-        return Root->Result();
-    }
-
-    void Recompile() {
-        const std::string text = Text;
-        Compile(text);
-    }
+// A field named in the expression, reading its value from the record image.
+struct TDbfParser::TFieldVariable {
+    TDbfFieldDef Def;
+    TExprValue Value;
+    std::string Buffer;  // the text translated to ANSI, when the table's code page differs
 };
 
 TDbfParser::TDbfParser(const TDbfFieldDefs& fields, int tableCodePage)
-    : impl_(std::make_unique<Impl>(fields, tableCodePage)) {}
+    : fields_(fields), tableCodePage_(tableCodePage) {}
 
 TDbfParser::~TDbfParser() = default;
 
-void TDbfParser::ParseExpression(const std::string& text) { impl_->Compile(text); }
-bool TDbfParser::HasExpression() const { return impl_->Root != nullptr; }
-const std::string& TDbfParser::ExpressionText() const { return impl_->Text; }
+const TExprValue* TDbfParser::CreateVariable(const std::string& token) {
+    const TDbfFieldDef* def = fields_.Find(token);
+    if (!def) throw EDbfError("Index based on unknown field \"" + token + "\".");
+    TExprType type;
+    if (!FieldValueType(*def, type))
+        throw EDbfError("Field \"" + def->FieldName + "\" is an invalid field type to base index on.");
+    auto var = std::make_unique<TFieldVariable>();
+    var->Def = *def;
+    var->Value.Type = type;
+    variables_.push_back(std::move(var));
+    return &variables_.back()->Value;
+}
+
+void TDbfParser::DropVariables() {
+    variables_.clear();
+    resultLength_ = 0;
+}
+
+void TDbfParser::ExpressionCompiled() {
+    if (blankRecord_.empty()) {
+        size_t size = 1;
+        for (const TDbfFieldDef& f : fields_)
+            if (f.Offset >= 0 && f.Size >= 0)
+                size = std::max(size, static_cast<size_t>(f.Offset) + static_cast<size_t>(f.Size));
+        blankRecord_.assign(size, ' ');
+    }
+    // On the blank record: the result length, and every text buffer sized once.
+    const TExprValue& r = Evaluate(blankRecord_.data());
+    switch (r.Type) {
+    case TExprType::etString: resultLength_ = r.StrLength; break;
+    case TExprType::etInteger: resultLength_ = 4; break;
+    case TExprType::etBoolean: resultLength_ = 1; break;
+    default: resultLength_ = 8; break;
+    }
+    if (r.Type == TExprType::etString && resultLength_ > kMaxTextResult)
+        throw EDbfError("Index result for \"" + ExpressionText() + "\" too long, >100 characters (" +
+                        std::to_string(resultLength_) + ").");
+}
+
+void TDbfParser::Load(TFieldVariable& var, const uint8_t* record) {
+    if (var.Value.Type != TExprType::etString) {
+        LoadOtherKind(var.Def, var.Value, record);
+        return;
+    }
+    const char* p = reinterpret_cast<const char*>(record) + var.Def.Offset;
+    size_t n = static_cast<size_t>(var.Def.Size);
+    if (!rawStringFields_) {
+        // Eight blanks at a time: a 100-byte field mostly holds a short word.
+        constexpr uint64_t kBlanks = 0x2020202020202020ULL;
+        uint64_t word;
+        while (n >= 8 && (std::memcpy(&word, p + n - 8, 8), word == kBlanks)) n -= 8;
+        while (n > 0 && p[n - 1] == ' ') --n;
+        if (tableCodePage_ != kavelor::text::kAnsiCodePage) {
+            kavelor::text::ConvertCodePageInto(tableCodePage_, kavelor::text::kAnsiCodePage,
+                                               std::string_view(p, n), var.Buffer);
+            p = var.Buffer.data();
+            n = var.Buffer.size();
+        }
+    }
+    var.Value.Str = p;
+    var.Value.StrLength = static_cast<int32_t>(n);
+}
 
 namespace {
 const TExprValue kNoResult{};  // what a parser without expression answers
 }  // namespace
 
 const TExprValue& TDbfParser::Evaluate(const uint8_t* record) {
-    return impl_->Root ? impl_->Evaluate(record) : kNoResult;
+    if (!HasExpression()) return kNoResult;
+    for (auto& var : variables_) Load(*var, record);
+    return Run();
 }
 
 const char* TDbfParser::ExtractFromBuffer(const uint8_t* record, int& length) {
@@ -694,47 +248,25 @@ const char* TDbfParser::ExtractFromBuffer(const uint8_t* record, int& length) {
 }
 
 bool TDbfParser::EvaluateFilter(const uint8_t* record) {
-    if (!impl_->Root) return true;
-    const TExprValue& r = impl_->Evaluate(record);
+    if (!HasExpression()) return true;
+    const TExprValue& r = Evaluate(record);
     if (r.Type == TExprType::etBoolean) return r.AsBoolean;
     if (r.Type == TExprType::etString) return r.StrLength > 0 && r.Str[0] != '\0';
     // The first byte of the number as the machine stores it (little-endian).
     return *reinterpret_cast<const unsigned char*>(&r.AsLargeInt) != 0;
 }
 
-TExprType TDbfParser::ResultType() const {
-    return impl_->Root ? impl_->Root->Type() : kNoResult.Type;
-}
-int TDbfParser::ResultLength() const { return impl_->ResultLength; }
+int TDbfParser::ResultLength() const { return resultLength_; }
 
-bool TDbfParser::CaseInsensitive() const { return impl_->CaseInsensitive; }
-bool TDbfParser::PartialMatch() const { return impl_->PartialMatch; }
-bool TDbfParser::RawStringFields() const { return impl_->RawStringFields; }
-
-void TDbfParser::SetCaseInsensitive(bool on) {
-    if (impl_->CaseInsensitive == on) return;
-    impl_->CaseInsensitive = on;
-    impl_->BuildVocabulary();
-    impl_->Recompile();
-}
-
-void TDbfParser::SetPartialMatch(bool on) {
-    if (impl_->PartialMatch == on) return;
-    impl_->PartialMatch = on;
-    impl_->BuildVocabulary();
-    impl_->Recompile();
-}
+bool TDbfParser::RawStringFields() const { return rawStringFields_; }
 
 void TDbfParser::SetRawStringFields(bool on) {
-    if (impl_->RawStringFields == on) return;
-    impl_->RawStringFields = on;
-    impl_->Recompile();
+    if (rawStringFields_ == on) return;
+    rawStringFields_ = on;
+    Recompile();
 }
 
 void TDbfParser::SetFilterOptions(bool caseInsensitive, bool noPartialCompare) {
-    impl_->RawStringFields = false;
-    impl_->CaseInsensitive = caseInsensitive;
-    impl_->PartialMatch = !noPartialCompare;
-    impl_->BuildVocabulary();
-    impl_->Recompile();
+    rawStringFields_ = false;
+    SetMatchOptions(caseInsensitive, !noPartialCompare);
 }

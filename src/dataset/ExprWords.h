@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "dataset/DbfParser.h"
+#include "dataset/ExprParser.h"
 
 namespace kavelor::expr {
 
