@@ -96,9 +96,8 @@ void ShowHelpIndex(QWidget* parent) {
     }
     if (!window) {
         window = new HelpWindow(parent);
-        window->setAttribute(Qt::WA_DeleteOnClose, false);
-        if (!parent)
-            QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);
+        if (!parent)  // no owner to close it: it goes when the program ends
+            QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, [] { delete window; });
     }
     window->showIndex();
     window->show();
