@@ -187,7 +187,12 @@ void TDbfParser::ExpressionCompiled() {
         for (const TDbfFieldDef& f : fields_)
             if (f.Offset >= 0 && f.Size >= 0)
                 size = std::max(size, static_cast<size_t>(f.Offset) + static_cast<size_t>(f.Size));
+        // As the table file's blank record: blanks, but zero bytes in the binary kinds.
         blankRecord_.assign(size, ' ');
+        for (const TDbfFieldDef& f : fields_)
+            if (f.Offset >= 0 && f.Size > 0 && std::strchr("I+OYT@", f.NativeFieldType) &&
+                f.NativeFieldType != '\0')
+                std::memset(blankRecord_.data() + f.Offset, 0, static_cast<size_t>(f.Size));
     }
     // On the blank record: the result length, and every text buffer sized once.
     const TExprValue& r = Evaluate(blankRecord_.data());

@@ -122,6 +122,7 @@ TEST(Language, ResultTypesAndLengths) {
         {"OK", TExprType::etBoolean, 1},       {"NAME", TExprType::etString, 20},
         {"UPPER(NAME)", TExprType::etString, 20}, {"DTOS(SEEN) + NAME", TExprType::etString, 28},
         {"STR(COUNT, 3)", TExprType::etString, 3}, {"'abc'", TExprType::etString, 3},
+        {"SUBSTR(NAME, SERIAL + 1, 30)", TExprType::etString, 20},  // binary 0 on the blank record
     };
     for (const auto& c : cases) {
         parser.ParseExpression(c.expression);
