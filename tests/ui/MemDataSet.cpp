@@ -243,9 +243,13 @@ void TMemDataSet::InternalSetRecNo(int value) {
     }
 }
 
-bool TMemDataSet::LocateKey(const std::string& value) {
+bool TMemDataSet::Locate(std::string_view keyFields, std::string_view keyValue,
+                         TLocateOptions options) {
+    ++locates_;
     CheckBrowseMode();
-    const std::string key = Upper(value);
+    if (Upper(std::string(keyFields)) != Upper(columns_[0].name) || !(options & loPartialKey))
+        return false;
+    const std::string key = Upper(std::string(keyValue));
     for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
         if (Accepted(i) && Upper(rows_[i][0]) >= key) {
             cursor_ = i;

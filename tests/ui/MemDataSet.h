@@ -29,9 +29,12 @@ public:
     // The stored rows, in key order.
     const std::vector<Row>& Rows() const { return rows_; }
     bool IsSequenced() const override { return true; }
-    // The first record of the view whose key is equal to or after `value` (both compared in
-    // capitals); false, nothing moved, when there is none.
-    bool LocateKey(const std::string& value);
+    // On the first field with the partial-key option: the first record of the view whose key is
+    // equal to or after `value` (both compared in capitals), as an index search finds it; false,
+    // nothing moved, when there is none. Other searches find nothing.
+    bool Locate(std::string_view keyFields, std::string_view keyValue,
+                TLocateOptions options) override;
+    int LocateCount() const { return locates_; }  // searches asked so far
     int FetchCount() const { return fetches_; }  // records fetched by the layer so far
 
 protected:
@@ -74,6 +77,7 @@ private:
     int cursor_ = -1;                      // row index; -1 before the first, size after the last
     bool open_ = false;
     int fetches_ = 0;
+    int locates_ = 0;
 };
 
 }  // namespace kavelor::test

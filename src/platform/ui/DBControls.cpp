@@ -79,10 +79,15 @@ void TDBEdit::SetReadOnly(bool readOnly) {
 void TDBEdit::DataChange() {
     TField* field = link_->Field();
     // A character field's width is the most it holds; 1252 has one byte per character.
-    setMaxLength(field && field->DataType() == TFieldType::ftString && field->Size() > 0
-                     ? field->Size()
-                     : 32767);
-    setText(FieldText(*link_));
+    // (Setting the limit sets the text again: only when it changes, to keep the selection.)
+    const int limit = field && field->DataType() == TFieldType::ftString && field->Size() > 0
+                          ? field->Size()
+                          : 32767;
+    if (limit != maxLength()) setMaxLength(limit);
+    // The same text is not set again, so a selection made before the edit state began survives
+    // the record's reread when the first keystroke starts editing.
+    const QString text = FieldText(*link_);
+    if (text != this->text()) setText(text);
 }
 
 void TDBEdit::EditingChange() { QLineEdit::setReadOnly(readOnly_ || !link_->Editing()); }
@@ -145,12 +150,19 @@ QString TDBMemo::MemoText() const {
 void TDBMemo::DataChange() {
     QString text = FieldText(*link_);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (text == toPlainText()) return;
     loading_ = true;
     setPlainText(text);
     loading_ = false;
 }
 
-void TDBMemo::EditingChange() { QPlainTextEdit::setReadOnly(readOnly_ || !link_->Editing()); }
+void TDBMemo::EditingChange() {
+    QPlainTextEdit::setReadOnly(readOnly_ || !link_->Editing());
+    // Read-only, the caret still moves with the keys, so the first keystroke lands where the
+    // user put it.
+    if (isReadOnly())
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
 
 void TDBMemo::UpdateData() { link_->Field()->SetAsString(fromQString(MemoText())); }
 
@@ -234,9 +246,16 @@ void TDBComboBox::DataChange() {
 
 void TDBComboBox::Chosen(int index) {
     if (loading_ || index < 0) return;
-    if (!StartEditing(*link_, this)) {
-        DataChange();  // the record cannot change: show its value again
-        return;
+    if (!link_->Editing()) {
+        // Entering the edit state reads the record again, which shows its stored value: the
+        // choice is made again afterwards.
+        if (!StartEditing(*link_, this)) {
+            DataChange();  // the record cannot change: show its value again
+            return;
+        }
+        loading_ = true;
+        setCurrentIndex(index);
+        loading_ = false;
     }
     link_->SetModified();
 }

@@ -1,0 +1,47 @@
+#pragma once
+// The incremental search field: a single-line edit linked to one field of a data source.
+//
+// Typing: every change of its text made while it has the focus locates the whole text in the
+// field (by default ignoring case and matching a leading part); a record found becomes current,
+// otherwise nothing moves. It never edits the record.
+// Following: when the current record or its data change while it does not have the focus, it
+// shows the current record's field text, wholly selected, so the next keystroke replaces it.
+#include <QLineEdit>
+
+#include <memory>
+#include <string>
+
+#include "platform/db/DataSet.h"
+
+class TDataSource;
+class TFieldDataLink;
+
+namespace kavelor::ui {
+
+class TDBSearchEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TDBSearchEdit(QWidget* parent = nullptr);
+    ~TDBSearchEdit() override;
+
+    void SetDataSource(TDataSource* source);
+    TDataSource* DataSource() const;
+    void SetDataField(std::string fieldName);
+    const std::string& DataField() const;
+    // loCaseInsensitive | loPartialKey unless set otherwise.
+    void SetSearchOptions(TLocateOptions options) { options_ = options; }
+    TLocateOptions SearchOptions() const { return options_; }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    void Follow();                     // the current record changed
+    void Search(const QString& text);  // the user changed the text
+
+    std::unique_ptr<TFieldDataLink> link_;
+    TLocateOptions options_ = loCaseInsensitive | loPartialKey;
+    bool followed_ = false;  // the text is the record's, not the user's: select it on entry
+};
+
+}  // namespace kavelor::ui
