@@ -1,0 +1,58 @@
+// Two programs on one indexed table (two handles: their locks exclude each other as two
+// processes' do): each one's next step and next search see the other's key changes.
+#include <gtest/gtest.h>
+
+#include "IndexFixture.h"
+#include "TempDir.h"
+
+using namespace kavelor::test;
+
+TEST(IndexSharingTest, TheOtherProgramsNextStepAndSearchSeeTheChange) {
+    TempDir dir;
+    std::string path = dir.file("Kavelor.dbf");
+    CreateTable(path);
+    IndexedTable a;
+    a.Open(path);
+    a.Append("Bore");     // 1
+    a.Append("Dopamine"); // 2
+    IndexedTable b;
+    b.Open(path);
+
+    b.index->First();
+    ASSERT_TRUE(b.index->Next());
+    EXPECT_EQ(b.index->PhysicalRecNo(), 1);
+    a.Append("Cuivre");   // 3, between B's position and its next key
+    ASSERT_TRUE(b.index->Next());
+    EXPECT_EQ(b.index->PhysicalRecNo(), 3);
+    EXPECT_TRUE(b.index->SearchKey(Bytes(Key100("Cuivre")), 0));
+
+    // Enough keys from the other side for splits and a new level.
+    for (int i = 0; i < 40; ++i) a.Append("Z" + std::to_string(100 + i));
+    EXPECT_EQ(b.Walk().size(), 43u);
+    EXPECT_TRUE(b.index->SearchKey(Bytes(Key100("Z139")), 0));
+    EXPECT_EQ(b.index->PhysicalRecNo(), 43);
+
+    // And back: b edits, a sees the key move.
+    b.SetExamen(1, "Zzz");
+    auto walk = a.Walk();
+    ASSERT_EQ(walk.size(), 43u);
+    EXPECT_EQ(walk.back(), (std::pair<int, std::string>{1, "Zzz"}));
+    EXPECT_EQ(walk.front().first, 3);
+    EXPECT_TRUE(CheckIndexFile(*a.index).empty());
+    EXPECT_TRUE(CheckIndexFile(*b.index).empty());
+}
+
+TEST(IndexSharingTest, AStepFromAKeyThatAnotherProgramMovedGoesOnFromTheRecord) {
+    TempDir dir;
+    std::string path = dir.file("Kavelor.dbf");
+    CreateTable(path);
+    IndexedTable a;
+    a.Open(path);
+    for (const char* k : {"Acide", "Bore", "Calcium", "Dopamine"}) a.Append(k);
+    IndexedTable b;
+    b.Open(path);
+    ASSERT_EQ(b.index->SetPhysicalRecNo(2), 0);   // on Bore
+    a.SetExamen(2, "Cobalt");                     // Bore moves behind Calcium
+    ASSERT_TRUE(b.index->Next());
+    EXPECT_EQ(b.index->PhysicalRecNo(), 4);       // from Cobalt on: Dopamine
+}
