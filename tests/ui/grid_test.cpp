@@ -116,6 +116,11 @@ TEST_F(GridTest, FollowsTheDataSetAndItsScrollBar) {
     bar->setSliderDown(false);
     EXPECT_EQ(Current(), Name(30));
     EXPECT_EQ(bar->value(), 30);
+    // A grid on a hidden page places its bar when it is shown again.
+    grid_.hide();
+    data_.MoveBy(10);
+    grid_.show();
+    EXPECT_EQ(bar->value(), 40);
 }
 
 TEST_F(GridTest, NavigationKeysMoveTheDataSet) {

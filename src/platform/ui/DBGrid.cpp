@@ -176,8 +176,21 @@ void TDBGrid::UpdateScrollBar() {
 }
 
 void TDBGrid::DataChanged() {
-    UpdateScrollBar();
+    // The grids of hidden pages share the data set: they place their bar when they are shown,
+    // rather than ask for the record number on every move.
+    if (isVisible())
+        UpdateScrollBar();
+    else
+        scrollBarStale_ = true;
     viewport()->update();
+}
+
+void TDBGrid::showEvent(QShowEvent* event) {
+    QAbstractScrollArea::showEvent(event);
+    if (scrollBarStale_) {
+        scrollBarStale_ = false;
+        UpdateScrollBar();
+    }
 }
 
 void TDBGrid::MoveBy(int distance) {

@@ -72,6 +72,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -118,6 +119,7 @@ private:
     int visibleRows_ = 1;            // the link's buffer count
     int currentColumn_ = 0;          // the column the Tab key moved to (rows are selected whole)
     bool settingScrollBar_ = false;  // the grid itself is placing the scroll bar
+    bool scrollBarStale_ = false;    // the data set moved while the grid was hidden
 };
 
 }  // namespace kavelor::ui
