@@ -11,7 +11,11 @@
 // The embedded pages live in this static library; naming their initialiser here keeps the linker
 // from dropping them from the program.
 static void InitHelpResources() {
-    Q_INIT_RESOURCE(help);
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(help);
+        return true;
+    }();
+    (void)registered;
 }
 
 namespace kavelor::ui {
