@@ -1,0 +1,678 @@
+#include "dataset/Dbf.h"
+
+#include <charconv>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "dataset/DbfParser.h"
+#include "dbf/DbfCursor.h"
+#include "dbf/DbfError.h"
+#include "platform/os/File.h"
+#include "platform/os/Paths.h"
+#include "platform/text/CodePage.h"
+
+using namespace kavelor::db;
+
+namespace {
+
+constexpr int kBufferHeaderSize = 16;                 // bytes before the record image
+constexpr int64_t kLastBookmark = 2147483647;         // the bookmark that means "after the last"
+constexpr size_t kMemoTranslationPiece = 512;         // memo text is translated in such pieces
+constexpr std::string_view kNoMemoryStorage =
+    "Les tables en m\xE9moire ne sont pas disponibles";
+
+struct BufferHeader {
+    int32_t RecNo;            // file record number; 0 new; -1 failed fetch
+    int32_t SequentialRecNo;  // position in the cursor's order when read
+    uint8_t Flag;             // TBookmarkFlag
+};
+static_assert(sizeof(BufferHeader) <= kBufferHeaderSize);
+
+BufferHeader& HeaderOf(TRecordBuffer buffer) { return *reinterpret_cast<BufferHeader*>(buffer); }
+uint8_t* ImageOf(TRecordBuffer buffer) { return buffer + kBufferHeaderSize; }
+
+std::string Trim(std::string_view text) {
+    size_t begin = 0, end = text.size();
+    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') ++begin;
+    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
+    return std::string(text.substr(begin, end - begin));
+}
+
+TXBaseVersion VersionOfLevel(int level) {
+    switch (level) {
+        case 3: return TXBaseVersion::xBaseIII;
+        case 7: return TXBaseVersion::xBaseVII;
+        case 25: return TXBaseVersion::xFoxPro;
+        default: return TXBaseVersion::xBaseIV;
+    }
+}
+
+}  // namespace
+
+TDbfBlobStreamRef::~TDbfBlobStreamRef() { dataSet_.ReleaseBlobStream(stream_); }
+
+TDbf::TDbf(std::string name) : TDataSet(std::move(name)) {}
+
+TDbf::~TDbf() {
+    try {
+        Close();
+    } catch (...) {
+        // Closing releases the files whatever happens; a destructor cannot report.
+    }
+}
+
+// --- Configuration
+
+void TDbf::SetFilePath(std::string path) {
+    CheckInactive();
+    if (!path.empty() && path.back() != '/') path += '/';
+    filePath_ = std::move(path);
+}
+
+std::string TDbf::FilePathFull() const {
+    const std::string executable = kavelor::os::ExecutableFolder();
+    if (filePath_.empty()) return executable;
+    std::string path = filePath_;
+    if (path.front() != '/')
+        path = (std::filesystem::path(executable) / path).lexically_normal().string();
+    if (path.back() != '/') path += '/';
+    return path;
+}
+
+void TDbf::SetTableName(std::string name) {
+    CheckInactive();
+    const size_t slash = name.rfind('/');
+    if (slash != std::string::npos) {
+        SetFilePath(name.substr(0, slash + 1));
+        name.erase(0, slash + 1);
+    }
+    tableName_ = std::move(name);
+}
+
+void TDbf::SetTableLevel(int level) {
+    CheckInactive();
+    if (level == 3 || level == 4 || level == 7 || level == 25) tableLevel_ = level;
+}
+
+void TDbf::SetExclusive(bool value) {
+    CheckInactive();
+    exclusive_ = value;
+}
+
+void TDbf::SetReadOnly(bool value) {
+    CheckInactive();
+    readOnly_ = value;
+}
+
+void TDbf::SetShowDeleted(bool value) {
+    if (value == showDeleted_) return;
+    showDeleted_ = value;
+    if (Active()) Refresh();
+}
+
+// --- Opening and closing
+
+void TDbf::InternalOpen() {
+    // 1. Nothing left from an earlier open.
+    file_.reset();
+    cursor_.reset();
+    parser_.reset();
+    blobStreams_.clear();
+    editingRecNo_ = -1;
+    if (storage_ == stoMemory) Error(kNoMemoryStorage);
+
+    // 2. A missing table is made only when the open mode asks for it.
+    const std::string path = TableFileName();
+    if ((openMode_ == omAutoCreate || openMode_ == omTemporary) && !kavelor::os::FileExists(path) &&
+        (!BeforeAutoCreate || BeforeAutoCreate(*this)))
+        CreateMissingTable(path);
+
+    // 3. The table file, with its memo file and production index.
+    auto file = std::make_unique<TDbfFile>();
+    file->FileName = path;
+    file->Mode = readOnly_ ? pfReadOnly : (exclusive_ ? pfExclusiveOpen : pfReadWriteOpen);
+    if (OnIndexMissing) file->OnIndexMissing = [this] { return OnIndexMissing(*this); };
+    file->Open();
+    file_ = std::move(file);
+
+    // 4. A table that must not be used stops the open without a message.
+    if (file_->ForceClose()) throw EAbort();
+
+    // 5.-6. Level, field definitions, field objects.
+    tableLevel_ = file_->TableLevel();
+    recordSize_ = file_->RecordSize();
+    BuildFieldDefs();
+    BindFields();
+
+    // 7.-9. Memo stream slots, translation, scratch buffer.
+    blobStreams_.resize(static_cast<size_t>(file_->FieldDefs().Count()));
+    ChooseTranslationMode();
+    scratch_.assign(static_cast<size_t>(kBufferHeaderSize + recordSize_), 0);
+
+    // 10.-13. Indexes, filter, active index, before the first record.
+    OpenIndexDefs();
+    CompileFilterAtOpen();
+    SelectIndex();
+    cursor_->First();
+}
+
+void TDbf::CreateMissingTable(const std::string& path) {
+    TDbfFieldDefs defs;
+    for (int i = 0; i < FieldCount(); ++i) {
+        const TField& field = Fields(i);
+        TDbfFieldDef def;
+        def.FieldName = field.FieldName();
+        for (char& c : def.FieldName)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        def.FieldType = field.DataType();
+        def.Size = field.DataType() == TFieldType::ftMemo ? 10 : field.Size();
+        defs.Add(def);
+    }
+    TDbfFile file;
+    file.FileName = path;
+    file.Mode = pfExclusiveCreate;
+    file.SetDbfVersion(VersionOfLevel(tableLevel_));
+    file.Open();
+    file.FinishCreate(defs);
+    file.Close();
+}
+
+void TDbf::BuildFieldDefs() {
+    TFieldDefs& defs = MutableFieldDefs();
+    for (const TDbfFieldDef& f : file_->FieldDefs()) {
+        // Names stay unique: a repeated name gets "2", "3", ... until it is free.
+        std::string name = f.FieldName;
+        for (int suffix = 2; defs.Find(name); ++suffix) name = f.FieldName + std::to_string(suffix);
+        defs.Add(std::move(name), f.FieldType, f.FieldType == TFieldType::ftString ? f.Size : 0, f.Required);
+    }
+}
+
+void TDbf::ChooseTranslationMode() {
+    using namespace kavelor::text;
+    tableCodePage_ = file_->UseCodePage();
+    bool asked = false;
+    for (;;) {
+        if (tableCodePage_ == kAnsiCodePage)
+            translationMode_ = TTranslationMode::tmNoneNeeded;
+        else if (tableCodePage_ == kOemCodePage)
+            translationMode_ = TTranslationMode::tmSimple;
+        else if (IsCodePageInstalled(tableCodePage_))
+            translationMode_ = TTranslationMode::tmAdvanced;
+        else
+            translationMode_ = TTranslationMode::tmUnavailable;
+        if (translationMode_ != TTranslationMode::tmUnavailable || asked || !OnLanguageWarning) return;
+        asked = true;
+        switch (OnLanguageWarning(*this)) {
+            case TLanguageAction::laOem: tableCodePage_ = kOemCodePage; break;
+            case TLanguageAction::laAnsi: tableCodePage_ = kAnsiCodePage; break;
+            case TLanguageAction::laDefault: tableCodePage_ = DbfGlobals().DefaultCodePage; break;
+            case TLanguageAction::laKeep: return;
+        }
+    }
+}
+
+// Each index definition is opened with the table (a missing tag or production index is made and
+// filled) by the index layer, which also adds the definitions of the production index's other
+// tags. Without it the definitions stay as they are and the table is walked in table order.
+void TDbf::OpenIndexDefs() {}
+
+// The cursor of an open index of that name (a tag, or an index file with extension), from the
+// index layer; nullptr when no open index has the name, which selects table order.
+std::unique_ptr<TVirtualCursor> TDbf::CreateIndexCursor(const std::string& name) {
+    (void)name;
+    return nullptr;
+}
+
+void TDbf::CompileFilterAtOpen() {
+    if (filter_.empty()) return;
+    try {
+        parser_ = CompileFilter(filter_);
+    } catch (const EDbfError&) {
+        // A field the table lacks, or one unfit for expressions: the table opens unfiltered.
+        filter_.clear();
+        parser_.reset();
+    }
+}
+
+std::unique_ptr<TDbfParser> TDbf::CompileFilter(const std::string& text) const {
+    auto parser = std::make_unique<TDbfParser>(file_->FieldDefs(), tableCodePage_);
+    parser->SetFilterOptions((filterOptions_ & foCaseInsensitive) != 0, (filterOptions_ & foNoPartialCompare) != 0);
+    parser->ParseExpression(text);
+    return parser;
+}
+
+void TDbf::SelectIndex() {
+    const std::string name = Trim(indexName_);
+    const int recNo = cursor_ ? cursor_->PhysicalRecNo() : 1;
+    std::unique_ptr<TVirtualCursor> cursor = name.empty() ? nullptr : CreateIndexCursor(name);
+    if (!cursor) {
+        cursor = std::make_unique<TDbfCursor>(*file_);
+        indexName_.clear();
+    }
+    cursor_ = std::move(cursor);
+    cursor_->SetPhysicalRecNo(recNo);
+}
+
+void TDbf::SetIndexName(std::string name) {
+    if (!file_) {
+        indexName_ = std::move(name);
+        return;
+    }
+    CheckBrowseMode();
+    indexName_ = std::move(name);
+    UpdateCursorPos();
+    SelectIndex();
+    if (State() == dsBrowse) Resync(0);
+}
+
+std::string TDbf::IndexFieldNames() const {
+    const TDbfIndexDef* def = indexDefs_.FindIndexFile(indexName_);
+    return def ? def->SortField : std::string();
+}
+
+void TDbf::SetIndexFieldNames(std::string_view sortField) {
+    const TDbfIndexDef* def = indexDefs_.FindSortField(sortField);
+    SetIndexName(def ? def->IndexFile : std::string());
+}
+
+void TDbf::InternalClose() {
+    indexDefs_.RemoveAddedAtOpen();
+    blobStreams_.clear();
+    scratch_.clear();
+    parser_.reset();
+    cursor_.reset();
+    editingRecNo_ = -1;
+    std::unique_ptr<TDbfFile> file = std::move(file_);
+    if (file) file->Close();
+}
+
+// --- Filter
+
+void TDbf::SetFilter(std::string text) {
+    if (text == filter_) return;
+    // Compiled before it is stored: a text that fails leaves the filter as it was.
+    if (file_ && !text.empty()) parser_ = CompileFilter(text);
+    filter_ = std::move(text);
+    if (file_ && filtered_ && Active()) Refresh();
+}
+
+void TDbf::SetFiltered(bool value) {
+    if (value == filtered_) return;
+    filtered_ = value;
+    if (Active()) Refresh();
+}
+
+bool TDbf::FilterAccepts(TRecordBuffer buffer) {
+    bool accept = true;
+    const TDataSetState saved = SetTempState(dsFilter, buffer);
+    try {
+        if (!filter_.empty() && parser_ && parser_->HasExpression()) accept = parser_->EvaluateFilter(ImageOf(buffer));
+        if (accept && OnFilterRecord) OnFilterRecord(*this, accept);
+    } catch (...) {
+        RestoreState(saved);
+        throw;
+    }
+    RestoreState(saved);
+    return accept;
+}
+
+// --- Fetching and the cursor
+
+TRecordBuffer TDbf::AllocRecordBuffer() {
+    return new uint8_t[static_cast<size_t>(kBufferHeaderSize + recordSize_)]();
+}
+
+void TDbf::FreeRecordBuffer(TRecordBuffer& buffer) {
+    delete[] buffer;
+    buffer = nullptr;
+}
+
+TGetResult TDbf::GetRecord(TRecordBuffer buffer, TGetMode mode, bool) {
+    BufferHeader& header = HeaderOf(buffer);
+    if (!cursor_) {
+        header.RecNo = -1;
+        return grEOF;
+    }
+    uint8_t* image = ImageOf(buffer);
+    for (;;) {
+        if (mode == gmNext && !cursor_->Next()) {
+            header.RecNo = -1;
+            return grEOF;
+        }
+        if (mode == gmPrior && !cursor_->Prev()) {
+            header.RecNo = -1;
+            return grBOF;
+        }
+        const int n = cursor_->PhysicalRecNo();
+        if (n <= 0 || !file_->IsRecordPresent(n) || file_->ReadRecord(n, image) < recordSize_) {
+            header.RecNo = -1;
+            return grError;
+        }
+        bool accepted = showDeleted_ || image[0] != '*';
+        if (accepted) {
+            header.RecNo = n;
+            header.Flag = bfCurrent;
+            header.SequentialRecNo = cursor_->SequentialRecNo();
+            if (filtered_) accepted = FilterAccepts(buffer);
+        }
+        if (accepted) return grOK;
+        if (mode == gmCurrent) {
+            header.RecNo = -1;
+            return grError;
+        }
+    }
+}
+
+void TDbf::InternalFirst() { cursor_->First(); }
+
+void TDbf::InternalLast() { cursor_->Last(); }
+
+void TDbf::InternalSetToRecord(TRecordBuffer buffer) {
+    // A pending insertion has no place in the table yet: the cursor stays where it rests.
+    if (HeaderOf(buffer).Flag == bfInserted) return;
+    cursor_->SetSequentialRecNo(HeaderOf(buffer).SequentialRecNo);
+}
+
+void TDbf::InternalGotoBookmark(int64_t bookmark) {
+    if (bookmark == 0) {
+        cursor_->First();
+    } else if (bookmark == kLastBookmark) {
+        cursor_->Last();
+    } else if (bookmark < 0 || bookmark > INT_MAX) {
+        cursor_->SetPhysicalRecNo(-1);  // no such record: the exact re-synchronisation reports it
+    } else if (cursor_->PhysicalRecNo() != bookmark) {
+        cursor_->SetPhysicalRecNo(static_cast<int>(bookmark));
+    }
+}
+
+TBookmarkFlag TDbf::GetBookmarkFlag(TRecordBuffer buffer) const {
+    return static_cast<TBookmarkFlag>(HeaderOf(buffer).Flag);
+}
+
+void TDbf::SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag flag) { HeaderOf(buffer).Flag = static_cast<uint8_t>(flag); }
+
+int64_t TDbf::GetBookmarkData(TRecordBuffer buffer) const { return HeaderOf(buffer).RecNo; }
+
+void TDbf::SetBookmarkData(TRecordBuffer buffer, int64_t bookmark) {
+    HeaderOf(buffer).RecNo = static_cast<int32_t>(std::clamp<int64_t>(bookmark, -1, INT_MAX));
+}
+
+bool TDbf::BookmarkValid(const TBookmark& bookmark) {
+    return file_ && bookmark && *bookmark >= 1 && *bookmark <= INT_MAX && file_->IsRecordPresent(static_cast<int>(*bookmark));
+}
+
+void TDbf::InternalInitRecord(TRecordBuffer buffer) {
+    BufferHeader& header = HeaderOf(buffer);
+    header.RecNo = 0;
+    header.SequentialRecNo = 0;
+    file_->InitRecord(ImageOf(buffer));
+}
+
+int TDbf::PhysicalRecNo() const { return cursor_ ? cursor_->PhysicalRecNo() : -1; }
+
+int TDbf::GetRecNo() const {
+    TRecordBuffer buffer = GetActiveRecordBuffer();
+    return buffer ? HeaderOf(buffer).SequentialRecNo : 0;
+}
+
+int TDbf::GetRecordCount() const { return cursor_ ? cursor_->SequentialRecordCount() : 0; }
+
+void TDbf::InternalSetRecNo(int value) { cursor_->SetSequentialRecNo(value); }
+
+// --- Field values
+
+const TDbfFieldDef& TDbf::FileField(const TField& field) const { return file_->FieldDefs()[field.FieldNo() - 1]; }
+
+void TDbf::Translate(std::string_view source, std::string& out, bool toTable) const {
+    using namespace kavelor::text;
+    if (OnTranslate) {
+        OnTranslate(source, out, toTable);
+        return;
+    }
+    if (translationMode_ == TTranslationMode::tmNoneNeeded) {
+        out.assign(source);
+        return;
+    }
+    out = toTable ? TranslateString(kAnsiCodePage, tableCodePage_, source)
+                  : TranslateString(tableCodePage_, kAnsiCodePage, source);
+}
+
+void TDbf::TranslateMemo(std::string& text, bool toTable) const {
+    if (translationMode_ == TTranslationMode::tmNoneNeeded && !OnTranslate) return;
+    std::string result, piece;
+    result.reserve(text.size());
+    for (size_t start = 0; start < text.size(); start += kMemoTranslationPiece) {
+        std::string_view chunk = std::string_view(text).substr(start, kMemoTranslationPiece);
+        const size_t zero = chunk.find('\0');
+        Translate(chunk.substr(0, zero), piece, toTable);
+        result += piece;
+        if (zero != std::string_view::npos) result.append(chunk.substr(zero));
+    }
+    text = std::move(result);
+}
+
+bool TDbf::GetFieldData(const TField& field, std::string& value) {
+    value.clear();
+    TRecordBuffer buffer = GetActiveRecordBuffer();
+    if (!buffer || !file_ || field.FieldNo() <= 0) return false;
+    const TDbfFieldDef& def = FileField(field);
+    const uint8_t* image = ImageOf(buffer);
+    if (def.NativeFieldType == 'C') {
+        // The stored bytes without trailing blanks; nothing left is null.
+        std::string_view bytes(reinterpret_cast<const char*>(image) + def.Offset, static_cast<size_t>(def.Size));
+        while (!bytes.empty() && bytes.back() == ' ') bytes.remove_suffix(1);
+        if (bytes.empty()) return false;
+        bytes = bytes.substr(0, bytes.find('\0'));
+        if (translationMode_ == TTranslationMode::tmNoneNeeded && !OnTranslate)
+            value.assign(bytes);
+        else
+            Translate(bytes, value, false);
+        return true;
+    }
+    TDbfValue stored;
+    if (!file_->GetFieldData(def, def.FieldType, image, &stored)) return false;
+    if (const std::string* s = std::get_if<std::string>(&stored)) {
+        Translate(*s, value, false);
+    } else if (const int64_t* i = std::get_if<int64_t>(&stored)) {
+        value = std::to_string(*i);
+    } else if (const double* d = std::get_if<double>(&stored)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.15g", *d);
+        value = text;
+    } else if (const bool* b = std::get_if<bool>(&stored)) {
+        value = *b ? "True" : "False";
+    }
+    return true;
+}
+
+void TDbf::SetFieldData(const TField& field, std::optional<std::string_view> value) {
+    TRecordBuffer buffer = GetActiveRecordBuffer();
+    if (!buffer || !file_ || field.FieldNo() <= 0) return;
+    const TDbfFieldDef& def = FileField(field);
+    uint8_t* image = ImageOf(buffer);
+    if (!value) {
+        file_->SetFieldData(def, def.FieldType, nullptr, image);
+        return;
+    }
+    std::string text;
+    Translate(*value, text, true);
+    if (def.NativeFieldType == 'C') {
+        file_->SetFieldText(def, text, image);
+        return;
+    }
+    const std::string trimmed = Trim(text);
+    TDbfValue source;
+    switch (def.FieldType) {
+        case TFieldType::ftSmallint:
+        case TFieldType::ftInteger:
+        case TFieldType::ftAutoInc:
+        case TFieldType::ftLargeint: {
+            int64_t number = 0;
+            const auto r = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), number);
+            if (trimmed.empty() || r.ec != std::errc() || r.ptr != trimmed.data() + trimmed.size())
+                throw EDbfError("'" + trimmed + "' is not a valid integer value");
+            source = number;
+            break;
+        }
+        case TFieldType::ftFloat:
+        case TFieldType::ftCurrency:
+        case TFieldType::ftBCD: {
+            std::string dotted = trimmed;
+            for (char& c : dotted)
+                if (c == ',') c = '.';
+            char* end = nullptr;
+            const double number = std::strtod(dotted.c_str(), &end);
+            if (dotted.empty() || *end != '\0') throw EDbfError("'" + trimmed + "' is not a valid floating point value");
+            source = number;
+            break;
+        }
+        default: source = text; break;
+    }
+    file_->SetFieldData(def, def.FieldType, &source, image);
+}
+
+// --- Memo streams
+
+std::unique_ptr<TStream> TDbf::CreateBlobStream(const TField& field, TBlobStreamMode mode) {
+    if (mode != TBlobStreamMode::bmRead && State() != dsEdit && State() != dsInsert)
+        throw EDatabaseError(std::string(kNotEditing));  // raised without the component's name
+    TRecordBuffer buffer = GetActiveRecordBuffer();
+    if (!buffer || !file_ || field.FieldNo() <= 0) return nullptr;
+    const int index = field.FieldNo() - 1;
+    std::unique_ptr<TDbfBlobStream>& slot = blobStreams_[static_cast<size_t>(index)];
+    if (!slot) slot = std::make_unique<TDbfBlobStream>(index);
+    TDbfBlobStream& stream = *slot;
+    ++stream.RefCount;
+    auto ref = std::make_unique<TDbfBlobStreamRef>(*this, stream);  // releases on any failure below
+
+    const int64_t block = file_->GetMemoBlock(file_->FieldDefs()[index], ImageOf(buffer));
+    if (block > 0) {
+        if (mode == TBlobStreamMode::bmWrite) {
+            stream.Clear();
+            stream.ReadSize = 0;
+        } else if (block != stream.BlockNo) {
+            std::string text;
+            if (TMemoFile* memo = file_->MemoFile()) memo->ReadMemo(block, text);
+            stream.ReadSize = static_cast<int64_t>(text.size());
+            TranslateMemo(text, false);
+            stream.Clear();
+            stream.Write(text.data(), static_cast<int64_t>(text.size()));
+        }
+        stream.BlockNo = block;
+    } else if (!(stream.Written && mode != TBlobStreamMode::bmWrite)) {
+        stream.Clear();
+        stream.ReadSize = 0;
+        stream.BlockNo = 0;
+    }
+    if (mode != TBlobStreamMode::bmRead) stream.Written = true;
+    stream.Mode = mode;
+    stream.SetPosition(0);
+    return ref;
+}
+
+void TDbf::ReleaseBlobStream(TDbfBlobStream& stream) {
+    --stream.RefCount;
+    if (!stream.Written || stream.RefCount != 1 || State() == dsFilter || State() == dsCalcFields) return;
+    for (int i = 0; i < FieldCount(); ++i)
+        if (Fields(i).FieldNo() == stream.FieldIndex() + 1) {
+            DataEvent(deFieldChange, reinterpret_cast<intptr_t>(&Fields(i)));
+            return;
+        }
+}
+
+void TDbf::CommitBlobStreams(uint8_t* record) {
+    for (const auto& slot : blobStreams_) {
+        if (!slot || !slot->Written) continue;
+        TDbfBlobStream& stream = *slot;
+        stream.SetSize(stream.Position());  // the text ends where the writer stopped
+        std::string text(reinterpret_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
+        TranslateMemo(text, true);
+        int64_t block = stream.BlockNo > 0 ? stream.BlockNo : 0;
+        TMemoFile* memo = file_->MemoFile();
+        if (!memo) continue;
+        memo->WriteMemo(block, stream.ReadSize, text);
+        file_->SetMemoBlock(file_->FieldDefs()[stream.FieldIndex()], block, record);
+        stream.BlockNo = block;
+        stream.ReadSize = static_cast<int64_t>(text.size());
+        stream.Written = false;
+    }
+}
+
+void TDbf::ForgetBlobStreams() {
+    for (const auto& slot : blobStreams_)
+        if (slot) slot->Forget();
+}
+
+// --- Editing
+
+bool TDbf::GetCanModify() const { return !readOnly_ && translationMode_ != TTranslationMode::tmUnavailable; }
+
+void TDbf::InternalEdit() {
+    const int n = cursor_->PhysicalRecNo();
+    if (n <= 0 || !file_->IsRecordPresent(n)) Error(kRecordNotFound);
+    editingRecNo_ = n;
+    ForgetBlobStreams();
+    try {
+        // The change starts from the stored record, read again under its lock.
+        file_->LockRecord(n, ImageOf(ActiveBuffer()));
+    } catch (...) {
+        editingRecNo_ = -1;
+        throw;
+    }
+}
+
+void TDbf::InternalPost() {
+    uint8_t* image = ImageOf(ActiveBuffer());
+    CommitBlobStreams(image);
+    if (State() == dsEdit) {
+        file_->UnlockRecord(editingRecNo_, image);
+        editingRecNo_ = -1;
+    } else {
+        const int n = file_->Insert(image);
+        cursor_->SetPhysicalRecNo(n);
+    }
+}
+
+void TDbf::InternalCancel() {
+    ForgetBlobStreams();
+    if (editingRecNo_ >= 0) {
+        file_->CancelRecord(editingRecNo_);
+        editingRecNo_ = -1;
+    }
+}
+
+void TDbf::InternalDelete() {
+    // The record of a pending edit of this dataset is locked by that edit.
+    if (editingRecNo_ >= 0) throw EDbfError("Record locked.");
+    const int n = cursor_->PhysicalRecNo();
+    if (n <= 0 || !file_->IsRecordPresent(n)) Error(kRecordNotFound);
+    uint8_t* image = ImageOf(ActiveBuffer());
+    editingRecNo_ = n;
+    ForgetBlobStreams();
+    try {
+        file_->LockRecord(n, image);
+    } catch (...) {
+        editingRecNo_ = -1;
+        throw;
+    }
+    const uint8_t flag = image[0];
+    image[0] = '*';
+    try {
+        file_->RecordDeleted(n, image);
+    } catch (...) {
+        image[0] = flag;
+        file_->CancelRecord(n);
+        editingRecNo_ = -1;
+        throw;
+    }
+    try {
+        file_->UnlockRecord(n, image);  // writes the flag and releases the lock
+    } catch (...) {
+        image[0] = flag;
+        editingRecNo_ = -1;
+        throw;
+    }
+    editingRecNo_ = -1;
+}

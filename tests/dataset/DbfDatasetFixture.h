@@ -1,0 +1,121 @@
+#pragma once
+// Reference tables made with the engine for the dataset's tests, and the dataset configured as
+// the main window configures Dbf1 (ten persistent fields, shared access).
+#include <string>
+#include <vector>
+
+#include "../support/TempDir.h"
+#include "dataset/Dbf.h"
+#include "dbf/DbfFile.h"
+#include "platform/text/CodePage.h"
+
+namespace dbftest {
+
+// One record: EXAMEN, ORIGINE, REMARQUES (1252 text), deletion mark.
+struct Row {
+    std::string examen;
+    std::string origine;
+    std::string remarques;
+    bool deleted = false;
+};
+
+inline std::string Ansi(const std::string& utf8) {
+    std::string out;
+    if (!kavelor::text::FromUtf8(kavelor::text::kAnsiCodePage, utf8, out)) out = "<not ANSI>";
+    return out;
+}
+
+inline TDbfFieldDefs ReferenceTableFields(bool withExamen = true, bool remarquesAsText = false) {
+    struct Spec { const char* name; TFieldType kind; int size; };
+    const Spec specs[] = {
+        {"EXAMEN", TFieldType::ftString, 100},   {"ORIGINE", TFieldType::ftString, 100},
+        {"HOMMES1", TFieldType::ftString, 200},  {"HOMMES2", TFieldType::ftString, 200},
+        {"FEMMES1", TFieldType::ftString, 200},  {"FEMMES2", TFieldType::ftString, 200},
+        {"ENFANTS1", TFieldType::ftString, 200}, {"ENFANTS2", TFieldType::ftString, 200},
+        {"REMARQUES", remarquesAsText ? TFieldType::ftString : TFieldType::ftMemo, 10},
+        {"EQUIVALENT", TFieldType::ftString, 100},
+    };
+    TDbfFieldDefs defs;
+    for (const Spec& s : specs) {
+        if (!withExamen && std::string(s.name) == "EXAMEN") continue;
+        TDbfFieldDef d;
+        d.FieldName = s.name;
+        d.FieldType = s.kind;
+        d.Size = s.size;
+        defs.Add(d);
+    }
+    return defs;
+}
+
+// Creates the table file (with its memo file) and appends the rows in order.
+inline void CreateReferenceTable(const std::string& path, const std::vector<Row>& rows,
+                                 const TDbfFieldDefs& fields = ReferenceTableFields(), uint8_t languageId = 0x03) {
+    TDbfFile f;
+    f.FileName = path;
+    f.Mode = pfExclusiveCreate;
+    f.SetDbfVersion(TXBaseVersion::xBaseIV);
+    f.SetLanguageId(languageId);
+    f.Open();
+    f.FinishCreate(fields);
+    f.Close();
+    f.Mode = pfReadWriteOpen;
+    f.Open();
+    std::vector<uint8_t> record(static_cast<size_t>(f.RecordSize()));
+    const int cp = f.UseCodePage();
+    for (const Row& row : rows) {
+        f.InitRecord(record.data());
+        if (const TDbfFieldDef* d = f.FieldDefs().Find("EXAMEN"))
+            f.SetFieldText(*d, TranslateString(kavelor::text::kAnsiCodePage, cp, row.examen), record.data());
+        f.SetFieldText(*f.FieldDefs().Find("ORIGINE"), TranslateString(kavelor::text::kAnsiCodePage, cp, row.origine),
+                       record.data());
+        const TDbfFieldDef* memo = f.FieldDefs().Find("REMARQUES");
+        if (!row.remarques.empty() && memo && memo->IsMemo()) {
+            int64_t block = 0;
+            f.MemoFile()->WriteMemo(block, 0, TranslateString(kavelor::text::kAnsiCodePage, cp, row.remarques));
+            f.SetMemoBlock(*memo, block, record.data());
+        }
+        const int n = f.Insert(record.data());
+        if (row.deleted) f.DeleteRecord(n);
+    }
+    f.Close();
+}
+
+// The ten persistent fields of Dbf1, in its order.
+inline void AddReferenceFields(TDbf& dbf) {
+    dbf.AddField<TStringField>("EXAMEN", 100);
+    dbf.AddField<TStringField>("ORIGINE", 100);
+    for (const char* name : {"HOMMES1", "HOMMES2", "FEMMES1", "FEMMES2", "ENFANTS1", "ENFANTS2"})
+        dbf.AddField<TStringField>(name, 200);
+    dbf.AddField<TMemoField>("REMARQUES");
+    dbf.AddField<TStringField>("EQUIVALENT", 100);
+}
+
+// A dataset named Dbf1 over folder/Kavelor.dbf with the persistent fields.
+struct Dataset {
+    explicit Dataset(const kavelor::test::TempDir& dir, const std::string& name = "Dbf1") : dbf(name) {
+        dbf.SetFilePath(dir.path().string());
+        dbf.SetTableName("Kavelor.dbf");
+        AddReferenceFields(dbf);
+    }
+    TDbf dbf;
+    std::string Examen() { return dbf.FieldByName("EXAMEN").AsString(); }
+    // Switches to the Category as the main window does: filter off, text, filter on, First.
+    void SelectCategory(const std::string& origine) {
+        dbf.SetFiltered(false);
+        dbf.SetFilter("ORIGINE ='" + origine + "'");
+        dbf.SetFiltered(true);
+        dbf.First();
+    }
+    // The main window's count: First, then Next until EOF.
+    std::vector<std::string> Walk() {
+        std::vector<std::string> seen;
+        dbf.First();
+        while (!dbf.Eof() && seen.size() < 1000) {
+            seen.push_back(Examen());
+            dbf.Next();
+        }
+        return seen;
+    }
+};
+
+}  // namespace dbftest
