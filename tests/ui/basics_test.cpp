@@ -1,7 +1,11 @@
 // The window layer's plain parts: text crossing, the message-box seam, fonts and the clock.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QFontInfo>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTime>
@@ -9,6 +13,7 @@
 #include "platform/ui/AnsiText.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/MenuItems.h"
 #include "platform/ui/StatusBar.h"
 
 namespace kavelor::ui {
@@ -129,6 +134,28 @@ TEST(Fonts, WindowsNamesResolveToLiberationSans) {
         EXPECT_EQ(f.pointSizeF(), 8.0);
     }
     EXPECT_DOUBLE_EQ(WindowsFontPixels(QStringLiteral("MS Sans Serif"), 11).pointSizeF(), 8.25);
+}
+
+TEST(MenuItems, AKeyShownBesideASecondItemRunsOnlyTheFirst) {
+    // Two items showing Ctrl+D: one runs with it, the other only shows it. Were both bound, the
+    // key would be ambiguous and run neither.
+    QMainWindow window;
+    QMenu* file = window.menuBar()->addMenu(QStringLiteral("Fichier"));
+    QMenu* edit = window.menuBar()->addMenu(QStringLiteral("Edition"));
+    QAction* backup = AddMenuItem(file, "Suavegare1", QStringLiteral(" Sauvegarder le fichier"), {},
+                                  QKeySequence(Qt::CTRL | Qt::Key_D));
+    QAction* count = AddMenuItem(edit, "Compterlatable1", QStringLiteral(" Compter la table"), {},
+                                 QKeySequence(Qt::CTRL | Qt::Key_D), TKeyUse::ShownOnly);
+    EXPECT_EQ(backup->objectName(), "Suavegare1");
+    EXPECT_TRUE(count->text().startsWith(QStringLiteral(" Compter la table\t")));
+    EXPECT_TRUE(count->shortcut().isEmpty());
+    QSignalSpy backups(backup, &QAction::triggered), counts(count, &QAction::triggered);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(backups.count(), 1);
+    EXPECT_EQ(counts.count(), 0);
 }
 
 TEST(StatusBar, ShowsDateAndTimeAndRefreshesOnTheSecond) {

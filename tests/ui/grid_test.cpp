@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -44,11 +46,15 @@ protected:
                           {"HOMMES1", "Dosage sanguin", 147, QColor(255, 196, 136), true},
                           {"ORIGINE", "Cat\u00E9gorie", 147, {}, true}});
         grid_.SetDataSource(&source_);
-        grid_.resize(630, 454);
-        grid_.show();
-        grid_.activateWindow();
+        grid_.setParent(&window_);
+        other_.setParent(&window_);
+        grid_.setGeometry(0, 0, 630, 454);
+        other_.setGeometry(0, 460, 100, 21);
+        window_.resize(630, 490);
+        window_.show();
+        QApplication::setActiveWindow(&window_);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
         grid_.setFocus();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid_));
     }
     void TearDown() override { TDialogs::clear(); }
 
@@ -64,7 +70,9 @@ protected:
 
     TMemDataSet data_;
     TDataSource source_;
+    QWidget window_;
     TDBGrid grid_;
+    QLineEdit other_;  // another control of the window, to move the focus to
 };
 
 TEST_F(GridTest, PaintsTheBufferWindowNotTheTable) {
@@ -196,8 +204,33 @@ TEST_F(GridTest, CtrlDeleteAsksAndDeletesOnlyOnOk) {
     EXPECT_EQ(data_.RecordCount(), 99);
 }
 
+TEST_F(GridTest, AnUntouchedNewRecordIsDroppedWhenTheFocusMovesOn) {
+    data_.MoveBy(3);
+    data_.Insert();
+    other_.setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(data_.State(), dsBrowse);
+    EXPECT_EQ(data_.RecordCount(), 100);
+
+    // Not when the new record holds something, nor when another window takes the focus (the
+    // record dialog does, while it fills the new record).
+    grid_.setFocus();
+    data_.Insert();
+    data_.FieldByName("EXAMEN").SetAsString("Examen 050a");
+    other_.setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(data_.State(), dsInsert);
+    data_.Cancel();
+    grid_.setFocus();
+    data_.Insert();
+    QWidget dialog;
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QTRY_VERIFY(!grid_.hasFocus());
+    EXPECT_EQ(data_.State(), dsInsert);
+    data_.Cancel();
+}
+
 TEST_F(GridTest, ColumnColoursAndCurrentRowArePainted) {
-    QApplication::setActiveWindow(&grid_);
+    QApplication::setActiveWindow(&window_);
     grid_.setFocus();
     QTRY_VERIFY(grid_.hasFocus());
     Key(Qt::Key_Down);
