@@ -1,0 +1,105 @@
+#pragma once
+// The main window: the reference table in eight Category tabs, with the menus, toolbar, context
+// menu, keys and status bar that run every command of the program.
+#include <QMainWindow>
+
+#include <array>
+#include <memory>
+
+#include "dataset/Dbf.h"
+#include "platform/db/DataSource.h"
+
+class QAction;
+class QMenu;
+class QTabWidget;
+
+namespace kavelor::ui {
+class TDBGrid;
+class TStatusBar;
+class TSpeedButton;
+class TGradientPanel;
+}  // namespace kavelor::ui
+
+class TForm1;
+class TForm6;
+class TForm9;
+class TForm10;
+
+class TForm3 : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int kClientWidth = 792;
+    static constexpr int kClientHeight = 546;
+
+    // Creates the window and runs FormCreate: the table in the data folder is opened and the first
+    // Category selected (an error is shown in the application error box and the window stays empty).
+    explicit TForm3(QWidget* parent = nullptr);
+    ~TForm3() override;
+
+    // The windows the commands show; they are created after the main window.
+    void SetRecordDialogs(TForm1* newRecord, TForm6* modify, TForm9* view, TForm10* search);
+
+    TDbf Dbf1;
+    TDataSource DataSource1;
+    QTabWidget* PageControl1 = nullptr;
+    std::array<kavelor::ui::TDBGrid*, 8> PrintDBGrids{};  // PrintDBGrid1 .. PrintDBGrid8
+    kavelor::ui::TStatusBar* EStatusBar1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+
+    // The grid of the active page.
+    kavelor::ui::TDBGrid* ActiveGrid() const;
+    // The Category value of the active page (Windows-1252 bytes).
+    std::string ActiveCategory() const;
+
+    // The command an action runs, by the action's object name (tests trigger menu items this way).
+    QAction* Action(const char* objectName) const;
+
+public slots:
+    // Record commands
+    void SpeedButton1Click();   // new record
+    void SpeedButton16Click();  // open record
+    void SpeedButton2Click();   // modify record
+    void SpeedButton3Click();   // delete record
+    // Files
+    void Suavegare1Click();     // back up the three data files
+    void SpeedButton11Click();  // quit
+    // Table
+    void Rafrapichir1Click();     // refresh
+    void Compterlatable1Click();  // count the records of the view
+    void Effacer1Click();         // clear every record of the view
+    void Vider1Click();           // delete every record of the view
+    void SpeedButton14Click();    // remove the Category filter
+    // Navigation
+    void Premier1Click();
+    void Prcdent1Click();
+    void Suivant1Click();
+    void Dernier1Click();
+    void Reculer1Click();  // 5 back
+    void Avancer1Click();  // 5 forward
+    void Rechercher1Click();  // the search dialog
+    // Category selection
+    void PageControl1Change();
+    void SelectPage(int page);  // make page 0..7 active, then PageControl1Change
+    // Help
+    void SpeedButton9Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;  // FormClose
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormClose();
+    void BuildClient();
+    void BuildMenus();
+    void BuildToolbar(QWidget* strip);
+    void BuildContextMenu();
+    // Runs a command as the window system runs a handler: a failure shows the error box.
+    void Run(const std::function<void()>& command);
+    void Status(const QString& text);
+
+    TForm1* form1_ = nullptr;
+    TForm6* form6_ = nullptr;
+    TForm9* form9_ = nullptr;
+    TForm10* form10_ = nullptr;
+};

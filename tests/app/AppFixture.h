@@ -1,0 +1,49 @@
+#pragma once
+// A fresh data folder with a small reference table, and the program's windows created on it as
+// at start-up, shown and active.
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+
+class TForm3;
+
+namespace kavelor::test {
+
+// One record of a fixture table, UTF-8: EXAMEN, ORIGINE, HOMMES1, FEMMES1, ENFANTS1, HOMMES2,
+// EQUIVALENT.
+struct TFixtureRecord {
+    std::string examen, origine, hommes1, femmes1, enfants1, hommes2, equivalent;
+};
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes $HOME/Kavelor/Kavelor.dbf with these records (kavelor-db create and import).
+    static void MakeTable(const std::vector<TFixtureRecord>& records);
+    // The default fixture: a few records in several Categories, one outside them.
+    static std::vector<TFixtureRecord> SampleRecords();
+    // Creates the windows as the program does at start and shows the main window.
+    void Start();
+
+    TForm3& Main() const;
+    // The EXAMEN texts the grid of the active page shows, top to bottom.
+    QStringList VisibleNames() const;
+    // The current record's EXAMEN, UTF-8.
+    std::string CurrentName() const;
+    // Every EXAMEN of the view, walking the data set (UTF-8).
+    std::vector<std::string> ViewNames() const;
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void Trigger(const char* actionName);
+
+    std::unique_ptr<TKavelorApplication> app_;
+};
+
+}  // namespace kavelor::test
