@@ -7,6 +7,7 @@
 
 #include "TempDir.h"
 #include "dbf/DbfFile.h"
+#include "dbf/IndexFile.h"
 
 using kavelor::test::readFile;
 using kavelor::test::TempDir;
@@ -118,6 +119,31 @@ TEST_F(KavelorDbTest, DumpWithDeletedShowsTheFlagColumn) {
     Result all = Run("dump '" + table + "' --deleted");
     EXPECT_EQ(all.out, "DELETED\t" + std::string(kHeader) + "\tUn\t\t\t\t\t\t\t\t\t\n*\tDeux\t\t\t\t\t\t\t\t\t\n"
                        "\tTrois\t\t\t\t\t\t\t\t\t\n");
+}
+
+TEST_F(KavelorDbTest, ImportGivesTheNewRecordsTheirKeysInTheProductionIndex) {
+    {
+        TDbfFile f;
+        f.FileName = table;
+        f.Mode = pfReadWriteOpen;
+        f.Open();
+        ASSERT_NE(OpenIndex(f, "EXAMEN", "EXAMEN", ixExpression, false), nullptr);
+    }
+    ASSERT_EQ(Import("EXAMEN\nZèbre\nAbeille\nMouche\n").status, 0);
+    DbfGlobals().ProductionIndexOpener = OpenProductionIndex;
+    TDbfFile f;
+    f.FileName = table;
+    f.Mode = pfReadWriteOpen;
+    f.Open();
+    EXPECT_EQ(f.IndexFlag(), 1);
+    TIndexFile* index = GetIndexByName(f, "EXAMEN");
+    ASSERT_NE(index, nullptr);
+    index->SetIndexName("EXAMEN");
+    std::vector<int> order;
+    index->First();
+    while (index->Next()) order.push_back(index->PhysicalRecNo());
+    EXPECT_EQ(order, (std::vector<int>{2, 3, 1}));
+    DbfGlobals().ProductionIndexOpener = nullptr;
 }
 
 TEST_F(KavelorDbTest, InfoDescribesTableAndMemoFile) {

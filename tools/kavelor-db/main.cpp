@@ -3,6 +3,8 @@
 #include <string>
 
 #include "Commands.h"
+#include "dbf/DbfFile.h"
+#include "dbf/IndexFile.h"
 
 namespace {
 
@@ -11,7 +13,9 @@ int Usage() {
         "usage: kavelor-db create DIR/NAME.dbf\n"
         "       kavelor-db import TABLE FILE.tsv\n"
         "       kavelor-db dump TABLE [--deleted]\n"
-        "       kavelor-db info TABLE\n",
+        "       kavelor-db info TABLE\n"
+        "       kavelor-db dump TABLE --index TAG [--deleted]\n"
+        "       kavelor-db check TABLE\n",
         stderr);
     return 1;
 }
@@ -20,6 +24,8 @@ int Usage() {
 
 int main(int argc, char** argv) {
     using namespace kavelor::tools;
+    // Tables open with their production index, so that imported records get their keys.
+    DbfGlobals().ProductionIndexOpener = OpenProductionIndex;
     if (argc < 3) return Usage();
     std::string command = argv[1];
     if (command == "create" && argc == 3) return CreateCommand(argv[2]);
@@ -28,5 +34,9 @@ int main(int argc, char** argv) {
     if (command == "dump" && argc == 4 && std::string(argv[3]) == "--deleted")
         return DumpCommand(argv[2], true);
     if (command == "info" && argc == 3) return InfoCommand(argv[2]);
+    if (command == "check" && argc == 3) return CheckCommand(argv[2]);
+    if (command == "dump" && (argc == 5 || argc == 6) && std::string(argv[3]) == "--index" &&
+        (argc == 5 || std::string(argv[5]) == "--deleted"))
+        return DumpInTagOrderCommand(argv[2], argv[4], argc == 6);
     return Usage();
 }
