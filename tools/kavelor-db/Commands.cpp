@@ -249,6 +249,7 @@ int RunInfo(const std::string& path) {
             s << "Memo next free block: " << memo->NextFreeBlock() << "\n";
         }
     }
+    s << TagInfoText(table);
     std::string out = s.str();
     std::fwrite(out.data(), 1, out.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;

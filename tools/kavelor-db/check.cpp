@@ -1,0 +1,223 @@
+// kavelor-db check, the tags of info, and dump in the order of a tag: the table's three files
+// verified and shown as another dBase program would find them.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "Commands.h"
+#include "RecordText.h"
+#include "dbf/DbfError.h"
+#include "dbf/DbfFile.h"
+#include "dbf/IndexCheck.h"
+#include "dbf/IndexFile.h"
+#include "platform/os/File.h"
+
+namespace kavelor::tools {
+
+namespace {
+
+uint32_t U32(const std::string& b, size_t at) {
+    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+           uint32_t(uint8_t(b[at + 3])) << 24;
+}
+uint32_t U16(const std::string& b, size_t at) { return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8; }
+
+bool ReadBytes(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+void OpenTableAlone(TDbfFile& table, const std::string& path);
+
+// The table's header against its file size, read before the engine corrects anything.
+void CheckTableSize(const std::string& path, std::vector<std::string>& faults) {
+    std::string bytes;
+    if (!ReadBytes(path, bytes) || bytes.size() < 32) {
+        faults.push_back("table: the file holds no header");
+        return;
+    }
+    uint64_t count = U32(bytes, 4), header = U16(bytes, 8), record = U16(bytes, 10);
+    uint64_t expected = header + count * record;
+    if (bytes.size() != expected && bytes.size() != expected + 1)
+        faults.push_back("table: the header counts " + std::to_string(count) + " records of " +
+                         std::to_string(record) + " bytes after " + std::to_string(header) +
+                         " header bytes (" + std::to_string(expected) + " bytes), the file has " +
+                         std::to_string(bytes.size()) + " bytes");
+}
+
+// Every memo reference of every record: inside the memo file, at a well-formed memo.
+void CheckMemos(TDbfFile& table, std::vector<std::string>& faults) {
+    std::vector<const TDbfFieldDef*> memoFields;
+    for (const TDbfFieldDef& f : table.FieldDefs())
+        if (f.IsMemo()) memoFields.push_back(&f);
+    if (memoFields.empty()) return;
+    std::string memo;
+    bool present = ReadBytes(table.MemoFileName(), memo);
+    uint32_t blockLength = present && memo.size() >= 22 ? U16(memo, 20) : 512;
+    if (blockLength == 0 || table.TableLevel() == 3) blockLength = 512;
+    std::vector<uint8_t> record(static_cast<size_t>(table.RecordSize()));
+    int reported = 0;
+    auto report = [&](const std::string& line) {
+        if (++reported <= 20) faults.push_back("memo: " + line);
+    };
+    const int count = table.RecordCount();
+    for (int n = 1; n <= count; ++n) {
+        if (table.ReadRecord(n, record.data()) < table.RecordSize()) break;
+        for (const TDbfFieldDef* f : memoFields) {
+            int64_t block = table.GetMemoBlock(*f, record.data());
+            if (block <= 0) continue;
+            std::string where = "record " + std::to_string(n) + " " + f->FieldName + " names block " + std::to_string(block);
+            if (!present) {
+                report(where + " but the memo file is missing");
+                continue;
+            }
+            uint64_t offset = uint64_t(block) * blockLength;
+            if (offset + 8 > memo.size()) {
+                report(where + ", outside the memo file");
+                continue;
+            }
+            if (table.TableLevel() == 3) {
+                if (memo.find("\x1A\x1A", offset) == std::string::npos) report(where + ": the memo has no end mark");
+            } else if (U32(memo, offset) != 0x0008FFFFu) {
+                report(where + ": no memo starts there");
+            } else {
+                uint64_t length = U32(memo, offset + 4);
+                if (length < 8 || offset + length > memo.size())
+                    report(where + ": its length " + std::to_string(length) + " runs past the memo file");
+            }
+        }
+    }
+    if (reported > 20) faults.push_back("memo: " + std::to_string(reported - 20) + " more faults");
+}
+
+void CheckIndex(TDbfFile& table, std::vector<std::string>& faults) {
+    const std::string path = table.IndexFileName();
+    bool exists = kavelor::os::FileExists(path);
+    if (!exists) {
+        if (table.IndexFlag() != 0) faults.push_back("index: the table names a production index, \"" + path + "\" is missing");
+        return;
+    }
+    TIndexFile index(table);
+    index.FileName = path;
+    index.Mode = pfReadOnly;
+    try {
+        index.Open();
+        if (index.ForceClose()) {
+            faults.push_back("index: the index cannot order its keys (its language driver differs from the table's, or its locale is unknown)");
+            return;
+        }
+        for (std::string& line : CheckIndexFile(index)) faults.push_back("index: " + line);
+    } catch (const std::exception& e) {
+        faults.push_back(std::string("index: ") + e.what());
+    }
+}
+
+int RunCheck(const std::string& path) {
+    std::vector<std::string> faults;
+    CheckTableSize(path, faults);
+    TDbfFile table;
+    OpenTableAlone(table, path);
+    if (table.ForceClose()) {
+        faults.push_back("table: the header gives no header or record length");
+    } else {
+        CheckMemos(table, faults);
+        CheckIndex(table, faults);
+    }
+    for (const std::string& f : faults) std::fprintf(stdout, "%s\n", f.c_str());
+    if (faults.empty()) std::fprintf(stdout, "%s: sound\n", path.c_str());
+    std::fflush(stdout);
+    return faults.empty() ? 0 : 1;
+}
+
+int RunDumpInTagOrder(const std::string& path, const std::string& tag, bool withDeleted) {
+    TDbfFile table;
+    OpenTableAlone(table, path);
+    if (table.ForceClose()) throw EDbfError("\"" + path + "\" cannot be used: its header gives no header or record length.");
+    TIndexFile index(table);
+    index.FileName = table.IndexFileName();
+    index.Mode = pfReadOnly;
+    index.Open();
+    if (index.ForceClose()) throw EDbfError("the index \"" + index.FileName + "\" cannot order its keys.");
+    index.SetIndexName(tag);
+    if (!index.SelectedTag()) throw EDbfError("the index has no tag \"" + tag + "\".");
+    std::vector<std::string> names;
+    if (withDeleted) names.push_back("DELETED");
+    for (const TDbfFieldDef& f : table.FieldDefs()) names.push_back(f.FieldName);
+    std::string out = FormatLine(names);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::vector<uint8_t> record(static_cast<size_t>(table.RecordSize()));
+    index.First();
+    while (index.Next()) {
+        int n = index.PhysicalRecNo();
+        if (n < 1 || !table.IsRecordPresent(n) || table.ReadRecord(n, record.data()) < table.RecordSize())
+            throw EDbfError("the tag names record " + std::to_string(n) + ", which the table does not have.");
+        const bool deleted = record[0] == '*';
+        if (deleted && !withDeleted) continue;
+        std::vector<std::string> values;
+        if (withDeleted) values.push_back(deleted ? "*" : "");
+        for (std::string& v : RecordValuesUtf8(table, record.data())) values.push_back(std::move(v));
+        out = FormatLine(values);
+        std::fwrite(out.data(), 1, out.size(), stdout);
+    }
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+// The table alone: its index is opened here, so that a damaged index is reported, not refused.
+void OpenTableAlone(TDbfFile& table, const std::string& path) {
+    table.FileName = path;
+    table.Mode = pfReadOnly;
+    table.ProductionIndexOpener = [](TDbfFile&, const std::string&) { return std::unique_ptr<TDbfIndexHook>(); };
+    table.Open();
+}
+
+template <typename F>
+int GuardedRun(F&& run) {
+    try {
+        return run();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kavelor-db: %s\n", e.what());
+        return 1;
+    }
+}
+
+}  // namespace
+
+std::string TagInfoText(TDbfFile& table) {
+    const std::string path = table.IndexFileName();
+    if (!kavelor::os::FileExists(path)) return "Production index: none\n";
+    std::ostringstream s;
+    s << "Production index: " << path << "\n";
+    TIndexFile index(table);
+    index.FileName = path;
+    index.Mode = pfReadOnly;
+    try {
+        index.Open();
+        if (index.ForceClose()) return s.str() + "Index not usable: it cannot order its keys\n";
+        s << "Index next free block: " << index.NextFreeBlock() << "\n";
+        s << "Tags: " << index.TagCount() << "\n";
+        for (const TTagInfo& t : DescribeTags(index)) {
+            char line[512];
+            std::snprintf(line, sizeof line,
+                          "  %-10s expression %s, key length %d, keys per page %d, root %u, depth %d, keys %lld\n",
+                          t.Name.c_str(), t.Expression.c_str(), t.KeyLength, t.KeysPerPage, t.Root, t.Depth,
+                          static_cast<long long>(t.Keys));
+            s << line;
+        }
+    } catch (const std::exception& e) {
+        s << "Index not usable: " << e.what() << "\n";
+    }
+    return s.str();
+}
+
+int CheckCommand(const std::string& table) { return GuardedRun([&] { return RunCheck(table); }); }
+
+int DumpInTagOrderCommand(const std::string& table, const std::string& tag, bool withDeleted) {
+    return GuardedRun([&] { return RunDumpInTagOrder(table, tag, withDeleted); });
+}
+
+}  // namespace kavelor::tools
