@@ -7,8 +7,11 @@
 #include <filesystem>
 
 #include "dataset/DbfParser.h"
+#include "dataset/IndexCursor.h"
+#include "dataset/IndexKeyParser.h"
 #include "dbf/DbfCursor.h"
 #include "dbf/DbfError.h"
+#include "dbf/IndexFile.h"
 #include "platform/os/File.h"
 #include "platform/os/Paths.h"
 #include "platform/text/CodePage.h"
@@ -39,6 +42,15 @@ std::string Trim(std::string_view text) {
     while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
     return std::string(text.substr(begin, end - begin));
 }
+
+// The part of a file name after its last '/'.
+std::string_view FilePart(std::string_view name) {
+    const size_t slash = name.rfind('/');
+    return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
+// An index name with an extension names an index file; without one, a tag of the production index.
+bool NamesIndexFile(std::string_view name) { return FilePart(name).find('.') != std::string_view::npos; }
 
 TXBaseVersion VersionOfLevel(int level) {
     switch (level) {
@@ -134,6 +146,8 @@ void TDbf::InternalOpen() {
     file->FileName = path;
     file->Mode = readOnly_ ? pfReadOnly : (exclusive_ ? pfExclusiveOpen : pfReadWriteOpen);
     if (OnIndexMissing) file->OnIndexMissing = [this] { return OnIndexMissing(*this); };
+    InstallIndexKeyParser();
+    file->ProductionIndexOpener = OpenProductionIndex;
     file->Open();
     file_ = std::move(file);
 
@@ -213,16 +227,45 @@ void TDbf::ChooseTranslationMode() {
     }
 }
 
-// Each index definition is opened with the table (a missing tag or production index is made and
-// filled) by the index layer, which also adds the definitions of the production index's other
-// tags. Without it the definitions stay as they are and the table is walked in table order.
-void TDbf::OpenIndexDefs() {}
+std::string TDbf::ResolveIndexName(const std::string& name) const {
+    if (!NamesIndexFile(name) || (!name.empty() && name.front() == '/')) return name;
+    return FilePathFull() + name;
+}
 
-// The cursor of an open index of that name (a tag, or an index file with extension), from the
-// index layer; nullptr when no open index has the name, which selects table order.
+// Each index definition is opened with the table; a missing tag, or a missing production index,
+// is made and filled with the keys of every record. Then every tag of the production index that
+// no definition names gets a definition of its own, until the table closes.
+void TDbf::OpenIndexDefs() {
+    const int declared = indexDefs_.Count();
+    for (int i = 0; i < declared; ++i) {
+        const TDbfIndexDef& def = indexDefs_[i];
+        OpenIndex(*file_, ResolveIndexName(def.IndexFile), def.SortField, def.Options, false);
+    }
+    auto* production = dynamic_cast<TIndexFile*>(file_->ProductionIndex());
+    if (!production) return;
+    for (int i = 0; i < production->TagCount(); ++i) {
+        TIndexTag& tag = production->Tag(i);
+        if (indexDefs_.FindIndexFile(tag.Name())) continue;
+        TIndexOptions options = 0;
+        if (tag.IsPrimary()) options |= ixPrimary;
+        if (tag.IsUnique()) options |= ixUnique;
+        if (tag.IsDescending()) options |= ixDescending;
+        indexDefs_.Add(tag.Name(), tag.Expression(), options).AddedAtOpen = true;
+    }
+}
+
+// The cursor of the open index of that name (a tag, or an index file with extension, whose tag
+// bears the file's name); nullptr when no open index has it, which selects table order.
 std::unique_ptr<TVirtualCursor> TDbf::CreateIndexCursor(const std::string& name) {
-    (void)name;
-    return nullptr;
+    std::string tag(FilePart(name));
+    if (NamesIndexFile(tag)) {
+        tag.erase(tag.find('.'));
+        for (char& c : tag)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    }
+    TIndexFile* index = GetIndexByName(*file_, tag);
+    if (!index) return nullptr;
+    return std::make_unique<TIndexCursor>(*index, tag);
 }
 
 void TDbf::CompileFilterAtOpen() {

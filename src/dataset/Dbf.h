@@ -164,6 +164,7 @@ private:
     void BuildFieldDefs();
     void ChooseTranslationMode();
     void OpenIndexDefs();
+    std::string ResolveIndexName(const std::string& name) const;
     void CompileFilterAtOpen();
     void SelectIndex();
     std::unique_ptr<TVirtualCursor> CreateIndexCursor(const std::string& name);

@@ -393,3 +393,63 @@ TEST(DbfEditing, ReadOnlyAndTheOemTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// Dbf1's configuration: the index definition EXAMEN and the active index EXAMEN. The production
+// index is missing at first: the open makes it and the walk comes in key order.
+TEST(DbfIndex, TheExamenTagIsMadeAtOpenAndOrdersTheWalk) {
+    kavelor::test::TempDir dir;
+    dbftest::CreateReferenceTable(dir.file("Kavelor.dbf"), {{"Zinc", kHema, ""}, {"Acide urique", "Biochimie", ""},
+                                                           {"Fer", kHema, ""}, {"Albumine", kHema, "", true},
+                                                           {"Calcium", kHema, ""}});
+    Dataset d(dir);
+    d.dbf.IndexDefs().Add("EXAMEN", "EXAMEN", ixExpression);
+    d.dbf.SetIndexName("EXAMEN");
+    d.dbf.Open();
+    EXPECT_TRUE(std::filesystem::exists(dir.file("Kavelor.mdx")));
+    EXPECT_EQ(d.dbf.IndexName(), "EXAMEN");
+    EXPECT_EQ(d.dbf.IndexFieldNames(), "EXAMEN");
+    EXPECT_EQ(d.dbf.IndexDefs().Count(), 1);  // the tag was named already
+    d.SelectCategory(kHema);
+    EXPECT_EQ(d.Walk(), (Names{"Calcium", "Fer", "Zinc"}));
+    // Record numbers are positions among all the tag's keys (deleted and filtered-out included).
+    d.dbf.First();
+    EXPECT_EQ(d.dbf.RecNo(), 3);  // Calcium: after Acide urique and Albumine
+    EXPECT_EQ(d.dbf.RecordCount(), 5);
+    EXPECT_EQ(*d.dbf.GetBookmark(), 5);  // the bookmark stays the file record number
+
+    // A changed key moves the record to its new place; it stays current.
+    d.dbf.Edit();
+    d.dbf.FieldByName("EXAMEN").SetAsString("Magnesium");
+    d.dbf.Post();
+    EXPECT_EQ(d.Examen(), "Magnesium");
+    EXPECT_EQ(d.Walk(), (Names{"Fer", "Magnesium", "Zinc"}));
+
+    // Table order again: the current record is kept.
+    d.dbf.First();
+    d.dbf.Next();
+    ASSERT_EQ(d.Examen(), "Magnesium");
+    d.dbf.SetIndexFieldNames("  examen2 ");
+    EXPECT_EQ(d.dbf.IndexName(), "");
+    EXPECT_EQ(d.Examen(), "Magnesium");
+    EXPECT_EQ(d.Walk(), (Names{"Zinc", "Fer", "Magnesium"}));
+    d.dbf.SetIndexFieldNames("examen");
+    EXPECT_EQ(d.dbf.IndexName(), "EXAMEN");
+    EXPECT_EQ(d.Walk(), (Names{"Fer", "Magnesium", "Zinc"}));
+    d.dbf.Close();
+
+    // Without a definition of its own, the tag gets one while the table is open.
+    Dataset plain(dir, "Dbf2");
+    plain.dbf.Open();
+    ASSERT_EQ(plain.dbf.IndexDefs().Count(), 1);
+    EXPECT_EQ(plain.dbf.IndexDefs()[0].IndexFile, "EXAMEN");
+    EXPECT_EQ(plain.dbf.IndexDefs()[0].SortField, "EXAMEN");
+    plain.dbf.SetIndexName("examen");
+    EXPECT_EQ(plain.Walk(), (Names{"Acide urique", "Fer", "Magnesium", "Zinc"}));
+    plain.dbf.Close();
+    EXPECT_EQ(plain.dbf.IndexDefs().Count(), 0);
+    EXPECT_EQ(plain.dbf.IndexName(), "examen");  // kept for the next open
+}
+
+}  // namespace
