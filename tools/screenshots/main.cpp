@@ -1,0 +1,84 @@
+// Takes the documentation's pictures of the windows: the main window on each of a few tabs, the
+// record dialogs and the search dialog, over the table in the data folder.
+//   kavelor-screenshots OUTPUT-FOLDER
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "app/Application.h"
+#include "app/MainForm.h"
+#include "platform/ui/DBSearchEdit.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Fonts.h"
+#include "records/EditForms.h"
+#include "records/SearchForm.h"
+#include "records/ViewForm.h"
+
+namespace {
+
+void Settle() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+bool Save(QWidget* window, const QString& folder, const QString& name) {
+    Settle();
+    QPixmap picture = window->grab();
+    QString path = QDir(folder).filePath(name + ".png");
+    bool ok = picture.save(path);
+    std::printf("%s %s\n", ok ? "wrote" : "could not write", path.toLocal8Bit().constData());
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kavelor-screenshots OUTPUT-FOLDER\n");
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(folder);
+    kavelor::ui::InstallFontSubstitutions();
+    QApplication::setFont(kavelor::ui::DefaultWindowFont());
+    kavelor::ui::TDialogs::setUnattended(true);
+
+    TKavelorApplication windows;
+    TForm3* main = windows.Form3();
+    main->show();
+    bool ok = Save(main, folder, "main-window");
+    main->SelectPage(2);
+    ok &= Save(main, folder, "main-window-hematologie");
+    main->SelectPage(6);
+    ok &= Save(main, folder, "main-window-medicaments");
+    main->SelectPage(0);
+    main->Dbf1.MoveBy(3);
+
+    // The dialogs are shown without their modal loop, so that each can be pictured and closed.
+    TForm9* view = windows.Form9();
+    view->show();
+    ok &= Save(view, folder, "dialog-ouvrir");
+    view->hide();
+
+    TForm6* modify = windows.Form6();
+    modify->show();
+    ok &= Save(modify, folder, "dialog-modifier");
+    modify->Button2Click();
+
+    TForm1* create = windows.Form1();
+    create->show();
+    ok &= Save(create, folder, "dialog-nouveau");
+    create->Button2Click();
+
+    TForm10* search = windows.Form10();
+    search->show();
+    search->Edit1->setFocus();
+    search->Edit1->setText(QStringLiteral("Cr"));
+    ok &= Save(search, folder, "dialog-rechercher");
+    search->hide();
+    return ok ? 0 : 1;
+}
