@@ -34,12 +34,13 @@ bool ReadBytes(const std::string& path, std::string& bytes) {
 
 void OpenTableAlone(TDbfFile& table, const std::string& path);
 
-// The table's header against its file size, read before the engine corrects anything.
-void CheckTableSize(const std::string& path, std::vector<std::string>& faults) {
+// The table's header against its file size, read before the engine corrects anything. Returns
+// the production index flag (byte 28) as stored.
+int CheckTableSize(const std::string& path, std::vector<std::string>& faults) {
     std::string bytes;
     if (!ReadBytes(path, bytes) || bytes.size() < 32) {
         faults.push_back("table: the file holds no header");
-        return;
+        return 0;
     }
     uint64_t count = U32(bytes, 4), header = U16(bytes, 8), record = U16(bytes, 10);
     uint64_t expected = header + count * record;
@@ -48,6 +49,7 @@ void CheckTableSize(const std::string& path, std::vector<std::string>& faults) {
                          std::to_string(record) + " bytes after " + std::to_string(header) +
                          " header bytes (" + std::to_string(expected) + " bytes), the file has " +
                          std::to_string(bytes.size()) + " bytes");
+    return uint8_t(bytes[28]);
 }
 
 // Every memo reference of every record: inside the memo file, at a well-formed memo.
@@ -95,11 +97,11 @@ void CheckMemos(TDbfFile& table, std::vector<std::string>& faults) {
     if (reported > 20) faults.push_back("memo: " + std::to_string(reported - 20) + " more faults");
 }
 
-void CheckIndex(TDbfFile& table, std::vector<std::string>& faults) {
+void CheckIndex(TDbfFile& table, int indexFlag, std::vector<std::string>& faults) {
     const std::string path = table.IndexFileName();
     bool exists = kavelor::os::FileExists(path);
     if (!exists) {
-        if (table.IndexFlag() != 0) faults.push_back("index: the table names a production index, \"" + path + "\" is missing");
+        if (indexFlag != 0) faults.push_back("index: the table names a production index, \"" + path + "\" is missing");
         return;
     }
     TIndexFile index(table);
@@ -119,14 +121,14 @@ void CheckIndex(TDbfFile& table, std::vector<std::string>& faults) {
 
 int RunCheck(const std::string& path) {
     std::vector<std::string> faults;
-    CheckTableSize(path, faults);
+    int indexFlag = CheckTableSize(path, faults);
     TDbfFile table;
     OpenTableAlone(table, path);
     if (table.ForceClose()) {
         faults.push_back("table: the header gives no header or record length");
     } else {
         CheckMemos(table, faults);
-        CheckIndex(table, faults);
+        CheckIndex(table, indexFlag, faults);
     }
     for (const std::string& f : faults) std::fprintf(stdout, "%s\n", f.c_str());
     if (faults.empty()) std::fprintf(stdout, "%s: sound\n", path.c_str());

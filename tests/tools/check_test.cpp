@@ -1,0 +1,160 @@
+// kavelor-db check, info and dump --index on an indexed reference table: sound files pass, and
+// each kind of damage is reported.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <sys/wait.h>
+
+#include "TempDir.h"
+#include "dbf/DbfFile.h"
+#include "dbf/IndexFile.h"
+
+using kavelor::test::readFile;
+using kavelor::test::TempDir;
+using kavelor::test::writeFile;
+
+namespace {
+
+const std::string kTool = KAVELOR_BUILD_DIR "/tools/kavelor-db";
+
+struct Result {
+    int status;
+    std::string out, err;
+};
+
+TDbfFieldDefs Fields() {
+    TDbfFieldDefs defs;
+    for (auto [name, kind, size] : {std::tuple{"EXAMEN", TFieldType::ftString, 100},
+                                    std::tuple{"ORIGINE", TFieldType::ftString, 100},
+                                    std::tuple{"REMARQUES", TFieldType::ftMemo, 10}}) {
+        TDbfFieldDef d;
+        d.FieldName = name;
+        d.FieldType = kind;
+        d.Size = size;
+        defs.Add(d);
+    }
+    return defs;
+}
+
+// Ten records K01 ... K10, each with a memo; the tag EXAMEN: root 10 over the leaves 8 and 12.
+struct CheckTest : ::testing::Test {
+    TempDir dir;
+    std::string table = dir.file("Kavelor.dbf");
+
+    Result Run(const std::string& args) {
+        std::string out = dir.file("stdout.txt"), err = dir.file("stderr.txt");
+        std::string command = "'" + kTool + "' " + args + " >'" + out + "' 2>'" + err + "'";
+        int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(out), readFile(err)};
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(std::filesystem::exists(kTool)) << kTool;
+        TDbfFile t;
+        t.FileName = table;
+        t.Mode = pfExclusiveCreate;
+        t.SetLanguageId(0x03);
+        t.Open();
+        t.FinishCreate(Fields());
+        t.Close();
+        t.ProductionIndexOpener = OpenProductionIndex;
+        t.FileName = table;
+        t.Mode = pfReadWriteOpen;
+        t.Open();
+        ASSERT_NE(OpenIndex(t, "EXAMEN", "EXAMEN", ixExpression, false), nullptr);
+        std::vector<uint8_t> rec(static_cast<size_t>(t.RecordSize()));
+        for (int i = 1; i <= 10; ++i) {
+            t.InitRecord(rec.data());
+            char key[8];
+            std::snprintf(key, sizeof key, "K%02d", i);
+            t.SetFieldText(t.FieldDefs()[0], key, rec.data());
+            int64_t block = 0;
+            t.MemoFile()->WriteMemo(block, 0, std::string("Remarque ") + key);
+            t.SetMemoBlock(t.FieldDefs()[2], block, rec.data());
+            t.Insert(rec.data());
+        }
+    }
+
+    std::string Mdx() { return readFile(dir.path() / "Kavelor.mdx"); }
+};
+
+void Put32(std::string& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = char(v >> (8 * i));
+}
+
+}  // namespace
+
+TEST_F(CheckTest, SoundFilesPassAndInfoAndDumpShowTheTag) {
+    Result r = Run("check '" + table + "'");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("sound"), std::string::npos);
+
+    Result info = Run("info '" + table + "'");
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("Tags: 1\n"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("EXAMEN     expression EXAMEN, key length 100, keys per page 9, root 10, depth 2, keys 10\n"),
+              std::string::npos)
+        << info.out;
+
+    // A record renamed so that it sorts first shows first in tag order.
+    {
+        TDbfFile t;
+        t.ProductionIndexOpener = OpenProductionIndex;
+        t.FileName = table;
+        t.Mode = pfReadWriteOpen;
+        t.Open();
+        std::vector<uint8_t> rec(static_cast<size_t>(t.RecordSize()));
+        t.LockRecord(7, rec.data());
+        t.SetFieldText(t.FieldDefs()[0], "A07", rec.data());
+        t.UnlockRecord(7, rec.data());
+    }
+    Result dump = Run("dump '" + table + "' --index examen");
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    EXPECT_EQ(dump.out.substr(0, dump.out.find('\n', dump.out.find('\n') + 1) + 1),
+              "EXAMEN\tORIGINE\tREMARQUES\nA07\t\tRemarque K07\n");
+    EXPECT_EQ(Run("check '" + table + "'").status, 0);
+}
+
+TEST_F(CheckTest, EachDamageIsReported) {
+    struct Damage { const char* name; const char* file; std::function<void(std::string&)> apply; const char* report; };
+    const size_t root = 10 * 512, left = 8 * 512, right = 12 * 512;
+    const size_t record1 = 32 + 3 * 32 + 1;   // header length 129, record length 211
+    const Damage cases[] = {
+        {"record count", "dbf", [](std::string& b) { b[4] = 15; }, "table: the header counts 15 records"},
+        {"memo outside", "dbf", [&](std::string& b) { b.replace(record1 + 201, 10, "0000009999"); }, "outside the memo file"},
+        {"no memo there", "dbt", [](std::string& b) { b[512] = 'x'; }, "no memo starts there"},
+        {"memo length", "dbt", [](std::string& b) { Put32(b, 512 + 4, 100000); }, "runs past the memo file"},
+        {"bound below child", "mdx", [&](std::string& b) { b[root + 12 + 2] = '1'; }, "below the highest key of its child"},
+        {"keys out of order", "mdx", [&](std::string& b) { b[left + 8 + 104 + 4 + 2] = '9'; }, "out of order"},
+        {"key not the record's", "dbf", [&](std::string& b) { b[record1 + 1 + 2] = '0'; }, "does not hold its key"},
+        {"entry missing", "mdx", [&](std::string& b) { Put32(b, right, 4); Put32(b, right + 8 + 4 * 104, 0); },
+         "record 10 has 0 entries"},
+        {"pointer outside", "mdx", [&](std::string& b) { Put32(b, root + 8 + 104, 9999); }, "page pointer 9999 lies outside the file"},
+        {"page twice", "mdx", [&](std::string& b) { Put32(b, root + 8 + 104, 8); }, "page 8 is reached twice"},
+        {"key count", "mdx", [&](std::string& b) { Put32(b, left, 50); }, "claims 50 keys"},
+        {"index missing", "mdx", [](std::string& b) { b.clear(); }, "is missing"},
+    };
+    for (const Damage& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::path file = dir.path() / (std::string("Kavelor.") + c.file);
+        std::string original = readFile(file);
+        std::string damaged = original;
+        c.apply(damaged);
+        if (damaged.empty()) std::filesystem::remove(file);
+        else writeFile(file, damaged);
+        Result r = Run("check '" + table + "'");
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        EXPECT_NE(r.out.find(c.report), std::string::npos) << r.out << r.err;
+        writeFile(file, original);
+        ASSERT_EQ(Run("check '" + table + "'").status, 0) << "restored";
+    }
+}
+
+TEST_F(CheckTest, ALargerBoundOfAnotherProgramIsSound) {
+    std::string mdx = Mdx();
+    mdx[10 * 512 + 12 + 3] = 'Z';   // the bound K05 becomes K05Z: above every key of its child
+    writeFile(dir.path() / "Kavelor.mdx", mdx);
+    Result r = Run("check '" + table + "'");
+    EXPECT_EQ(r.status, 0) << r.out;
+}
