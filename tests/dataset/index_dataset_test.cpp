@@ -1,0 +1,123 @@
+// The index seen through the dataset: a production index lost while the table still names it is
+// made again at open from every record, the record numbers of a two-level tag are its position
+// codes, and a key computed by the expression compiler orders the index cursor.
+#include <gtest/gtest.h>
+
+#include "DbfDatasetFixture.h"
+#include "dataset/IndexCursor.h"
+#include "dataset/IndexKeyParser.h"
+#include "dbf/DbfError.h"
+#include "dbf/IndexCheck.h"
+#include "dbf/IndexFile.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+std::vector<dbftest::Row> Rows(int count) {
+    std::vector<dbftest::Row> rows;
+    for (int i = 1; i <= count; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "K%02d", i);
+        rows.push_back({name, "Biochimie", "", i == 4});
+    }
+    return rows;
+}
+
+}  // namespace
+
+TEST(IndexDataset, ALostIndexIsMadeAgainFromEveryRecordAndTheTableNamesItAgain) {
+    kavelor::test::TempDir dir;
+    dbftest::CreateReferenceTable(dir.file("Kavelor.dbf"), {{"Zinc", "Biochimie", ""}, {"Albumine", "Biochimie", "", true},
+                                                           {"Fer", "Biochimie", ""}});
+    {
+        dbftest::Dataset d(dir);
+        d.dbf.IndexDefs().Add("EXAMEN", "EXAMEN", ixExpression);
+        d.dbf.Open();
+        d.dbf.Close();
+    }
+    ASSERT_EQ(kavelor::test::readFile(dir.path() / "Kavelor.dbf")[28], 1);
+    std::filesystem::remove(dir.path() / "Kavelor.mdx");
+
+    dbftest::Dataset d(dir);
+    d.dbf.IndexDefs().Add("EXAMEN", "EXAMEN", ixExpression);
+    d.dbf.SetIndexName("EXAMEN");
+    d.dbf.Open();
+    EXPECT_EQ(kavelor::test::readFile(dir.path() / "Kavelor.dbf")[28], 1);
+    EXPECT_EQ(d.Walk(), (Names{"Fer", "Zinc"}));
+    EXPECT_EQ(d.dbf.RecordCount(), 3);   // the deleted record keeps its key
+    auto* index = dynamic_cast<TIndexFile*>(d.dbf.DbfFile()->ProductionIndex());
+    ASSERT_NE(index, nullptr);
+    EXPECT_TRUE(CheckIndexFile(*index).empty());
+}
+
+TEST(IndexDataset, RecordNumbersOfATwoLevelTagArePositionCodes) {
+    kavelor::test::TempDir dir;
+    dbftest::CreateReferenceTable(dir.file("Kavelor.dbf"), Rows(10));
+    dbftest::Dataset d(dir);
+    d.dbf.IndexDefs().Add("EXAMEN", "EXAMEN", ixExpression);
+    d.dbf.SetIndexName("EXAMEN");
+    d.dbf.Open();
+    // Ten keys in two leaves of five under one root: every leaf counted as full.
+    EXPECT_EQ(d.dbf.RecordCount(), 18);
+    d.dbf.First();
+    std::vector<int> recNos;
+    while (!d.dbf.Eof()) {
+        recNos.push_back(d.dbf.RecNo());
+        d.dbf.Next();
+    }
+    // K04 is deleted and not shown; K06, the first key of the second leaf, is number 10.
+    EXPECT_EQ(recNos, (std::vector<int>{1, 2, 3, 5, 10, 11, 12, 13, 14}));
+}
+
+TEST(IndexDataset, AKeyComputedByTheExpressionCompilerOrdersTheCursor) {
+    InstallIndexKeyParser();
+    kavelor::test::TempDir dir;
+    std::string path = dir.file("Kavelor.dbf");
+    dbftest::CreateReferenceTable(path, {{"abc", "B", ""}, {"ABD", "A", ""}, {"Abb", "C", ""}}, dbftest::ReferenceTableFields(),
+                                  0x03);
+    std::string bytes = kavelor::test::readFile(path);
+    bytes[29] = 0;   // binary order: upper case before lower case
+    kavelor::test::writeFile(path, bytes);
+
+    TDbfFile table;
+    table.ProductionIndexOpener = OpenProductionIndex;
+    table.FileName = path;
+    table.Mode = pfReadWriteOpen;
+    table.Open();
+    TIndexFile* index = OpenIndex(table, "EXAMEN", "EXAMEN", ixExpression, false);
+    ASSERT_NE(index, nullptr);
+    ASSERT_EQ(OpenIndex(table, "NOCASE", "UPPER(EXAMEN)", ixExpression, false), index);
+    try {
+        OpenIndex(table, "LONG", "ORIGINE+EXAMEN", ixExpression, false);
+        ADD_FAILURE() << "a key of 200 bytes was accepted";
+    } catch (const EDbfError& e) {
+        EXPECT_STREQ(e.what(), "Index result for \"ORIGINE+EXAMEN\" too long, >100 characters (200).");
+    }
+
+    auto walk = [&](const std::string& tag) {
+        TIndexCursor cursor(*index, tag);
+        std::vector<int> order;
+        cursor.First();
+        while (cursor.Next()) order.push_back(cursor.PhysicalRecNo());
+        return order;
+    };
+    EXPECT_EQ(walk("EXAMEN"), (std::vector<int>{2, 3, 1}));   // ABD, Abb, abc
+    EXPECT_EQ(walk("nocase"), (std::vector<int>{3, 1, 2}));   // ABB, ABC, ABD
+
+    // The new key follows an edit; the cursor finds records and keys.
+    std::vector<uint8_t> rec(static_cast<size_t>(table.RecordSize()));
+    table.LockRecord(2, rec.data());
+    table.SetFieldText(*table.FieldDefs().Find("EXAMEN"), "aaa", rec.data());
+    table.UnlockRecord(2, rec.data());
+    EXPECT_EQ(walk("NOCASE"), (std::vector<int>{2, 3, 1}));
+    TIndexCursor cursor(*index, "NOCASE");
+    EXPECT_TRUE(cursor.SearchKey("ABC", 0));
+    EXPECT_EQ(cursor.PhysicalRecNo(), 1);
+    EXPECT_FALSE(cursor.SearchKey("abc", 0));   // keys are upper case
+    EXPECT_EQ(cursor.PhysicalRecNo(), 1);        // position kept
+    cursor.SetPhysicalRecNo(3);
+    EXPECT_EQ(cursor.SequentialRecNo(), 2);
+    EXPECT_EQ(cursor.SequentialRecordCount(), 3);
+    EXPECT_TRUE(CheckIndexFile(*index).empty());
+}
