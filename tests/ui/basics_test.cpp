@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTime>
@@ -125,6 +126,17 @@ TEST_F(DialogsTest, FolderChoiceAnswersFromTheSeamAndCancelsUnattended) {
     ASSERT_EQ(TDialogs::shown().size(), 3u);
     EXPECT_EQ(TDialogs::shown()[0].caption, "Choisissez le dossier de sauvegarde");
     EXPECT_EQ(TDialogs::shown()[0].pressed, "/tmp/sauvegarde");
+}
+
+TEST_F(DialogsTest, PrinterSetupTakesAQueuedAnswer) {
+    QPrinter printer;
+    TDialogs::setNextAnswer(TAnswer::Ok);
+    EXPECT_TRUE(TDialogs::PrinterSetup(printer));
+    EXPECT_FALSE(TDialogs::PrinterSetup(printer));  // unattended: cancelled
+    ASSERT_EQ(TDialogs::shown().size(), 2u);
+    EXPECT_EQ(TDialogs::shown()[0].caption, "Configuration de l'impression");
+    EXPECT_EQ(TDialogs::shown()[0].pressed, "OK");
+    EXPECT_EQ(TDialogs::shown()[1].pressed, "Annuler");
 }
 
 TEST(Fonts, WindowsNamesResolveToLiberationSans) {

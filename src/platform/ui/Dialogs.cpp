@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 
 #include <deque>
@@ -113,6 +115,24 @@ std::optional<QString> TDialogs::ChooseFolder(const QString& title, QWidget* par
     }
     s.shown.push_back(TShownBox{title, QString(), TBoxIcon::None, {}, folder.value_or(QString())});
     return folder;
+}
+
+bool TDialogs::PrinterSetup(QPrinter& printer, QWidget* parent) {
+    Seam& s = seam();
+    const QString caption = QStringLiteral("Configuration de l'impression");
+    const QStringList buttons{QStringLiteral("OK"), QStringLiteral("Annuler")};
+    bool accepted = false;
+    if (!s.answers.empty()) {
+        const TAnswer a = s.answers.front();
+        s.answers.pop_front();
+        accepted = a == TAnswer::Yes || a == TAnswer::Ok;
+    } else if (!unattended()) {
+        QPrintDialog dialog(&printer, parent);
+        dialog.setWindowTitle(caption);
+        accepted = dialog.exec() == QDialog::Accepted;
+    }
+    s.shown.push_back(TShownBox{caption, QString(), TBoxIcon::None, buttons, buttons.value(accepted ? 0 : 1)});
+    return accepted;
 }
 
 void TDialogs::setNextAnswer(TAnswer answer) { seam().answers.push_back(answer); }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+class QPrinter;
 class QWidget;
 
 namespace kavelor::ui {
@@ -61,9 +62,14 @@ public:
     // user cancelled.
     static std::optional<QString> ChooseFolder(const QString& title, QWidget* parent = nullptr);
 
+    // The printer set-up dialog on `printer` (the printer and its settings the reports use).
+    // True when the user confirmed; the dialog is recorded with the caption "Configuration de
+    // l'impression" and the buttons "OK" and "Annuler", and takes a queued answer.
+    static bool PrinterSetup(QPrinter& printer, QWidget* parent = nullptr);
+
     // --- seam for the offscreen tests ---
 
-    // Queues the answer to the next question (Confirm, ConfirmRecordDelete). Results and error
+    // Queues the answer to the next question (Confirm, ConfirmRecordDelete, PrinterSetup). Results and error
     // boxes have one button and take no queued answer.
     static void setNextAnswer(TAnswer answer);
     // Queues the folder the next folder choice returns; std::nullopt means the user cancels.
