@@ -453,6 +453,16 @@ void TDbf::InternalInitRecord(TRecordBuffer buffer) {
     file_->InitRecord(ImageOf(buffer));
 }
 
+const uint8_t* TDbf::CurrentRecord() const {
+    TRecordBuffer buffer = GetActiveRecordBuffer();
+    return buffer ? ImageOf(buffer) : nullptr;
+}
+
+bool TDbf::IsDeleted() const {
+    const uint8_t* record = CurrentRecord();
+    return record && record[0] == '*';
+}
+
 int TDbf::PhysicalRecNo() const { return cursor_ ? cursor_->PhysicalRecNo() : -1; }
 
 int TDbf::GetRecNo() const {

@@ -126,6 +126,10 @@ public:
     int PhysicalRecNo() const;
     // The open table file (nullptr when closed), for the tools that inspect it.
     TDbfFile* DbfFile() const { return file_.get(); }
+    // The current record's image as the table file stores it; nullptr on an empty view.
+    const uint8_t* CurrentRecord() const;
+    // The current record is marked deleted (seen only with ShowDeleted).
+    bool IsDeleted() const;
     // Text from the table's code page to ANSI (toTable false) or back, into `out`.
     void Translate(std::string_view source, std::string& out, bool toTable) const;
 

@@ -1,12 +1,14 @@
 #include "Commands.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
 
 #include "RecordText.h"
+#include "dataset/Dbf.h"
 #include "dbf/DbfError.h"
 #include "dbf/DbfFile.h"
 #include "platform/os/File.h"
@@ -194,23 +196,35 @@ int RunImport(const std::string& path, const std::string& tsvFile) {
     return 0;
 }
 
-int RunDump(const std::string& path, bool withDeleted) {
-    TDbfFile table;
-    if (!OpenTable(table, path)) return 1;
+int RunDump(const std::string& path, bool withDeleted, const std::string& filterUtf8) {
+    TDbf dbf("kavelor-db");
+    dbf.SetTableName(std::filesystem::absolute(path).string());
+    dbf.SetShowDeleted(withDeleted);
+    try {
+        dbf.Open();
+    } catch (const EAbort&) {
+        Fail("\"" + path + "\" cannot be used: its header gives no header or record length.");
+        return 1;
+    }
+    if (!filterUtf8.empty()) {
+        std::string filter;
+        if (!kavelor::text::FromUtf8(kavelor::text::kAnsiCodePage, filterUtf8, filter)) {
+            Fail("the filter holds a character the program's code page cannot hold.");
+            return 1;
+        }
+        dbf.SetFilter(filter);  // a filter that does not compile throws its message
+        dbf.SetFiltered(true);
+    }
+    TDbfFile& table = *dbf.DbfFile();
     std::vector<std::string> names;
     if (withDeleted) names.push_back("DELETED");
     for (const TDbfFieldDef& f : table.FieldDefs()) names.push_back(f.FieldName);
     std::string out = FormatLine(names);
     std::fwrite(out.data(), 1, out.size(), stdout);
-    std::vector<uint8_t> record(static_cast<size_t>(table.RecordSize()));
-    const int count = table.RecordCount();
-    for (int n = 1; n <= count; ++n) {
-        if (table.ReadRecord(n, record.data()) < table.RecordSize()) break;
-        const bool deleted = record[0] == '*';
-        if (deleted && !withDeleted) continue;
+    for (dbf.First(); !dbf.Eof(); dbf.Next()) {
         std::vector<std::string> values;
-        if (withDeleted) values.push_back(deleted ? "*" : "");
-        for (std::string& v : RecordValuesUtf8(table, record.data())) values.push_back(std::move(v));
+        if (withDeleted) values.push_back(dbf.IsDeleted() ? "*" : "");
+        for (std::string& v : RecordValuesUtf8(table, dbf.CurrentRecord())) values.push_back(std::move(v));
         out = FormatLine(values);
         std::fwrite(out.data(), 1, out.size(), stdout);
     }
@@ -313,8 +327,8 @@ int ImportCommand(const std::string& table, const std::string& tsvFile) {
     return Guarded([&] { return RunImport(table, tsvFile); });
 }
 
-int DumpCommand(const std::string& table, bool withDeleted) {
-    return Guarded([&] { return RunDump(table, withDeleted); });
+int DumpCommand(const std::string& table, bool withDeleted, const std::string& filterUtf8) {
+    return Guarded([&] { return RunDump(table, withDeleted, filterUtf8); });
 }
 
 int InfoCommand(const std::string& table) {

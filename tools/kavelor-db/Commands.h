@@ -11,7 +11,9 @@ namespace kavelor::tools {
 
 int CreateCommand(const std::string& table);
 int ImportCommand(const std::string& table, const std::string& tsvFile);
-int DumpCommand(const std::string& table, bool withDeleted);
+// Walks the table as the program's dataset does (table order); with a filter expression (UTF-8)
+// only the records it accepts.
+int DumpCommand(const std::string& table, bool withDeleted, const std::string& filterUtf8 = {});
 int InfoCommand(const std::string& table);
 // Verifies the table, memo and index files; 0 when sound, 1 with each fault on stdout.
 int CheckCommand(const std::string& table);

@@ -12,7 +12,7 @@ int Usage() {
     std::fputs(
         "usage: kavelor-db create DIR/NAME.dbf\n"
         "       kavelor-db import TABLE FILE.tsv\n"
-        "       kavelor-db dump TABLE [--deleted]\n"
+        "       kavelor-db dump TABLE [--deleted] [--filter EXPR]\n"
         "       kavelor-db info TABLE\n"
         "       kavelor-db dump TABLE --index TAG [--deleted]\n"
         "       kavelor-db check TABLE\n",
@@ -30,9 +30,20 @@ int main(int argc, char** argv) {
     std::string command = argv[1];
     if (command == "create" && argc == 3) return CreateCommand(argv[2]);
     if (command == "import" && argc == 4) return ImportCommand(argv[2], argv[3]);
-    if (command == "dump" && argc == 3) return DumpCommand(argv[2], false);
-    if (command == "dump" && argc == 4 && std::string(argv[3]) == "--deleted")
-        return DumpCommand(argv[2], true);
+    if (command == "dump" && (argc == 3 || std::string(argv[3]) != "--index")) {
+        bool withDeleted = false;
+        std::string filter;
+        for (int i = 3; i < argc; ++i) {
+            const std::string option = argv[i];
+            if (option == "--deleted")
+                withDeleted = true;
+            else if (option == "--filter" && i + 1 < argc)
+                filter = argv[++i];
+            else
+                return Usage();
+        }
+        return DumpCommand(argv[2], withDeleted, filter);
+    }
     if (command == "info" && argc == 3) return InfoCommand(argv[2]);
     if (command == "check" && argc == 3) return CheckCommand(argv[2]);
     if (command == "dump" && (argc == 5 || argc == 6) && std::string(argv[3]) == "--index" &&
