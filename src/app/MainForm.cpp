@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <vector>
@@ -48,6 +50,16 @@ const QString kAskClear = QStringLiteral("Effacer le contenu du fichier Kavelor 
 const QString kAskEmpty = QStringLiteral("Voulez-vous vraiment vider toute la table ?         ");
 const QString kBackupTitle = QStringLiteral("Choisissez le dossier de sauvegarde");
 const QString kBackupDone = QStringLiteral("Le fichier Kavelor a été copié sur ");
+
+// The tab control's tabs are as wide as their captions with a small margin, as the window
+// system the layout was made for draws them, so the eight Categories fit side by side.
+class TCompactTabStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_TabBarTabHSpace) return 8;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 
 }  // namespace
 
@@ -116,6 +128,9 @@ void TForm3::BuildClient() {
     PageControl1 = new QTabWidget(client);
     PageControl1->setObjectName("PageControl1");
     PageControl1->setGeometry(144, 30, 640, 490);
+    auto* tabStyle = new TCompactTabStyle;
+    tabStyle->setParent(PageControl1);
+    PageControl1->tabBar()->setStyle(tabStyle);
     const auto& categories = kavelor::app::Categories();
     for (int k = 0; k < 8; ++k) {
         auto* page = new QWidget;
