@@ -27,7 +27,11 @@ public:
     BlobStream(TMemDataSet& owner, const TField& field, bool write)
         : owner_(owner), field_(field), write_(write) {}
     ~BlobStream() override {
-        if (!write_) return;
+        if (!write_) {
+            if (owner_.reportMemoReads_)
+                owner_.DataEvent(deFieldChange, reinterpret_cast<intptr_t>(&field_));
+            return;
+        }
         std::string value(reinterpret_cast<const char*>(Memory()), static_cast<size_t>(Size()));
         owner_.SetFieldData(field_, value);
         owner_.DataEvent(deFieldChange, reinterpret_cast<intptr_t>(&field_));

@@ -36,6 +36,9 @@ public:
                 TLocateOptions options) override;
     int LocateCount() const { return locates_; }  // searches asked so far
     int FetchCount() const { return fetches_; }  // records fetched by the layer so far
+    // Makes the release of every memo stream, reading ones included, report a field change (as
+    // an engine may): the controls must not read again without end.
+    void SetReportMemoReads(bool value) { reportMemoReads_ = value; }
 
 protected:
     void InternalOpen() override;
@@ -78,6 +81,7 @@ private:
     bool open_ = false;
     int fetches_ = 0;
     int locates_ = 0;
+    bool reportMemoReads_ = false;
 };
 
 }  // namespace kavelor::test

@@ -194,6 +194,20 @@ TEST_F(ControlsTest, CharactersOutside1252AreRefusedWithAHint) {
     EXPECT_EQ(memo_.toPlainText(), "Ligne 1\nLigne 2");
 }
 
+TEST_F(ControlsTest, AMemoReadReportedAsAChangeDoesNotLoop) {
+    data_.SetReportMemoReads(true);
+    TDBText remarks;
+    remarks.SetDataSource(&source_);
+    remarks.SetDataField("REMARQUES");
+    data_.Edit();
+    data_.FieldByName("REMARQUES").Clear();
+    data_.Next();
+    data_.First();
+    EXPECT_EQ(memo_.toPlainText(), "");
+    EXPECT_EQ(remarks.text(), "");
+    data_.SetReportMemoReads(false);
+}
+
 TEST_F(ControlsTest, MemoKeepsWindowsLineEnds) {
     Focus(&memo_);
     QTest::keyClick(&memo_, Qt::Key_End, Qt::ControlModifier);

@@ -44,6 +44,15 @@ void HandOver(TFieldDataLink& link, QWidget* control) {
     if (link.Editing() && link.Modified()) RunGuarded([&] { link.UpdateRecord(); }, control);
 }
 
+// Marks a control as reading its field for the guard's life.
+struct ReadingGuard {
+    explicit ReadingGuard(bool& flag) : flag_(flag) { flag_ = true; }
+    ~ReadingGuard() { flag_ = false; }
+    ReadingGuard(const ReadingGuard&) = delete;
+    ReadingGuard& operator=(const ReadingGuard&) = delete;
+    bool& flag_;
+};
+
 QString FieldText(const TFieldDataLink& link) {
     TField* field = link.Field();
     return field ? toQString(field->AsString()) : QString();
@@ -148,7 +157,14 @@ QString TDBMemo::MemoText() const {
 }
 
 void TDBMemo::DataChange() {
-    QString text = FieldText(*link_);
+    // Reading a memo goes through a stream; an engine that reports the stream's release as a
+    // change of the field must not make the memo read itself again without end.
+    if (reading_) return;
+    QString text;
+    {
+        const ReadingGuard guard(reading_);
+        text = FieldText(*link_);
+    }
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (text == toPlainText()) return;
     loading_ = true;
@@ -271,7 +287,15 @@ void TDBComboBox::focusOutEvent(QFocusEvent* event) {
 
 TDBText::TDBText(QWidget* parent) : QLabel(parent), link_(std::make_unique<TFieldDataLink>()) {
     setTextFormat(Qt::PlainText);
-    link_->OnDataChange = [this] { setText(FieldText(*link_)); };
+    link_->OnDataChange = [this] {
+        if (reading_) return;  // see TDBMemo::DataChange
+        QString text;
+        {
+            const ReadingGuard guard(reading_);
+            text = FieldText(*link_);
+        }
+        setText(text);
+    };
 }
 
 TDBText::~TDBText() { link_->SetDataSource(nullptr); }

@@ -85,6 +85,7 @@ private:
     std::unique_ptr<TFieldDataLink> link_;
     bool readOnly_ = false;
     bool loading_ = false;  // the control itself is showing the field's text
+    bool reading_ = false;  // the control is reading the field
 };
 
 // A drop-down list of fixed choices that accepts no typed text. It shows the field's value when
@@ -128,6 +129,7 @@ public:
 
 private:
     std::unique_ptr<TFieldDataLink> link_;
+    bool reading_ = false;  // the control is reading the field
 };
 
 }  // namespace kavelor::ui
