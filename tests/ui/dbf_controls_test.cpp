@@ -15,6 +15,7 @@
 #include "platform/ui/AnsiInput.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DBSearchEdit.h"
 #include "platform/ui/Dialogs.h"
 
 namespace kavelor::ui {
@@ -124,6 +125,63 @@ TEST_F(DbfControlsTest, TypedTextIsStoredAs1252WithinTheFieldWidth) {
     const std::string expected = "3,5 - 5 \xB5mol/l \xE9t\xE9" + std::string(200 - 18, 'x');
     EXPECT_NE(stored.find(expected), std::string::npos);
     EXPECT_EQ(data_.dbf.FieldByName("HOMMES1").AsString(), expected);
+}
+
+// The search field over the table's index on EXAMEN, as the search dialog uses it.
+TEST(DbfSearchTest, TypingFindsNamesThroughTheIndexAndTheFieldFollowsOtherwise) {
+    kavelor::test::TempDir dir;
+    // Stored out of order: the index gives the order.
+    dbftest::CreateReferenceTable(dir.file("Kavelor.dbf"),
+                                  {{"Glucose", "Biochimie", ""},
+                                   {"Albumine", "Biochimie", ""},
+                                   {"Ferritine", Ansi("Hématologie"), ""},
+                                   {"Fer sérique", "Biochimie", ""},
+                                   {"Urate", "Biochimie", ""}});
+    dbftest::Dataset data{dir};
+    data.dbf.IndexDefs().Add("EXAMEN", "EXAMEN", ixExpression);
+    data.dbf.SetIndexName("EXAMEN");
+    data.dbf.Open();
+    data.SelectCategory("Biochimie");
+    TDataSource source;
+    source.SetDataSet(&data.dbf);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    TDBSearchEdit search;
+    QLineEdit other;
+    layout->addWidget(&search);
+    layout->addWidget(&other);
+    search.SetDataSource(&source);
+    search.SetDataField("EXAMEN");
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(search.text(), "Albumine");  // following the first record of the view
+    search.setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(search.selectedText(), "Albumine");
+    struct Step {
+        const char* keys;
+        const char* current;  // UTF-8
+    } steps[] = {
+        {"f", "Fer sÃ©rique"},  // Ferritine is of another Category
+        {"e", "Fer sÃ©rique"},
+        {"t", "Glucose"},            // no name begins with "fet": the next name of the view
+        {"zz", "Glucose"},           // "fetzz"... still before Glucose
+    };
+    for (const Step& s : steps) {
+        QTest::keyClicks(&search, s.keys);
+        EXPECT_EQ(data.Examen(), Ansi(s.current)) << "typed " << search.text().toStdString();
+    }
+    QTest::keyClick(&search, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&search, "zz");  // after every name: nothing moves
+    EXPECT_EQ(data.Examen(), "Glucose");
+    QTest::keyClick(&search, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&search, "U");
+    EXPECT_EQ(data.Examen(), "Urate");
+    EXPECT_EQ(data.dbf.State(), dsBrowse);
+    other.setFocus();
+    data.dbf.First();
+    EXPECT_EQ(search.text(), "Albumine");
+    search.SetDataSource(nullptr);
 }
 
 }  // namespace
