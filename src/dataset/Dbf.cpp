@@ -1,5 +1,6 @@
 #include "dataset/Dbf.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "platform/os/File.h"
 #include "platform/os/Paths.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/Locale.h"
 
 using namespace kavelor::db;
 
@@ -373,22 +375,28 @@ void TDbf::FreeRecordBuffer(TRecordBuffer& buffer) {
 }
 
 TGetResult TDbf::GetRecord(TRecordBuffer buffer, TGetMode mode, bool) {
-    BufferHeader& header = HeaderOf(buffer);
     if (!cursor_) {
-        header.RecNo = -1;
+        HeaderOf(buffer).RecNo = -1;
         return grEOF;
     }
+    return Fetch(*cursor_, buffer, mode);
+}
+
+// The next (prior, current) acceptable record of the cursor: deleted records passed over unless
+// ShowDeleted, then the filter decides. The cursor rests on the record delivered or at the end.
+TGetResult TDbf::Fetch(TVirtualCursor& cursor, TRecordBuffer buffer, TGetMode mode) {
+    BufferHeader& header = HeaderOf(buffer);
     uint8_t* image = ImageOf(buffer);
     for (;;) {
-        if (mode == gmNext && !cursor_->Next()) {
+        if (mode == gmNext && !cursor.Next()) {
             header.RecNo = -1;
             return grEOF;
         }
-        if (mode == gmPrior && !cursor_->Prev()) {
+        if (mode == gmPrior && !cursor.Prev()) {
             header.RecNo = -1;
             return grBOF;
         }
-        const int n = cursor_->PhysicalRecNo();
+        const int n = cursor.PhysicalRecNo();
         if (n <= 0 || !file_->IsRecordPresent(n) || file_->ReadRecord(n, image) < recordSize_) {
             header.RecNo = -1;
             return grError;
@@ -397,7 +405,7 @@ TGetResult TDbf::GetRecord(TRecordBuffer buffer, TGetMode mode, bool) {
         if (accepted) {
             header.RecNo = n;
             header.Flag = bfCurrent;
-            header.SequentialRecNo = cursor_->SequentialRecNo();
+            header.SequentialRecNo = cursor.SequentialRecNo();
             if (filtered_) accepted = FilterAccepts(buffer);
         }
         if (accepted) return grOK;
@@ -473,6 +481,105 @@ int TDbf::GetRecNo() const {
 int TDbf::GetRecordCount() const { return cursor_ ? cursor_->SequentialRecordCount() : 0; }
 
 void TDbf::InternalSetRecNo(int value) { cursor_->SetSequentialRecNo(value); }
+
+// --- Record search
+
+bool TDbf::Locate(std::string_view keyFields, std::string_view keyValue, TLocateOptions options) {
+    if (!cursor_ || !Active()) return false;
+    // A pending edit or insertion ends first, as before any other move: the window is rebuilt
+    // around the record found, which would leave the pending record without its buffer.
+    CheckBrowseMode();
+    if (BeforeScroll) BeforeScroll(*this);
+    const int restingAt = cursor_->SequentialRecNo();
+    int foundRecNo = -1;  // where a search through another index ended
+    bool found;
+
+    auto* active = dynamic_cast<TIndexCursor*>(cursor_.get());
+    const TIndexTag* activeTag = active ? active->IndexFile().FindTag(active->TagName()) : nullptr;
+    if (activeTag && activeTag->KeyType() == 'C' && activeTag->Expression() == keyFields) {
+        found = IndexSearch(*active, keyValue, options);
+    } else {
+        TIndexFile* other = nullptr;
+        std::string tag;
+        if (const TDbfIndexDef* def = indexDefs_.FindSortField(keyFields)) {
+            tag = def->IndexFile;
+            other = GetIndexByName(*file_, tag);
+            if (other && (!other->FindTag(tag) || other->FindTag(tag)->KeyType() != 'C')) other = nullptr;
+        }
+        if (other) {
+            const std::string selected = other->IndexName();
+            {
+                TIndexCursor search(*other, tag);
+                found = IndexSearch(search, keyValue, options);
+                if (found) foundRecNo = search.PhysicalRecNo();
+            }
+            other->SetIndexName(selected);
+        } else {
+            found = LinearSearch(keyFields, keyValue, options);
+        }
+    }
+
+    CursorPosChanged();
+    if (!found) {
+        cursor_->SetSequentialRecNo(restingAt);
+        return false;
+    }
+    if (foundRecNo >= 0) cursor_->SetPhysicalRecNo(foundRecNo);
+    Resync(0);
+    if (AfterScroll) AfterScroll(*this);
+    return true;
+}
+
+// Searches the key in the cursor's tag (blank-padded text, as stored: no translation, no case
+// change), then the first acceptable record from there in key order.
+bool TDbf::IndexSearch(TIndexCursor& cursor, std::string_view keyValue, TLocateOptions options) {
+    const bool partial = (options & loPartialKey) != 0;
+    const std::string key(keyValue.substr(0, static_cast<size_t>(std::max(cursor.IndexFile().KeyLength(), 0))));
+    if (!cursor.SearchKey(key, partial ? 1 : 0)) return false;
+    TRecordBuffer scratch = scratch_.data();
+    if (Fetch(cursor, scratch, gmCurrent) == grOK) return true;
+    if (Fetch(cursor, scratch, gmNext) != grOK) return false;
+    std::vector<uint8_t> padded(static_cast<size_t>(cursor.IndexFile().KeyLength()), ' ');
+    std::copy(key.begin(), key.end(), padded.begin());
+    const int order = cursor.IndexFile().CompareKey(padded.data());
+    return partial ? order <= 0 : order == 0;
+}
+
+// Walks the whole view in cursor order; the cursor stays on the first match.
+bool TDbf::LinearSearch(std::string_view keyFields, std::string_view keyValue, TLocateOptions options) {
+    std::vector<TField*> fields;
+    for (size_t start = 0; start <= keyFields.size();) {
+        const size_t end = std::min(keyFields.find(';', start), keyFields.size());
+        fields.push_back(&FieldByName(Trim(keyFields.substr(start, end - start))));
+        start = end + 1;
+    }
+    if (fields.size() != 1) return false;  // one value is given: it keys one field only
+    TField& field = *fields.front();
+    const bool caseInsensitive = (options & loCaseInsensitive) != 0;
+    const bool partial = (options & loPartialKey) != 0;
+    auto same = [&](std::string_view a, std::string_view b) {
+        if (!caseInsensitive) return a == b;
+        return kavelor::text::CompareUserLocale(a, b, false) == 0;
+    };
+    TRecordBuffer scratch = scratch_.data();
+    std::string text;
+    cursor_->First();
+    while (Fetch(*cursor_, scratch, gmNext) == grOK) {
+        const TDataSetState saved = SetTempState(dsFilter, scratch);
+        try {
+            field.GetText(text);
+        } catch (...) {
+            RestoreState(saved);
+            throw;
+        }
+        RestoreState(saved);
+        const bool matches = same(text, keyValue) ||
+                             (partial && field.DataType() == TFieldType::ftString && keyValue.size() < text.size() &&
+                              same(std::string_view(text).substr(0, keyValue.size()), keyValue));
+        if (matches) return true;
+    }
+    return false;
+}
 
 // --- Field values
 

@@ -32,6 +32,7 @@
 #include "platform/db/DataSet.h"
 
 class TDbfParser;
+class TIndexCursor;
 
 enum TDbfOpenMode { omNormal, omAutoCreate, omTemporary };
 enum TDbfStorage { stoFile, stoMemory };
@@ -120,6 +121,11 @@ public:
 
     // --- State for callers
     bool IsSequenced() const override { return true; }
+    // Makes current the first record of the view whose key field holds the value: through the
+    // active index when its key expression is the field names, else through an open index over
+    // them, else by walking the table. Not found: nothing changes. A pending edit or insertion
+    // is ended first.
+    bool Locate(std::string_view keyFields, std::string_view keyValue, TLocateOptions options) override;
     bool BookmarkValid(const TBookmark& bookmark) override;
     TTranslationMode TranslationMode() const { return translationMode_; }
     // The cursor's current file record number (0 before the first, -1 when closed).
@@ -174,6 +180,9 @@ private:
     std::unique_ptr<TVirtualCursor> CreateIndexCursor(const std::string& name);
     std::unique_ptr<TDbfParser> CompileFilter(const std::string& text) const;
     bool FilterAccepts(TRecordBuffer buffer);
+    TGetResult Fetch(TVirtualCursor& cursor, TRecordBuffer buffer, TGetMode mode);
+    bool IndexSearch(TIndexCursor& cursor, std::string_view keyValue, TLocateOptions options);
+    bool LinearSearch(std::string_view keyFields, std::string_view keyValue, TLocateOptions options);
     const TDbfFieldDef& FileField(const TField& field) const;
     void ReleaseBlobStream(TDbfBlobStream& stream);
     void CommitBlobStreams(uint8_t* record);

@@ -453,3 +453,65 @@ TEST(DbfIndex, TheExamenTagIsMadeAtOpenAndOrdersTheWalk) {
 }
 
 }  // namespace
+
+namespace {
+
+// The search dialog's Locate: key field EXAMEN, the typed text, case-insensitive and partial.
+TEST(DbfLocate, ThroughTheActiveIndexAndByWalkingTheTable) {
+    kavelor::test::TempDir dir;
+    dbftest::CreateReferenceTable(dir.file("Kavelor.dbf"), {{"Zinc", kHema, ""}, {"Acide urique", "Biochimie", ""},
+                                                           {"Fer", kHema, ""}, {"Albumine", kHema, "", true},
+                                                           {"Calcium", kHema, ""}, {"Ferritine", kHema, ""}});
+    Dataset d(dir);
+    d.dbf.IndexDefs().Add("EXAMEN", "EXAMEN", ixExpression);
+    d.dbf.SetIndexName("EXAMEN");
+    d.dbf.Open();
+    d.SelectCategory(kHema);
+    const TLocateOptions typed = loCaseInsensitive | loPartialKey;
+    struct Case {
+        const char* text;
+        TLocateOptions options;
+        bool found;
+        const char* current;  // afterwards
+    };
+    const Case cases[] = {
+        {"Fer", typed, true, "Fer"},
+        {"Ferr", typed, true, "Ferritine"},
+        {"", typed, true, "Calcium"},           // the first record of the view
+        {"Acide", typed, true, "Calcium"},      // another Category's name: the next one of the view
+        {"ZZZ", typed, false, "Calcium"},       // after every key: nothing changes
+        {"Fe", 0, false, "Calcium"},            // without partial keys only the whole key
+        {"Ferritine", 0, true, "Ferritine"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(d.dbf.Locate("EXAMEN", c.text, c.options), c.found);
+        EXPECT_EQ(d.Examen(), c.current);
+    }
+    // The window follows the record found.
+    d.dbf.Locate("EXAMEN", "Fer", typed);
+    d.dbf.Next();
+    EXPECT_EQ(d.Examen(), "Ferritine");
+
+    // Another field, no index over it: the table is walked (in the cursor's order).
+    d.dbf.SetFiltered(false);
+    EXPECT_TRUE(d.dbf.Locate("ORIGINE", "biochimie", loCaseInsensitive));
+    EXPECT_EQ(d.Examen(), "Acide urique");
+    EXPECT_FALSE(d.dbf.Locate("ORIGINE", "bio", loCaseInsensitive));
+    EXPECT_TRUE(d.dbf.Locate("ORIGINE", Ansi("hémato"), loCaseInsensitive | loPartialKey));
+    EXPECT_EQ(d.Examen(), "Calcium");
+    EXPECT_FALSE(d.dbf.Locate("EXAMEN;ORIGINE", "Fer", typed));  // one value for two fields
+    EXPECT_EQ(MessageOf([&] { d.dbf.Locate("NOPE", "x", 0); }), Ansi("Dbf1: Champ 'NOPE' non trouvé"));
+
+    // A pending edit ends before the search.
+    d.dbf.Edit();
+    d.dbf.FieldByName("HOMMES1").SetAsString("1-2");
+    EXPECT_TRUE(d.dbf.Locate("EXAMEN", "Zinc", typed));
+    EXPECT_EQ(d.dbf.State(), dsBrowse);
+    d.dbf.Locate("EXAMEN", "Calcium", typed);
+    EXPECT_EQ(d.dbf.FieldByName("HOMMES1").AsString(), "1-2");
+    d.dbf.Close();
+    EXPECT_FALSE(d.dbf.Locate("EXAMEN", "Fer", typed));
+}
+
+}  // namespace
