@@ -404,6 +404,7 @@ void TIndexFile::Open() {
         throw EDbfError("Index file " + FileName + " is not a production index (.mdx).");
     forceClose_ = false;
     maintained_ = true;
+    lastAllocated_ = 0;
     OpenFile();
     try {
         if (HeaderSize() == kHeaderLength) ReadHeader();
@@ -657,10 +658,14 @@ uint32_t TIndexFile::AllocatePage() {
         ReadHeader();
     }
     uint32_t page = NextFreeBlock();
+    // A header write that failed leaves the old next free block on disk; the page handed out
+    // then must not be handed out again.
+    if (lastAllocated_ != 0 && page < lastAllocated_ + 2) page = lastAllocated_ + 2;
     if (page < kFirstPage || page > 0x3FFFFFF0u) {
         if (shared) UnlockPage(0);
         Damaged("the next free block " + std::to_string(page) + " is not a place for a page");
     }
+    lastAllocated_ = page;
     PutLE32(Header() + 32, page + 2);
     WriteHeader();
     if (selected_) {

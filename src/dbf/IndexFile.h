@@ -272,6 +272,7 @@ private:
     bool forceClose_ = false;              // must not be used
     bool created_ = false;
     bool rebuilding_ = false;
+    uint32_t lastAllocated_ = 0;           // the last page this object allocated; 0: none
 };
 
 // Opens the production index of a table for the table's open: nullptr when it refuses to open

@@ -4,6 +4,8 @@
 
 #include "IndexFixture.h"
 #include "TempDir.h"
+#include "dbf/DbfError.h"
+#include "platform/os/File.h"
 
 using namespace kavelor::test;
 
@@ -55,4 +57,28 @@ TEST(IndexSharingTest, AStepFromAKeyThatAnotherProgramMovedGoesOnFromTheRecord) 
     a.SetExamen(2, "Cobalt");                     // Bore moves behind Calcium
     ASSERT_TRUE(b.index->Next());
     EXPECT_EQ(b.index->PhysicalRecNo(), 4);       // from Cobalt on: Dopamine
+}
+
+TEST(IndexSharingTest, AnAppendWhoseIndexWriteFailsIsUndoneInTheIndexToo) {
+    TempDir dir;
+    std::string path = dir.file("Kavelor.dbf");
+    CreateTable(path);
+    IndexedTable t;
+    t.Open(path);
+    for (int i = 0; i < 9; ++i) t.Append("E" + std::to_string(i));   // a full leaf: the next append splits
+    kavelor::os::SetFailingWrite(1);   // the first write of the append: an index page
+    try {
+        t.Append("E45");
+        ADD_FAILURE() << "the append succeeded";
+    } catch (const EDbfWriteError& e) {
+        EXPECT_STREQ(e.what(), "Error while writing occurred; indexes probably corrupted. (Disk full?)");
+    }
+    kavelor::os::SetFailingWrite(0);
+    EXPECT_EQ(t.table.RecordCount(), 9);
+    EXPECT_EQ(t.Walk().size(), 9u);
+    EXPECT_FALSE(t.index->IndexWriteError());
+    // The table and its index go on.
+    t.Append("E45");
+    EXPECT_EQ(t.Walk().size(), 10u);
+    EXPECT_TRUE(CheckIndexFile(*t.index).empty());
 }
