@@ -111,7 +111,11 @@ std::vector<std::string> CheckIndexFile(TIndexFile& index) {
         if (walk.broken) continue;
         // One entry per record slot, holding the record's current key.
         std::map<int, std::vector<std::string>> byRecord;
-        for (auto& [recNo, key] : walk.entries) byRecord[recNo].push_back(key);
+        std::set<std::string> keys;   // a unique tag holds a key once, for its first record
+        for (auto& [recNo, key] : walk.entries) {
+            byRecord[recNo].push_back(key);
+            keys.insert(key);
+        }
         int count = table.RecordCount();
         std::vector<uint8_t> record(static_cast<size_t>(table.RecordSize()));
         std::vector<uint8_t> key(static_cast<size_t>(t.KeyLength()));
@@ -127,6 +131,10 @@ std::vector<std::string> CheckIndexFile(TIndexFile& index) {
             if (!expected) {
                 if (have) report("deleted record " + std::to_string(n) + " still has a key");
                 continue;
+            }
+            if (have == 0 && t.IsUnique()) {
+                t.RecordKey(record.data(), key.data());
+                if (keys.count(std::string(key.begin(), key.end()))) continue;
             }
             if (have != 1) {
                 report("record " + std::to_string(n) + " has " + std::to_string(have) + " entries");

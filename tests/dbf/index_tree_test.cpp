@@ -254,3 +254,49 @@ TEST(DamagedIndexTest, EachDamageGivesAClearErrorInsteadOfBeingFollowed) {
         EXPECT_NE(error.find(c.what), std::string::npos) << error;
     }
 }
+
+TEST(TagKindsTest, PrimaryUniqueAndDescendingTags) {
+    TempDir dir;
+    std::string path = dir.file("Kavelor.dbf");
+    CreateTable(path);
+    TDbfFile table;
+    table.ProductionIndexOpener = OpenProductionIndex;
+    OpenTable(table, path);
+    TIndexFile* index = OpenIndex(table, "PRIME", "EXAMEN", ixExpression | ixPrimary, false);
+    ASSERT_NE(index, nullptr);
+    OpenIndex(table, "UNIQ", "EXAMEN", ixExpression | ixUnique, false);
+    OpenIndex(table, "DESC", "EXAMEN", ixExpression | ixDescending, false);
+    auto append = [&](const std::string& examen) {
+        std::vector<uint8_t> rec(static_cast<size_t>(table.RecordSize()));
+        table.InitRecord(rec.data());
+        table.SetFieldText(*table.FieldDefs().Find("EXAMEN"), examen, rec.data());
+        return table.Insert(rec.data());
+    };
+    auto walk = [&](const char* tag) {
+        index->SetIndexName(tag);
+        std::vector<int> order;
+        index->First();
+        while (index->Next()) order.push_back(index->PhysicalRecNo());
+        return order;
+    };
+    append("Fer");      // 1
+    append("Albumine"); // 2
+    try {
+        append("Fer");
+        ADD_FAILURE() << "a second Fer went into a primary tag";
+    } catch (const EDbfError& e) {
+        EXPECT_STREQ(e.what(), "Key violation. (Key already present in file).\r\nIndex: PRIME\r\nRecord=1 Key='Fer'.");
+    }
+    EXPECT_EQ(table.RecordCount(), 2);
+    EXPECT_EQ(walk("DESC"), (std::vector<int>{1, 2}));
+    EXPECT_EQ(walk("UNIQ"), (std::vector<int>{2, 1}));
+    // A deleted record leaves the primary tag only; its key may then be used again.
+    table.DeleteRecord(1);
+    EXPECT_EQ(walk("PRIME"), (std::vector<int>{2}));
+    EXPECT_EQ(walk("DESC"), (std::vector<int>{1, 2}));
+    EXPECT_EQ(append("Fer"), 3);
+    EXPECT_EQ(walk("PRIME"), (std::vector<int>{2, 3}));
+    EXPECT_EQ(walk("UNIQ"), (std::vector<int>{2, 1}));   // a unique tag keeps the first record of a key
+    EXPECT_EQ(walk("DESC"), (std::vector<int>{1, 3, 2}));
+    EXPECT_TRUE(CheckIndexFile(*index).empty());
+}
