@@ -108,7 +108,15 @@ std::vector<std::string> AppTest::ViewNames() const {
 }
 
 void AppTest::Key(int key, Qt::KeyboardModifiers modifiers) {
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &Main();
+    // Keys go to the main window, as a user presses them there once a dialog has closed.
+    // (The offscreen platform does not always give the activation back when a dialog closes.)
+    if (!Main().isActiveWindow()) {
+        Main().activateWindow();
+        QTest::qWaitForWindowActive(&Main());
+        if (!Main().isActiveWindow()) QApplication::setActiveWindow(&Main());
+    }
+    EXPECT_TRUE(Main().isActiveWindow());
+    QWidget* target = Main().focusWidget() ? Main().focusWidget() : &Main();
     QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
 }
 

@@ -239,9 +239,18 @@ protected:
         EXPECT_TRUE(ran);
         EXPECT_FALSE(dialog->isVisible());
     }
+    // Types the text as keystrokes; characters beyond ASCII arrive as key events carrying them.
     static void Type(QWidget* field, const QString& text) {
         field->setFocus();
-        QTest::keyClicks(field, text);
+        for (QChar c : text) {
+            if (c.unicode() < 0x80) QTest::keyClick(field, c.toLatin1());
+            else QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+    // True once the condition holds, letting the window system deliver its events meanwhile.
+    static bool Eventually(const std::function<bool()>& condition) {
+        for (int i = 0; i < 100 && !condition(); ++i) QTest::qWait(10);
+        return condition();
     }
     static void Choose(kavelor::ui::TDBComboBox* combo, int index) {
         combo->setFocus();
@@ -252,7 +261,7 @@ protected:
 
 TEST_F(RecordDialogTest, NewRecordIsPostedOnlyWithAName) {
     WithDialog(app_->Form1(), [&](TForm1& form) {
-        EXPECT_TRUE(form.Pages[0].examen->hasFocus());
+        EXPECT_TRUE(Eventually([&] { return form.Pages[0].examen->hasFocus(); }));
         EXPECT_TRUE(form.Pages[0].examen->text().isEmpty());
         QTest::mouseClick(form.Button1, Qt::LeftButton);  // no name: nothing happens
         EXPECT_TRUE(form.isVisible());
@@ -283,6 +292,7 @@ TEST_F(RecordDialogTest, ANameTypedOnTheUrinesPageCounts) {
 
 TEST_F(RecordDialogTest, CancelledOrAbandonedNewRecordsLeaveTheTableUnchanged) {
     for (bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Annuler");
         WithDialog(app_->Form1(), [&](TForm1& form) {
             Type(form.Pages[0].examen, QStringLiteral("Abandonné"));
             Type(form.Pages[1].enfants, QStringLiteral("non vide"));
@@ -320,6 +330,7 @@ TEST_F(RecordDialogTest, ModifyPostsOrCancelsTheChange) {
 TEST_F(RecordDialogTest, OpenShowsTheCurrentRecordAndChangesNothing) {
     Key(Qt::Key_F3);  // Bilirubine totale
     for (auto button : {&TForm9::Button1, &TForm9::Button2}) {
+        SCOPED_TRACE(button == &TForm9::Button1 ? "Valider" : "Annuler");
         WithDialog(app_->Form9(), [&](TForm9& form) {
             EXPECT_EQ(form.Pages[0].examen->text(), QStringLiteral("Bilirubine totale"));
             EXPECT_EQ(form.Pages[0].origineText->text(), QStringLiteral("Biochimie"));
@@ -334,7 +345,7 @@ TEST_F(RecordDialogTest, OpenShowsTheCurrentRecordAndChangesNothing) {
 TEST_F(RecordDialogTest, SearchMovesAtEachKeystrokeAndFollowsWhileHidden) {
     TForm10* search = app_->Form10();
     WithDialog(search, [&](TForm10& form) {
-        EXPECT_TRUE(form.Button1->hasFocus());  // first in tab order
+        EXPECT_TRUE(Eventually([&] { return form.Button1->hasFocus(); }));  // first in tab order
         form.Edit1->setFocus();
         form.Edit1->selectAll();
         struct Step { Qt::Key key; const char* current; };
@@ -344,7 +355,7 @@ TEST_F(RecordDialogTest, SearchMovesAtEachKeystrokeAndFollowsWhileHidden) {
             EXPECT_EQ(CurrentName(), s.current);
         }
         form.Edit1->clear();
-        QTest::keyClicks(form.Edit1, QStringLiteral("zzz"));  // after every name: nothing moves
+        Type(form.Edit1, QStringLiteral("zzz"));  // after every name: nothing moves
         EXPECT_EQ(CurrentName(), "Glucose");
         QTest::mouseClick(form.Button2, Qt::LeftButton);
     }, [&] { Trigger("Rechercher1"); });
@@ -356,7 +367,7 @@ TEST_F(RecordDialogTest, SearchMovesAtEachKeystrokeAndFollowsWhileHidden) {
     WithDialog(search, [&](TForm10& form) {
         form.Edit1->setFocus();
         form.Edit1->selectAll();
-        QTest::keyClicks(form.Edit1, QStringLiteral("Plaq"));
+        Type(form.Edit1, QStringLiteral("Plaq"));
         EXPECT_NE(CurrentName(), "Plaquettes");
     }, [&] { Trigger("Rechercher1"); });
 }
