@@ -18,6 +18,16 @@ namespace kavelor::ui {
 
 namespace {
 const QColor kLineColor(192, 192, 192);  // column and row lines
+
+// A field's text for painting. Painting cannot report an error (a memo block that cannot be
+// read): such a cell is shown empty, and the command that reads the record reports it.
+void ReadCell(const TField& field, std::string& text) {
+    try {
+        field.GetText(text);
+    } catch (const std::exception&) {
+        text.clear();
+    }
+}
 }  // namespace
 
 // The grid's view of the data source: its rows are the grid's visible rows, and every
@@ -109,10 +119,10 @@ QString TDBGrid::CellText(int row, int column) const {
     std::string text;
     const int current = link_->ActiveRecord();
     if (row == current) {
-        field->GetText(text);
+        ReadCell(*field, text);
     } else {
         link_->SetActiveRecord(row);
-        field->GetText(text);
+        ReadCell(*field, text);
         link_->SetActiveRecord(current);
     }
     return toQString(text);
@@ -467,7 +477,7 @@ void TDBGrid::PaintRow(QPainter& p, int x0, int row, bool current) {
         p.setClipRect(QRect(std::max(x, IndicatorPitch()), y, c.Width, rowHeight_));
         p.fillRect(cell, highlight ? highlightColor : c.Color.isValid() ? c.Color : color_);
         if (TField* field = ColumnField(c)) {
-            field->GetText(text);
+            ReadCell(*field, text);
             if (!text.empty()) {
                 p.setPen(highlight ? highlightText : QColor(Qt::black));
                 // One line, cut at the column's edge.
