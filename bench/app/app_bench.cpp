@@ -1,0 +1,123 @@
+// The program as a user meets it, over the shipped reference table on the offscreen platform:
+// start-up to the main window shown, a tab switch, a keystroke in the search dialog, the count
+// of the largest Category, and the resident memory after start.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTabWidget>
+#include <QTest>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/Application.h"
+#include "app/MainForm.h"
+#include "platform/os/Paths.h"
+#include "platform/ui/DBSearchEdit.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/StatusBar.h"
+#include "records/SearchForm.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A temporary home folder holding a copy of the shipped table.
+struct ShippedTable {
+    fs::path home;
+    ShippedTable() {
+        home = fs::temp_directory_path() / ("kavelor-bench-" + std::to_string(::getpid()));
+        fs::create_directories(home / "Kavelor");
+        for (const char* ext : {"dbf", "dbt", "mdx"}) {
+            fs::path from = fs::path(KAVELOR_BUILD_DIR) / "data" / (std::string("Kavelor.") + ext);
+            if (fs::exists(from)) fs::copy_file(from, home / "Kavelor" / from.filename());
+        }
+        setenv("HOME", home.c_str(), 1);
+    }
+    ~ShippedTable() { fs::remove_all(home); }
+};
+
+void Settle() { QApplication::processEvents(); }
+
+long ResidentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
+
+void BM_StartToMainWindowShown(benchmark::State& state) {
+    for (auto _ : state) {
+        TKavelorApplication windows;
+        windows.Form3()->show();
+        QTest::qWaitForWindowExposed(windows.Form3());
+        Settle();
+    }
+    TKavelorApplication windows;
+    windows.Form3()->show();
+    Settle();
+    state.counters["resident_MiB"] = ResidentKilobytes() / 1024.0;
+}
+BENCHMARK(BM_StartToMainWindowShown)->Unit(benchmark::kMillisecond);
+
+void BM_TabSwitch(benchmark::State& state) {
+    TKavelorApplication windows;
+    windows.Form3()->show();
+    Settle();
+    int page = 0;
+    for (auto _ : state) {
+        page = (page + 1) % 8;
+        windows.Form3()->SelectPage(page);
+        windows.Form3()->repaint();
+    }
+}
+BENCHMARK(BM_TabSwitch)->Unit(benchmark::kMillisecond);
+
+void BM_SearchKeystroke(benchmark::State& state) {
+    TKavelorApplication windows;
+    windows.Form3()->show();
+    TForm10* search = windows.Form10();
+    search->show();
+    Settle();
+    search->Edit1->setFocus();
+    const QString names[] = {QStringLiteral("Cr"), QStringLiteral("Glu"), QStringLiteral("Pot"), QStringLiteral("Ur")};
+    int i = 0;
+    for (auto _ : state) {
+        search->Edit1->setText(names[i++ % 4]);  // one change of the text, as a keystroke makes
+        windows.Form3()->repaint();
+    }
+    search->hide();
+}
+BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMicrosecond);
+
+void BM_CountLargestCategory(benchmark::State& state) {
+    TKavelorApplication windows;
+    windows.Form3()->show();
+    Settle();
+    windows.Form3()->SelectPage(0);  // Biochimie, the largest
+    for (auto _ : state) {
+        windows.Form3()->Compterlatable1Click();
+        Settle();
+    }
+    state.SetLabel(windows.Form3()->EStatusBar1->message().toStdString());
+}
+BENCHMARK(BM_CountLargestCategory)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ShippedTable table;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    kavelor::ui::InstallFontSubstitutions();
+    QApplication::setFont(kavelor::ui::DefaultWindowFont());
+    kavelor::ui::TDialogs::setUnattended(true);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
