@@ -125,6 +125,21 @@ void BM_WalkTagShared(benchmark::State& state) {
 }
 BENCHMARK(BM_WalkTagShared)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The same walk in exclusive access: pages are read only when the walk crosses a page boundary.
+void BM_WalkTagExclusive(benchmark::State& state) {
+    int n = static_cast<int>(state.range(0));
+    Opened o(Table(n), pfExclusiveOpen);
+    auto before = o.index->IoStats();
+    int64_t steps = 0;
+    for (auto _ : state) {
+        o.index->First();
+        while (o.index->Next()) ++steps;
+    }
+    Report(state, before, o.index->IoStats(), double(steps));   // per step
+    state.SetItemsProcessed(steps);
+}
+BENCHMARK(BM_WalkTagExclusive)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 void BM_SearchKeyShared(benchmark::State& state) {
     int n = static_cast<int>(state.range(0));
     Opened o(Table(n), pfReadWriteOpen);
