@@ -1,0 +1,41 @@
+#pragma once
+// A grid of fixed text cells (the annex reference tables) with its two export operations: the
+// fixed-table text saved to a file or put on the clipboard.
+//
+// Fixed-table text: Windows-1252 bytes, one line per row from row 0 (the fixed title row) to the
+// last, empty rows included; each cell followed by one TAB (so every line ends with a TAB), each
+// line ending with CR LF.
+#include <QTableWidget>
+
+#include <stdexcept>
+#include <string>
+
+namespace kavelor::ui {
+
+// A file the grid could not create; the message names it ("Impossible de créer le fichier %s").
+class EFCreateError : public std::runtime_error {
+public:
+    explicit EFCreateError(const std::string& message) : std::runtime_error(message) {}
+};
+
+class TStringAlignGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    // `columns` x `rows` empty cells; row 0 is the fixed title row. Rows 17 pixels high, white,
+    // grid lines, whole rows selected, vertical scrolling only, no editing.
+    TStringAlignGrid(int columns, int rows, QWidget* parent = nullptr);
+
+    void SetCell(int column, int row, const QString& text);
+    QString Cell(int column, int row) const;
+    void SetColumnWidth(int column, int width) { setColumnWidth(column, width); }
+
+    // Writes the fixed-table text to the file, created or replaced. Throws EFCreateError when the
+    // file cannot be created (an earlier file of that name is then left as it was).
+    void SaveCellsToFile(const QString& fileName) const;
+    // Puts the fixed-table text on the clipboard as plain text, replacing its content.
+    void CopyCellsToClipboard() const;
+    // The fixed-table text.
+    std::string CellsText() const;
+};
+
+}  // namespace kavelor::ui

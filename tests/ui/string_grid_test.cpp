@@ -1,0 +1,66 @@
+// The fixed-table grid's text, file and clipboard, byte for byte.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+
+#include "../support/TempDir.h"
+#include "platform/ui/AnsiText.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/StringAlignGrid.h"
+
+namespace kavelor::ui {
+namespace {
+
+TEST(StringAlignGrid, SavesEveryRowWithATabAfterEachCell) {
+    TStringAlignGrid grid(2, 5);
+    grid.SetCell(0, 0, QStringLiteral("Maladies"));
+    grid.SetCell(1, 0, QStringLiteral("Syst\u00E8me HLA"));
+    grid.SetCell(0, 1, QStringLiteral("H\u00E9mochromatose idiopathique "));
+    grid.SetCell(1, 1, QStringLiteral("A3 , B14 , Dw2"));
+    grid.SetCell(1, 2, QStringLiteral("B27"));
+    const std::string expected =
+        "Maladies\tSyst\xE8me HLA\t\r\n"
+        "H\xE9mochromatose idiopathique \tA3 , B14 , Dw2\t\r\n"
+        "\tB27\t\r\n"
+        "\t\t\r\n"
+        "\t\t\r\n";
+    test::TempDir dir;
+    const QString file = QString::fromStdString(dir.file("Antig\xC3\xA8nes leucocytaires.rtf"));
+    grid.SaveCellsToFile(file);
+    EXPECT_EQ(test::readFile(file.toStdString()), expected);
+    grid.CopyCellsToClipboard();
+    EXPECT_EQ(QApplication::clipboard()->text(), toQString(expected));
+
+    // A file that cannot be created: the error names it, the box adds its period.
+    const QString missing = QString::fromStdString(dir.file("absent/Marqueurs tumoraux.rtf"));
+    try {
+        grid.SaveCellsToFile(missing);
+        ADD_FAILURE() << "no failure";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(toQString(e.what()), QStringLiteral("Impossible de cr\u00E9er le fichier ") + missing);
+        EXPECT_TRUE(TDialogs::ApplicationErrorText(toQString(e.what())).endsWith(".rtf."));
+    }
+}
+
+TEST(StringAlignGrid, SelectsWholeRowsBelowTheFixedRowAndTakesNoEdit) {
+    TStringAlignGrid grid(2, 29);
+    grid.SetCell(0, 1, QStringLiteral("Myasth\u00E9nie"));
+    grid.resize(500, 300);
+    grid.show();
+    EXPECT_EQ(grid.rowHeight(3), 17);
+    EXPECT_EQ(grid.currentRow(), 1);
+    EXPECT_FALSE(grid.item(0, 0)->flags() & Qt::ItemIsSelectable);
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(grid.currentRow(), 2);
+    EXPECT_EQ(grid.selectionModel()->selectedIndexes().size(), 2);  // the whole row
+    QTest::keyClicks(&grid, "abc");
+    QTest::keyClick(&grid, Qt::Key_F2);
+    EXPECT_EQ(grid.Cell(0, 2), QString());
+    EXPECT_EQ(grid.indexWidget(grid.currentIndex()), nullptr);  // no editor opened
+}
+
+}  // namespace
+}  // namespace kavelor::ui
