@@ -39,8 +39,8 @@ const char* const kCategories[9] = {"Biochimie", "Canc\xE9rologie", "H\xE9matolo
                                     "Conversions"};
 
 TDbfFieldDefs ReferenceFields() {
-    struct Spec { const char* name; TFieldType kind; int size; };
-    static const Spec specs[] = {
+    struct Column { const char* name; TFieldType kind; int size; };
+    static const Column columns[] = {
         {"EXAMEN", TFieldType::ftString, 100},   {"ORIGINE", TFieldType::ftString, 100},
         {"HOMMES1", TFieldType::ftString, 200},  {"HOMMES2", TFieldType::ftString, 200},
         {"FEMMES1", TFieldType::ftString, 200},  {"FEMMES2", TFieldType::ftString, 200},
@@ -48,7 +48,7 @@ TDbfFieldDefs ReferenceFields() {
         {"REMARQUES", TFieldType::ftMemo, 10},   {"EQUIVALENT", TFieldType::ftString, 100},
     };
     TDbfFieldDefs defs;
-    for (const Spec& s : specs) {
+    for (const Column& s : columns) {
         TDbfFieldDef d;
         d.FieldName = s.name;
         d.FieldType = s.kind;

@@ -26,8 +26,8 @@ inline std::string Ansi(const std::string& utf8) {
 }
 
 inline TDbfFieldDefs ReferenceTableFields(bool withExamen = true, bool remarquesAsText = false) {
-    struct Spec { const char* name; TFieldType kind; int size; };
-    const Spec specs[] = {
+    struct Column { const char* name; TFieldType kind; int size; };
+    const Column columns[] = {
         {"EXAMEN", TFieldType::ftString, 100},   {"ORIGINE", TFieldType::ftString, 100},
         {"HOMMES1", TFieldType::ftString, 200},  {"HOMMES2", TFieldType::ftString, 200},
         {"FEMMES1", TFieldType::ftString, 200},  {"FEMMES2", TFieldType::ftString, 200},
@@ -36,7 +36,7 @@ inline TDbfFieldDefs ReferenceTableFields(bool withExamen = true, bool remarques
         {"EQUIVALENT", TFieldType::ftString, 100},
     };
     TDbfFieldDefs defs;
-    for (const Spec& s : specs) {
+    for (const Column& s : columns) {
         if (!withExamen && std::string(s.name) == "EXAMEN") continue;
         TDbfFieldDef d;
         d.FieldName = s.name;
