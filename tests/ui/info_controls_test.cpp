@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include "platform/ui/GradientPanel.h"
 #include "platform/ui/LinkLabel.h"
 #include "platform/ui/Shaper.h"
 #include "platform/ui/TextFader.h"
@@ -58,6 +59,30 @@ TEST(Shaper, CutsOutEveryPixelOfTheMaskColour) {
     EXPECT_FALSE(region.contains(QPoint(0, 0)));
     EXPECT_FALSE(region.contains(QPoint(3, 2)));
     EXPECT_EQ(region.boundingRect(), QRect(1, 1, 2, 1));
+}
+
+TEST(GradientPanel, RunsFromWhiteToOrange) {
+    struct Case {
+        TGradientStyle style;
+        QPoint white, orange;  // where each end colour shows
+    } cases[] = {
+        {TGradientStyle::Vertical, {60, 1}, {60, 198}},
+        {TGradientStyle::Horizontal, {1, 100}, {118, 100}},
+        {TGradientStyle::HorizontalOut, {60, 100}, {118, 100}},
+    };
+    for (const Case& c : cases) {
+        TGradientPanel panel;
+        panel.setFrameStyle(QFrame::NoFrame);
+        panel.setStyle(c.style);
+        panel.resize(120, 200);
+        const QImage image = panel.grab().toImage();
+        const QColor white = image.pixelColor(c.white), orange = image.pixelColor(c.orange);
+        EXPECT_GE(white.green(), 250) << static_cast<int>(c.style);
+        EXPECT_GE(white.blue(), 240) << static_cast<int>(c.style);
+        EXPECT_EQ(orange.red(), 255);
+        EXPECT_NEAR(orange.green(), 128, 4);
+        EXPECT_LE(orange.blue(), 8);
+    }
 }
 
 }  // namespace

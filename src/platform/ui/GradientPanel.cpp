@@ -15,6 +15,11 @@ void TGradientPanel::setColors(const QColor& begin, const QColor& end) {
     update();
 }
 
+void TGradientPanel::setStyle(TGradientStyle style) {
+    style_ = style;
+    update();
+}
+
 void TGradientPanel::setPicture(const QPixmap& picture) {
     picture_ = picture;
     update();
@@ -24,9 +29,25 @@ void TGradientPanel::paintEvent(QPaintEvent* event) {
     {
         QPainter p(this);
         const QRect inside = contentsRect();
-        QLinearGradient gradient(inside.topLeft(), inside.bottomLeft());
-        gradient.setColorAt(0, begin_);
-        gradient.setColorAt(1, end_);
+        QLinearGradient gradient;
+        switch (style_) {
+        case TGradientStyle::Vertical:
+            gradient = QLinearGradient(inside.topLeft(), inside.bottomLeft());
+            gradient.setColorAt(0, begin_);
+            gradient.setColorAt(1, end_);
+            break;
+        case TGradientStyle::Horizontal:
+            gradient = QLinearGradient(inside.topLeft(), inside.topRight());
+            gradient.setColorAt(0, begin_);
+            gradient.setColorAt(1, end_);
+            break;
+        case TGradientStyle::HorizontalOut:
+            gradient = QLinearGradient(inside.topLeft(), inside.topRight());
+            gradient.setColorAt(0, end_);
+            gradient.setColorAt(0.5, begin_);
+            gradient.setColorAt(1, end_);
+            break;
+        }
         p.fillRect(inside, gradient);
         if (!picture_.isNull()) {
             const QSize size = picture_.deviceIndependentSize().toSize();
