@@ -1,6 +1,6 @@
-// Walking the table dataset in table order with a Category filter that accepts one record in
-// nine, as the main window's count does (First, then Next until EOF), with a grid of 20 rows
-// attached. Counters: "per_record" is the time per table record walked (accepted or not),
+// Walking the table dataset with a Category filter that accepts one record in nine, as the main
+// window's count does (First, then Next until EOF), with a grid of 20 rows attached: in table
+// order, and in the order of the tag EXAMEN. Counters: "per_record" is the time per table record walked (accepted or not),
 // "allocs_per_record" the heap allocations per table record during the walk (the goal is none),
 // "allocs_at_open" those of opening the table, for comparison.
 //
@@ -76,6 +76,7 @@ std::string BenchTable() {
     }
     fs::remove(path);
     fs::remove(dir / "Kavelor.dbt");
+    fs::remove(dir / "Kavelor.mdx");
     TDbfFile f;
     f.FileName = path;
     f.Mode = pfExclusiveCreate;
@@ -104,10 +105,16 @@ struct Grid : TDataLink {
     void DataSetScrolled(int) override { ++notifications; }
 };
 
-void BM_FilteredTableOrderWalk(benchmark::State& state) {
+// Walks the Category's view (First, Next until EOF) with a 20-row grid attached; `indexed` walks
+// in the order of the tag EXAMEN (made at the first open), as the main window's Dbf1 does.
+void FilteredWalk(benchmark::State& state, bool indexed) {
     const std::string path = BenchTable();
     TDbf dbf("Dbf1");
     dbf.SetTableName(path);
+    if (indexed) {
+        dbf.IndexDefs().Add("EXAMEN", "EXAMEN", ixExpression);
+        dbf.SetIndexName("EXAMEN");
+    }
     TDataSource source;
     source.SetDataSet(&dbf);
     Grid grid;
@@ -138,6 +145,10 @@ void BM_FilteredTableOrderWalk(benchmark::State& state) {
     state.counters["allocs_at_open"] = static_cast<double>(openAllocs);  // shows the count works
     state.counters["accepted_per_walk"] = static_cast<double>(accepted) / static_cast<double>(state.iterations());
 }
+
+void BM_FilteredTableOrderWalk(benchmark::State& state) { FilteredWalk(state, false); }
+void BM_FilteredIndexOrderWalk(benchmark::State& state) { FilteredWalk(state, true); }
 BENCHMARK(BM_FilteredTableOrderWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilteredIndexOrderWalk)->Unit(benchmark::kMillisecond);
 
 }  // namespace
