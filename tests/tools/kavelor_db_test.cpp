@@ -152,7 +152,7 @@ TEST_F(KavelorDbTest, InfoDescribesTableAndMemoFile) {
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* line : {"Version: 0x8B\n", "Level: 4\n", "Records: 2\n", "Header length: 353\n",
                              "Record length: 1511\n", "Language driver: 0x03 (code page 1252)\n",
-                             "Production index flag: 0\n", "Fields: 10\n", "  EXAMEN     C   100   0\n",
+                             "Production index flag: 1\n", "Fields: 10\n", "  EXAMEN     C   100   0\n",
                              "  ENFANTS2   C   200   0\n", "  REMARQUES  M    10   0\n",
                              "Memo block length: 512\n", "Memo next free block: 2\n"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;

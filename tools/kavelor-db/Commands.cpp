@@ -8,9 +8,11 @@
 #include <stdexcept>
 
 #include "RecordText.h"
+#include "ReferenceTable.h"
 #include "dataset/Dbf.h"
 #include "dbf/DbfError.h"
 #include "dbf/DbfFile.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/os/File.h"
 #include "platform/text/CodePage.h"
 
@@ -39,8 +41,6 @@ TDbfFieldDefs ReferenceFields() {
     return defs;
 }
 
-void Fail(const std::string& message) { std::fprintf(stderr, "kavelor-db: %s\n", message.c_str()); }
-
 // Opens a table as the program does: shared, so that other programs may work on it meanwhile.
 // Returns false (reason written) when it cannot be used.
 bool OpenTable(TDbfFile& table, const std::string& path) {
@@ -67,28 +67,23 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     return !in.bad();
 }
 
-// One record of an import, checked and converted to the table's code page.
+// One record of an import, checked and converted to the program's code page.
 struct ImportRow {
     int line;
-    std::vector<std::string> values;   // per header column, in the table's code page
+    std::vector<TFieldValue> values;   // per header column
 };
 
+// Every line is checked before the first record is written, so a refused import adds nothing;
+// then each record is appended as the program appends one (Insert, fields, Post), so that two
+// programs importing at once share the table under its header, record and index locks.
 int RunImport(const std::string& path, const std::string& tsvFile) {
     std::string bytes;
     if (!ReadWholeFile(tsvFile, bytes)) {
         Fail("cannot read \"" + tsvFile + "\".");
         return 1;
     }
-    TDbfFile table;
-    if (!OpenTable(table, path)) return 1;
-    if (table.IndexFlag() != 0 && table.ProductionIndex() == nullptr &&
-        kavelor::os::FileExists(table.IndexFileName())) {
-        Fail("cannot import: the production index \"" + table.IndexFileName() +
-             "\" would not follow the new records.");
-        return 1;
-    }
-    const int codePage = table.UseCodePage();
-    const TDbfFieldDefs& fields = table.FieldDefs();
+    TDbf dbf("Dbf1");
+    if (!OpenReferenceTable(dbf, path)) return 1;
 
     // Lines end at LF; a CR right before it belongs to the line end (CRLF files).
     std::vector<std::string_view> lines;
@@ -106,30 +101,23 @@ int RunImport(const std::string& path, const std::string& tsvFile) {
         return 1;
     }
 
-    std::vector<int> columns;   // field index per column
+    std::vector<TField*> columns;
     for (std::string_view name : SplitLine(lines[0])) {
-        int index = fields.IndexOf(std::string(name));
-        if (index < 0) {
-            Fail("line 1: the table has no field \"" + std::string(name) + "\".");
+        std::string error;
+        TField* field = WritableField(dbf, name, error);
+        if (!field) {
+            Fail("line 1: " + error);
             return 1;
         }
-        for (int c : columns)
-            if (c == index) {
-                Fail("line 1: the field \"" + fields[index].FieldName + "\" is named twice.");
+        for (TField* c : columns)
+            if (c == field) {
+                Fail("line 1: the field \"" + field->FieldName() + "\" is named twice.");
                 return 1;
             }
-        const char letter = fields[index].NativeFieldType;
-        if (letter != 'C' && letter != 'M') {
-            Fail("line 1: the field \"" + fields[index].FieldName + "\" of type \"" +
-                 std::string(1, letter) + "\" cannot be imported (text and memo fields only).");
-            return 1;
-        }
-        columns.push_back(index);
+        columns.push_back(field);
     }
 
-    // Every line is checked before the first record is written: a refused import adds nothing.
     std::vector<ImportRow> rows;
-    bool anyMemo = false;
     for (size_t i = 1; i < lines.size(); ++i) {
         const int lineNo = static_cast<int>(i) + 1;
         auto line = [lineNo](const std::string& what) {
@@ -145,49 +133,29 @@ int RunImport(const std::string& path, const std::string& tsvFile) {
                         std::to_string(columns.size()) + " fields.");
         ImportRow row{lineNo, {}};
         for (size_t c = 0; c < cells.size(); ++c) {
-            const TDbfFieldDef& field = fields[columns[c]];
-            std::string utf8, error, stored;
-            if (!UnescapeValue(cells[c], utf8, error)) return line("field " + field.FieldName + ": " + error + ".");
-            if (utf8.find('\0') != std::string::npos)
-                return line("field " + field.FieldName + ": the value holds a zero byte.");
-            if (!kavelor::text::FromUtf8(codePage, utf8, stored))
-                return line("field " + field.FieldName + ": the value holds a character that code page " +
-                            std::to_string(codePage) + " cannot store (or is not valid UTF-8).");
-            if (field.NativeFieldType == 'C' && static_cast<int>(stored.size()) > field.Size)
-                return line("field " + field.FieldName + ": the value takes " + std::to_string(stored.size()) +
-                            " bytes, the field holds " + std::to_string(field.Size) + ".");
-            if (field.NativeFieldType == 'M' && !stored.empty()) anyMemo = true;
-            row.values.push_back(std::move(stored));
+            const TDbfFieldDef& def = dbf.DbfFile()->FieldDefs()[columns[c]->FieldNo() - 1];
+            TFieldValue value{columns[c], {}};
+            std::string error;
+            if (!CheckValue(dbf, def, cells[c], value.ansi, error))
+                return line("field " + def.FieldName + ": " + error + ".");
+            row.values.push_back(std::move(value));
         }
+        if (!MemoFileReady(dbf, row.values)) return 1;
         rows.push_back(std::move(row));
     }
-    TMemoFile* memo = table.MemoFile();
-    if (anyMemo && (memo == nullptr || memo->BlockLength() == 0)) {
-        Fail("Memo file not found: \"" + table.MemoFileName() + "\".");
-        return 1;
-    }
 
-    std::vector<uint8_t> record(static_cast<size_t>(table.RecordSize()));
     int appended = 0;
     for (const ImportRow& row : rows) {
         try {
-            table.InitRecord(record.data());
-            for (size_t c = 0; c < columns.size(); ++c) {
-                const TDbfFieldDef& field = fields[columns[c]];
-                const std::string& value = row.values[c];
-                if (value.empty()) continue;   // an empty value leaves the field blank
-                if (field.NativeFieldType == 'M') {
-                    int64_t block = 0;
-                    memo->WriteMemo(block, 0, value);
-                    table.SetMemoBlock(field, block, record.data());
-                } else {
-                    table.SetFieldText(field, value, record.data());
-                }
-            }
-            table.Insert(record.data());
+            dbf.Insert();
+            SetFieldValues(row.values, false);   // an empty value leaves the field blank
+            dbf.Post();
             ++appended;
         } catch (const std::exception& e) {
-            Fail("line " + std::to_string(row.line) + ": " + e.what() + " (" + std::to_string(appended) +
+            const std::string message =
+                dynamic_cast<const EDatabaseError*>(&e) ? kavelor::text::ToUtf8(kavelor::text::kAnsiCodePage, e.what())
+                                                         : std::string(e.what());
+            Fail("line " + std::to_string(row.line) + ": " + message + " (" + std::to_string(appended) +
                  " records appended before it)");
             return 1;
         }

@@ -15,6 +15,16 @@ int ImportCommand(const std::string& table, const std::string& tsvFile);
 // only the records it accepts.
 int DumpCommand(const std::string& table, bool withDeleted, const std::string& filterUtf8 = {});
 int InfoCommand(const std::string& table);
+// The commands that change or search one record go through the dataset as the program's windows
+// do, in shared access under the record locks. Assignments are FIELD=VALUE, values UTF-8 with the
+// escapes of import; record numbers are file record numbers.
+// Appends a record; prints its file record number.
+int AppendCommand(const std::string& table, const std::vector<std::string>& assignments);
+int EditCommand(const std::string& table, const std::string& recNo, const std::vector<std::string>& assignments);
+int DeleteCommand(const std::string& table, const std::string& recNo);
+// The first record whose EXAMEN is at or after the text in key order, case ignored; prints the
+// header line and that record as dump does, or nothing and returns 1 when there is none.
+int LocateCommand(const std::string& table, const std::string& text);
 // Verifies the table, memo and index files; 0 when sound, 1 with each fault on stdout.
 int CheckCommand(const std::string& table);
 // The records in the order of a tag of the production index.

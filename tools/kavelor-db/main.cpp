@@ -1,6 +1,7 @@
 // kavelor-db: creates, fills and shows the program's dBase tables from the command line.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Commands.h"
 #include "dbf/DbfFile.h"
@@ -14,8 +15,14 @@ int Usage() {
         "       kavelor-db import TABLE FILE.tsv\n"
         "       kavelor-db dump TABLE [--deleted] [--filter EXPR]\n"
         "       kavelor-db info TABLE\n"
+        "       kavelor-db append TABLE [FIELD=VALUE]...\n"
+        "       kavelor-db edit TABLE RECNO FIELD=VALUE...\n"
+        "       kavelor-db delete TABLE RECNO\n"
+        "       kavelor-db locate TABLE TEXT\n"
         "       kavelor-db dump TABLE --index TAG [--deleted]\n"
-        "       kavelor-db check TABLE\n",
+        "       kavelor-db check TABLE\n"
+        "VALUE: UTF-8 with the escapes of import (\\\\ \\t \\n \\r); RECNO: the record's number in the\n"
+        "table file, as append prints it.\n",
         stderr);
     return 1;
 }
@@ -45,6 +52,11 @@ int main(int argc, char** argv) {
         return DumpCommand(argv[2], withDeleted, filter);
     }
     if (command == "info" && argc == 3) return InfoCommand(argv[2]);
+    if (command == "append") return AppendCommand(argv[2], std::vector<std::string>(argv + 3, argv + argc));
+    if (command == "edit" && argc >= 5)
+        return EditCommand(argv[2], argv[3], std::vector<std::string>(argv + 4, argv + argc));
+    if (command == "delete" && argc == 4) return DeleteCommand(argv[2], argv[3]);
+    if (command == "locate" && argc == 4) return LocateCommand(argv[2], argv[3]);
     if (command == "check" && argc == 3) return CheckCommand(argv[2]);
     if (command == "dump" && (argc == 5 || argc == 6) && std::string(argv[3]) == "--index" &&
         (argc == 5 || std::string(argv[5]) == "--deleted"))

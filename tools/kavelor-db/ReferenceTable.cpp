@@ -1,0 +1,116 @@
+#include "ReferenceTable.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "RecordText.h"
+#include "dbf/DbfError.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/text/CodePage.h"
+
+namespace kavelor::tools {
+
+void Fail(const std::string& message) { std::fprintf(stderr, "kavelor-db: %s\n", message.c_str()); }
+
+bool OpenReferenceTable(TDbf& dbf, const std::string& path) {
+    dbf.AddField<TStringField>("EXAMEN", 100);
+    dbf.AddField<TStringField>("ORIGINE", 100);
+    for (const char* name : {"HOMMES1", "HOMMES2", "FEMMES1", "FEMMES2", "ENFANTS1", "ENFANTS2"})
+        dbf.AddField<TStringField>(name, 200);
+    dbf.AddField<TMemoField>("REMARQUES");
+    dbf.AddField<TStringField>("EQUIVALENT", 100);
+    dbf.SetTableName(std::filesystem::absolute(path).string());
+    dbf.SetTableLevel(4);
+    dbf.IndexDefs().Add("EXAMEN", "EXAMEN", ixExpression);
+    dbf.SetIndexName("EXAMEN");
+    try {
+        dbf.Open();
+    } catch (const EAbort&) {
+        Fail("\"" + path + "\" cannot be used: its header gives no header or record length.");
+        return false;
+    }
+    return true;
+}
+
+bool CheckValue(TDbf& dbf, const TDbfFieldDef& field, std::string_view escaped, std::string& ansi,
+                std::string& error) {
+    using namespace kavelor::text;
+    std::string utf8, stored;
+    if (!UnescapeValue(escaped, utf8, error)) return false;
+    if (utf8.find('\0') != std::string::npos) {
+        error = "the value holds a zero byte";
+        return false;
+    }
+    // The dataset takes text in the program's code page and stores it in the table's.
+    const int codePage = dbf.DbfFile()->UseCodePage();
+    if (!FromUtf8(codePage, utf8, stored)) {
+        error = "the value holds a character that code page " + std::to_string(codePage) +
+                " cannot store (or is not valid UTF-8)";
+        return false;
+    }
+    if (!FromUtf8(kAnsiCodePage, utf8, ansi)) {
+        error = "the value holds a character that the program's code page " + std::to_string(kAnsiCodePage) +
+                " cannot hold";
+        return false;
+    }
+    if (field.NativeFieldType == 'C' && static_cast<int>(stored.size()) > field.Size) {
+        error = "the value takes " + std::to_string(stored.size()) + " bytes, the field holds " +
+                std::to_string(field.Size);
+        return false;
+    }
+    return true;
+}
+
+TField* WritableField(TDbf& dbf, std::string_view name, std::string& error) {
+    const TDbfFieldDef* def = dbf.DbfFile()->FieldDefs().Find(std::string(name));
+    if (!def) {
+        error = "the table has no field \"" + std::string(name) + "\".";
+        return nullptr;
+    }
+    if (def->NativeFieldType != 'C' && def->NativeFieldType != 'M') {
+        error = "the field \"" + def->FieldName + "\" of type \"" + std::string(1, def->NativeFieldType) +
+                "\" cannot be written from text (text and memo fields only).";
+        return nullptr;
+    }
+    TField* field = dbf.FindField(def->FieldName);
+    if (!field) {
+        error = "the field \"" + def->FieldName + "\" is not a field of the reference record.";
+        return nullptr;
+    }
+    return field;
+}
+
+bool MemoFileReady(TDbf& dbf, const std::vector<TFieldValue>& values) {
+    TDbfFile& table = *dbf.DbfFile();
+    for (const TFieldValue& v : values) {
+        if (v.field->DataType() != TFieldType::ftMemo || v.ansi.empty()) continue;
+        TMemoFile* memo = table.MemoFile();
+        if (memo == nullptr || memo->BlockLength() == 0) {
+            Fail("Memo file not found: \"" + table.MemoFileName() + "\".");
+            return false;
+        }
+    }
+    return true;
+}
+
+void SetFieldValues(const std::vector<TFieldValue>& values, bool emptyClears) {
+    for (const TFieldValue& v : values) {
+        if (!v.ansi.empty())
+            v.field->SetAsString(v.ansi);
+        else if (emptyClears)
+            v.field->Clear();
+    }
+}
+
+int GuardedCommand(const std::function<int()>& run) {
+    try {
+        return run();
+    } catch (const EDatabaseError& e) {
+        Fail(kavelor::text::ToUtf8(kavelor::text::kAnsiCodePage, e.what()));
+    } catch (const std::exception& e) {
+        Fail(e.what());
+    }
+    return 1;
+}
+
+}  // namespace kavelor::tools
