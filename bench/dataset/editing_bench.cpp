@@ -1,0 +1,195 @@
+// Changing and searching the reference table as the program does, through a dataset configured as
+// the main window's (shared access, the tag EXAMEN active): appending a record (Insert, fields,
+// memo, Post: index maintenance, header and record locks), editing a record so that its key
+// moves (go to its bookmark, Edit, Post), and Locate with the search dialog's options. Tables of
+// n = 1 000 and 100 000 reference records, each made once per run in a temporary folder.
+//
+// Counters per operation, for each of the three files (table "dbf_", memo "dbt_", index "mdx_"):
+// page or record reads, writes and lock calls (TPagedFile::IoStats).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+
+#include <unistd.h>
+
+#include "dataset/Dbf.h"
+#include "dbf/DbfFile.h"
+#include "dbf/IndexFile.h"
+#include "dbf/MemoFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The benchmark's tables, removed when the program ends.
+struct TEditingBenchFolder {
+    fs::path path = fs::temp_directory_path() / ("kavelor-editing-bench-" + std::to_string(::getpid()));
+    TEditingBenchFolder() { fs::create_directories(path); }
+    ~TEditingBenchFolder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+};
+
+const fs::path& Folder() {
+    static TEditingBenchFolder folder;
+    return folder.path;
+}
+
+// A name of 6 to 25 letters, like an examination's.
+std::string RandomName(std::mt19937& random) {
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    std::string name;
+    const int length = 6 + static_cast<int>(random() % 20);
+    for (int i = 0; i < length; ++i) name += letters[random() % 52];
+    return name;
+}
+
+TDbfFieldDefs ReferenceFields() {
+    struct Column { const char* name; TFieldType kind; int size; };
+    static const Column columns[] = {
+        {"EXAMEN", TFieldType::ftString, 100},   {"ORIGINE", TFieldType::ftString, 100},
+        {"HOMMES1", TFieldType::ftString, 200},  {"HOMMES2", TFieldType::ftString, 200},
+        {"FEMMES1", TFieldType::ftString, 200},  {"FEMMES2", TFieldType::ftString, 200},
+        {"ENFANTS1", TFieldType::ftString, 200}, {"ENFANTS2", TFieldType::ftString, 200},
+        {"REMARQUES", TFieldType::ftMemo, 10},   {"EQUIVALENT", TFieldType::ftString, 100},
+    };
+    TDbfFieldDefs defs;
+    for (const Column& c : columns) {
+        TDbfFieldDef d;
+        d.FieldName = c.name;
+        d.FieldType = c.kind;
+        d.Size = c.size;
+        defs.Add(d);
+    }
+    return defs;
+}
+
+// A reference table of n records with random names, a value and a memo each, and its production
+// index with the tag EXAMEN (built from the records at once), made once per n.
+std::string Table(int n) {
+    static std::map<int, std::string> made;
+    if (auto it = made.find(n); it != made.end()) return it->second;
+    const std::string path = (Folder() / ("Kavelor" + std::to_string(n) + ".dbf")).string();
+    TDbfFile t;
+    t.FileName = path;
+    t.Mode = pfExclusiveCreate;
+    t.SetDbfVersion(TXBaseVersion::xBaseIV);
+    t.SetLanguageId(0x03);
+    t.Open();
+    t.FinishCreate(ReferenceFields());
+    std::mt19937 random(static_cast<unsigned>(n));
+    std::vector<uint8_t> record(static_cast<size_t>(t.RecordSize()));
+    const TDbfFieldDefs& f = t.FieldDefs();
+    for (int i = 0; i < n; ++i) {
+        t.InitRecord(record.data());
+        t.SetFieldText(f[0], RandomName(random), record.data());
+        t.SetFieldText(f[1], i % 2 ? "Biochimie" : "H\xE9matologie", record.data());
+        t.SetFieldText(f[2], "0,70 \xE0 1,10 g/l", record.data());
+        int64_t block = 0;
+        t.MemoFile()->WriteMemo(block, 0, "\xC0 jeun, pr\xE9l\xE8vement du matin.");
+        t.SetMemoBlock(f[8], block, record.data());
+        t.Insert(record.data());
+    }
+    t.ProductionIndexOpener = OpenProductionIndex;
+    OpenIndex(t, "EXAMEN", "EXAMEN", ixExpression, false);
+    t.Close();
+    made[n] = path;
+    return path;
+}
+
+// The main window's dataset over a table.
+struct TProgramDataSet {
+    TDbf dbf{"Dbf1"};
+    explicit TProgramDataSet(const std::string& path) {
+        dbf.AddField<TStringField>("EXAMEN", 100);
+        dbf.AddField<TStringField>("ORIGINE", 100);
+        for (const char* name : {"HOMMES1", "HOMMES2", "FEMMES1", "FEMMES2", "ENFANTS1", "ENFANTS2"})
+            dbf.AddField<TStringField>(name, 200);
+        dbf.AddField<TMemoField>("REMARQUES");
+        dbf.AddField<TStringField>("EQUIVALENT", 100);
+        dbf.SetTableName(path);
+        dbf.SetTableLevel(4);
+        dbf.IndexDefs().Add("EXAMEN", "EXAMEN", ixExpression);
+        dbf.SetIndexName("EXAMEN");
+        dbf.Open();
+    }
+    TPagedFile& Table() { return *dbf.DbfFile(); }
+    TPagedFile& Memo() { return *dbf.DbfFile()->MemoFile(); }
+    TPagedFile& Index() { return *dynamic_cast<TIndexFile*>(dbf.DbfFile()->ProductionIndex()); }
+};
+
+// The three files' counters, taken before the timed loop.
+struct TIoSnapshot {
+    TPagedFile::Stats table, memo, index;
+    explicit TIoSnapshot(TProgramDataSet& d) : table(d.Table().IoStats()), memo(d.Memo().IoStats()), index(d.Index().IoStats()) {}
+};
+
+void Report(benchmark::State& state, TProgramDataSet& d, const TIoSnapshot& before, double operations) {
+    auto put = [&](const char* file, const TPagedFile::Stats& from, const TPagedFile::Stats& to) {
+        const std::string prefix(file);
+        state.counters[prefix + "reads"] = double(to.reads - from.reads) / operations;
+        state.counters[prefix + "writes"] = double(to.writes - from.writes) / operations;
+        state.counters[prefix + "locks"] = double(to.locks - from.locks) / operations;
+    };
+    put("dbf_", before.table, d.Table().IoStats());
+    put("dbt_", before.memo, d.Memo().IoStats());
+    put("mdx_", before.index, d.Index().IoStats());
+    state.counters["records"] = d.dbf.DbfFile()->RecordCount();
+}
+
+// Insert, three fields and a memo, Post: the record gets its key in the tag, the header its
+// count, under the header lock and the new record's lock.
+void BM_AppendShared(benchmark::State& state) {
+    TProgramDataSet d(Table(static_cast<int>(state.range(0))));
+    std::mt19937 random(7);
+    TIoSnapshot before(d);
+    for (auto _ : state) {
+        d.dbf.Insert();
+        d.dbf.FieldByName("EXAMEN").SetAsString(RandomName(random));
+        d.dbf.FieldByName("ORIGINE").SetAsString("Vitamines");
+        d.dbf.FieldByName("HOMMES1").SetAsString("20 \xE0 50 \xB5g/l");
+        d.dbf.FieldByName("REMARQUES").SetAsString("Nouvelle fiche.");
+        d.dbf.Post();
+    }
+    Report(state, d, before, double(state.iterations()));
+}
+// A fixed number of appends, so that the table of 1 000 records stays near its size.
+BENCHMARK(BM_AppendShared)->Arg(1000)->Arg(100000)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+// The record dialog's change of a name: go to the record by its bookmark, Edit (lock, read
+// again), a new EXAMEN, Post (old key out, new key in, record written, lock released).
+void BM_EditKeyShared(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    TProgramDataSet d(Table(n));
+    std::mt19937 random(11);
+    TIoSnapshot before(d);
+    for (auto _ : state) {
+        d.dbf.GotoBookmark(TBookmark(1 + static_cast<int>(random() % static_cast<unsigned>(n))));
+        d.dbf.Edit();
+        d.dbf.FieldByName("EXAMEN").SetAsString(RandomName(random));
+        d.dbf.Post();
+    }
+    Report(state, d, before, double(state.iterations()));
+}
+BENCHMARK(BM_EditKeyShared)->Arg(1000)->Arg(100000)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+// The search dialog's Locate: the first name at or after the typed letters.
+void BM_LocateShared(benchmark::State& state) {
+    TProgramDataSet d(Table(static_cast<int>(state.range(0))));
+    std::mt19937 random(13);
+    std::vector<std::string> texts;
+    for (int i = 0; i < 1000; ++i) texts.push_back(RandomName(random).substr(0, 1 + i % 4));
+    TIoSnapshot before(d);
+    size_t i = 0;
+    int64_t found = 0;
+    for (auto _ : state) found += d.dbf.Locate("EXAMEN", texts[i++ % texts.size()], loCaseInsensitive | loPartialKey);
+    Report(state, d, before, double(state.iterations()));
+    state.counters["found"] = double(found) / double(state.iterations());
+}
+BENCHMARK(BM_LocateShared)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
