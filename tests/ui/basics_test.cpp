@@ -6,6 +6,9 @@
 #include <QFontInfo>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QTest>
@@ -126,6 +129,33 @@ TEST_F(DialogsTest, FolderChoiceAnswersFromTheSeamAndCancelsUnattended) {
     ASSERT_EQ(TDialogs::shown().size(), 3u);
     EXPECT_EQ(TDialogs::shown()[0].caption, "Choisissez le dossier de sauvegarde");
     EXPECT_EQ(TDialogs::shown()[0].pressed, "/tmp/sauvegarde");
+}
+
+TEST_F(DialogsTest, TheRealBoxShowsTheCaptionIconAndButtons) {
+    TDialogs::setUnattended(false);
+    QString title, text;
+    QStringList buttons;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    // The box is modal: inspect it and press "&Non" from inside its loop.
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        for (QAbstractButton* b : box->buttons()) buttons.append(b->text());
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == "&Non") b->click();
+    });
+    EXPECT_FALSE(TDialogs::Confirm(QStringLiteral("Voulez-vous vraiment quitter le programme ?         ")));
+    TDialogs::setUnattended(true);
+    EXPECT_EQ(title, "Confirmation");
+    EXPECT_EQ(text, "Voulez-vous vraiment quitter le programme ?         ");
+    EXPECT_EQ(icon, QMessageBox::Question);
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{"&Non", "&Oui"}));
+    ASSERT_EQ(TDialogs::shown().size(), 1u);
+    EXPECT_EQ(TDialogs::shown()[0].pressed, "&Non");
 }
 
 TEST_F(DialogsTest, PrinterSetupTakesAQueuedAnswer) {
