@@ -329,6 +329,13 @@ TEST(ReferenceTable, ConversionFactorsAgreeWithTheValuesInBothUnits) {
         ASSERT_TRUE(factor && pos == factorText.size() && *factor > 0)
             << examen << ": the factor \"" << factorText << "\" is not written \"x number\"";
         EXPECT_NE(conventional, international) << examen;
+        // Three significant figures, trailing zeros written: "x 8,84", "x 0,0250", "x 1,00".
+        std::string digits;
+        for (char ch : factorText.substr(2))
+            if (std::isdigit(static_cast<unsigned char>(ch))) digits += ch;
+        digits.erase(0, digits.find_first_not_of('0'));
+        EXPECT_EQ(digits.size(), 3u)
+            << examen << ": the factor \"" << factorText << "\" is not written to three significant figures";
         auto [first, last] = byExamen.equal_range(c.at("EXAMEN"));
         EXPECT_NE(first, last) << examen << ": no examination of that name in the other Categories";
         for (auto it = first; it != last; ++it) {
