@@ -32,10 +32,11 @@ private:
 };
 
 // A caller's reference to a field's stream: reads and writes go to the shared stream; destroying
-// the reference releases it (the dataset then tells the controls when written text is left).
+// the reference releases it (a writer's release tells the controls that the field changed).
 class TDbfBlobStreamRef : public TStream {
 public:
-    TDbfBlobStreamRef(TDbf& dataSet, TDbfBlobStream& stream) : dataSet_(dataSet), stream_(stream) {}
+    TDbfBlobStreamRef(TDbf& dataSet, TDbfBlobStream& stream, bool writer)
+        : dataSet_(dataSet), stream_(stream), writer_(writer) {}
     ~TDbfBlobStreamRef() override;
     TDbfBlobStreamRef(const TDbfBlobStreamRef&) = delete;
     TDbfBlobStreamRef& operator=(const TDbfBlobStreamRef&) = delete;
@@ -50,4 +51,5 @@ public:
 private:
     TDbf& dataSet_;
     TDbfBlobStream& stream_;
+    bool writer_;  // opened to write (bmWrite, bmReadWrite)
 };

@@ -65,7 +65,7 @@ TXBaseVersion VersionOfLevel(int level) {
 
 }  // namespace
 
-TDbfBlobStreamRef::~TDbfBlobStreamRef() { dataSet_.ReleaseBlobStream(stream_); }
+TDbfBlobStreamRef::~TDbfBlobStreamRef() { dataSet_.ReleaseBlobStream(stream_, writer_); }
 
 TDbf::TDbf(std::string name) : TDataSet(std::move(name)) {}
 
@@ -705,7 +705,8 @@ std::unique_ptr<TStream> TDbf::CreateBlobStream(const TField& field, TBlobStream
     if (!slot) slot = std::make_unique<TDbfBlobStream>(index);
     TDbfBlobStream& stream = *slot;
     ++stream.RefCount;
-    auto ref = std::make_unique<TDbfBlobStreamRef>(*this, stream);  // releases on any failure below
+    // Released on any failure below.
+    auto ref = std::make_unique<TDbfBlobStreamRef>(*this, stream, mode != TBlobStreamMode::bmRead);
 
     const int64_t block = file_->GetMemoBlock(file_->FieldDefs()[index], ImageOf(buffer));
     if (block > 0) {
@@ -732,9 +733,11 @@ std::unique_ptr<TStream> TDbf::CreateBlobStream(const TField& field, TBlobStream
     return ref;
 }
 
-void TDbf::ReleaseBlobStream(TDbfBlobStream& stream) {
+// Only the release of a writer's reference tells the controls: a control that reads the field
+// again when told would otherwise be told again by its own reading, for ever.
+void TDbf::ReleaseBlobStream(TDbfBlobStream& stream, bool writer) {
     --stream.RefCount;
-    if (!stream.Written || stream.RefCount != 1 || State() == dsFilter || State() == dsCalcFields) return;
+    if (!writer || !stream.Written || stream.RefCount != 1 || State() == dsFilter || State() == dsCalcFields) return;
     for (int i = 0; i < FieldCount(); ++i)
         if (Fields(i).FieldNo() == stream.FieldIndex() + 1) {
             DataEvent(deFieldChange, reinterpret_cast<intptr_t>(&Fields(i)));

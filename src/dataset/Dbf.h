@@ -184,7 +184,7 @@ private:
     bool IndexSearch(TIndexCursor& cursor, std::string_view keyValue, TLocateOptions options);
     bool LinearSearch(std::string_view keyFields, std::string_view keyValue, TLocateOptions options);
     const TDbfFieldDef& FileField(const TField& field) const;
-    void ReleaseBlobStream(TDbfBlobStream& stream);
+    void ReleaseBlobStream(TDbfBlobStream& stream, bool writer);
     void CommitBlobStreams(uint8_t* record);
     void ForgetBlobStreams();
     void TranslateMemo(std::string& text, bool toTable) const;

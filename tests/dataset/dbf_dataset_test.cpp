@@ -312,6 +312,28 @@ TEST(DbfFields, StringAndMemoValuesThroughTheDataset) {
     EXPECT_TRUE(d.dbf.FieldByName("HOMMES1").IsNull());
     EXPECT_EQ(d.dbf.FieldByName("REMARQUES").AsString(), Ansi("texte réécrit"));
 
+    // Writing the memo tells the controls once; reading it (also the pending text) tells nobody,
+    // so a control that reads the field again when told does not loop.
+    struct MemoControl : TDataLink {
+        int told = 0;
+        void RecordChanged(TField* field) override {
+            if (!field || field->FieldName() != "REMARQUES") return;
+            ++told;
+            if (told < 10) field->AsString();
+        }
+    } control;
+    TDataSource source;
+    source.SetDataSet(&d.dbf);
+    control.SetDataSource(&source);
+    d.dbf.Edit();
+    control.told = 0;
+    d.dbf.FieldByName("REMARQUES").Clear();
+    EXPECT_EQ(control.told, 1);
+    EXPECT_EQ(d.dbf.FieldByName("REMARQUES").AsString(), "");
+    EXPECT_EQ(control.told, 1);
+    d.dbf.Cancel();
+    control.SetDataSource(nullptr);
+
     // The memo file missing: the table opens and memo texts read empty.
     d.dbf.Close();
     std::filesystem::remove(dir.file("Kavelor.dbt"));
