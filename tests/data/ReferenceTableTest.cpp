@@ -173,8 +173,9 @@ TEST(ReferenceTable, HoldsExactlyTheSourceRecords) {
     for (const SourceRecord& s : SourceRecords()) sources.insert(s.values);
     EXPECT_EQ(table.size(), sources.size());
     for (const Record& r : sources)
-        EXPECT_EQ(table.count(r), sources.count(r)) << "source record not in the table unchanged: "
-                                                     << Utf8(r.at("EXAMEN")) << " / " << Utf8(r.at("ORIGINE"));
+        EXPECT_EQ(table.count(r), sources.count(r))
+            << "source record not in the table unchanged: " << Utf8(r.at("EXAMEN")) << " / "
+            << Utf8(r.at("ORIGINE"));
 }
 
 TEST(ReferenceTable, EveryCategoryHasItsRecordsAndEveryRecordACategory) {
@@ -214,7 +215,8 @@ TEST(ReferenceTable, TheGridColumnsOfEachCategoryAreFilled) {
         auto it = shown.find(Utf8(r.at("ORIGINE")));
         if (it == shown.end()) continue;   // reported by the Category test
         for (const char* field : it->second)
-            EXPECT_FALSE(r.at(field).empty()) << it->first << ": " << Utf8(r.at("EXAMEN")) << " has no " << field;
+            EXPECT_FALSE(r.at(field).empty())
+                << it->first << ": " << Utf8(r.at("EXAMEN")) << " has no " << field;
     }
 }
 
@@ -304,7 +306,8 @@ TEST(ReferenceTable, BoundsReadFromValues) {
         EXPECT_DOUBLE_EQ(b->high, c.high) << c.text;
         EXPECT_EQ(b->unit, c.unit) << c.text;
     }
-    for (const char* text : {"négatif", "toxique : supérieur à 20 mg/l", "12 - mg/l", "5 000 - 12 000 UI/l", "5,0"})
+    for (const char* text :
+         {"négatif", "toxique : supérieur à 20 mg/l", "12 - mg/l", "5 000 - 12 000 UI/l", "5,0"})
         EXPECT_FALSE(ParseBounds(text)) << text;
 }
 
