@@ -141,10 +141,6 @@ std::vector<SourceRecord> SourceRecords() {
     return out;
 }
 
-const char* const kCategories[] = {"Biochimie",    "Cancérologie", "Hématologie",
-                                   "Hémostase",    "Hormonologie", "Immunologie",
-                                   "Médicaments",  "Vitamines",    "Conversions"};
-
 std::string Category1252(const char* utf8) {
     std::string out;
     kavelor::text::FromUtf8(kCodePage, utf8, out);
