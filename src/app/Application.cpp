@@ -2,6 +2,9 @@
 
 #include <QApplication>
 
+#include <exception>
+#include <string_view>
+
 #include "app/MainForm.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Fonts.h"
@@ -23,8 +26,29 @@ TKavelorApplication::TKavelorApplication() {
 
 TKavelorApplication::~TKavelorApplication() = default;
 
+namespace {
+
+// The application as the window system runs it: a failure that no command handled ends the
+// event it came with and is shown in the application error box; the program goes on.
+class TKavelorQApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            kavelor::ui::TDialogs::ShowApplicationError(std::string_view(e.what()));
+        } catch (...) {
+            kavelor::ui::TDialogs::ShowApplicationError(QStringLiteral("Erreur inconnue"));
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
 int RunKavelor(int argc, char** argv) {
-    QApplication application(argc, argv);
+    TKavelorQApplication application(argc, argv);
     kavelor::ui::InstallFontSubstitutions();
     QApplication::setFont(kavelor::ui::DefaultWindowFont());
     TKavelorApplication windows;

@@ -17,7 +17,7 @@
 #include "platform/os/File.h"
 #include "platform/os/Paths.h"
 #include "platform/ui/AnsiText.h"
-#include "platform/ui/DBGrid.h"
+#include "platform/ui/PrintDBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/GradientPanel.h"
@@ -135,7 +135,7 @@ void TForm3::BuildClient() {
     for (int k = 0; k < 8; ++k) {
         auto* page = new QWidget;
         page->setObjectName(QString("TabSheet%1").arg(k + 1));
-        auto* grid = new kavelor::ui::TDBGrid(page);
+        auto* grid = new kavelor::ui::TPrintDBGrid(page);
         grid->setObjectName(QString("PrintDBGrid%1").arg(k + 1));
         grid->setGeometry(1, 7, 630, 454);
         std::vector<kavelor::ui::TColumn> columns;
@@ -377,7 +377,7 @@ void TForm3::FormClose() {
     });
 }
 
-kavelor::ui::TDBGrid* TForm3::ActiveGrid() const {
+kavelor::ui::TPrintDBGrid* TForm3::ActiveGrid() const {
     int k = PageControl1->currentIndex();
     return k >= 0 && k < 8 ? PrintDBGrids[k] : nullptr;
 }

@@ -15,6 +15,7 @@ class QTabWidget;
 
 namespace kavelor::ui {
 class TDBGrid;
+class TPrintDBGrid;
 class TStatusBar;
 class TSpeedButton;
 class TGradientPanel;
@@ -42,12 +43,12 @@ public:
     TDbf Dbf1;
     TDataSource DataSource1;
     QTabWidget* PageControl1 = nullptr;
-    std::array<kavelor::ui::TDBGrid*, 8> PrintDBGrids{};  // PrintDBGrid1 .. PrintDBGrid8
+    std::array<kavelor::ui::TPrintDBGrid*, 8> PrintDBGrids{};  // PrintDBGrid1 .. PrintDBGrid8
     kavelor::ui::TStatusBar* EStatusBar1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
 
     // The grid of the active page.
-    kavelor::ui::TDBGrid* ActiveGrid() const;
+    kavelor::ui::TPrintDBGrid* ActiveGrid() const;
     // The Category value of the active page (Windows-1252 bytes).
     std::string ActiveCategory() const;
 
