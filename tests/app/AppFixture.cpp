@@ -12,7 +12,7 @@
 #include "app/MainForm.h"
 #include "platform/os/Paths.h"
 #include "platform/ui/AnsiText.h"
-#include "platform/ui/DBGrid.h"
+#include "platform/ui/PrintDBGrid.h"
 #include "platform/ui/Dialogs.h"
 
 namespace kavelor::test {

@@ -16,7 +16,7 @@
 #include "platform/os/Paths.h"
 #include "platform/ui/AnsiText.h"
 #include "platform/ui/DBControls.h"
-#include "platform/ui/DBGrid.h"
+#include "platform/ui/PrintDBGrid.h"
 #include "platform/ui/DBSearchEdit.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StatusBar.h"
