@@ -10,6 +10,7 @@
 
 #include "TempDir.h"
 #include "dataset/Dbf.h"
+#include "platform/os/File.h"
 
 using kavelor::test::readFile;
 using kavelor::test::TempDir;
@@ -218,6 +219,17 @@ TEST_F(KavelorDbEditingTest, ARecordAnotherProgramIsEditingIsRefused) {
     other.Close();
     EXPECT_NE(DumpInKeyOrder().find(Row("Fer sérique", "Hématologie", "x")), std::string::npos);
     ExpectSound();
+
+    // Another dBase program locks a record by the byte 0xEFFFFFFE - n of the table file.
+    kavelor::os::File dbase;
+    ASSERT_TRUE(dbase.Open(table, kavelor::os::Access::ReadWrite, kavelor::os::Share::DenyNone, false));
+    ASSERT_EQ(dbase.Lock(0xEFFFFFFELL - 4, 1), kavelor::os::LockResult::Locked);
+    const std::string held = Files();
+    r = Run("edit " + T() + "4 EXAMEN=x");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "kavelor-db: Record locked.\n");
+    EXPECT_TRUE(Files() == held) << "the files changed";
+    EXPECT_EQ(Run("edit " + T() + "2 EXAMEN=Urée").status, 0);
 }
 
 // Two programs importing into one table at the same time: every record lands once, with its own
