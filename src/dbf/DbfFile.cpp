@@ -474,7 +474,22 @@ void TDbfFile::WriteTableHeader() {
     Header()[2] = uint8_t(today.tm_mon + 1);
     Header()[3] = uint8_t(today.tm_mday);
     WriteHeader();
-    WriteCharAt(RecordOffset(RecordCount() + 1), kEndOfFile);
+    WriteEndOfFileMark();
+}
+
+void TDbfFile::WriteEndOfFileMark() {
+    const int count = RecordCount();
+    if (!NeedLocks()) {
+        WriteCharAt(RecordOffset(count + 1), kEndOfFile);
+        return;
+    }
+    // Another program may be appending record count + 1 right now (it holds that record's
+    // lock and writes the record after its header change): the mark would land on the deletion
+    // flag of its record. The mark is written only while that slot is free and empty; otherwise
+    // the appender's record ends the file.
+    if (!LockPage(count + 1, false)) return;
+    if (RecordCount() == count) WriteCharAt(RecordOffset(count + 1), kEndOfFile);
+    UnlockPage(count + 1);
 }
 
 // ---- creation -----------------------------------------------------------------------------
@@ -753,9 +768,17 @@ void TDbfFile::InitRecord(uint8_t* record) {
 int TDbfFile::Insert(const uint8_t* record) {
     int n = RecordCount() + 1;
     if (NeedLocks()) {
-        // Another program appending at the same time holds the lock of its new record.
+        // Another program appending at the same time holds the lock of its new record. It may
+        // also have finished its whole append of n between the count and the lock: a free lock
+        // is ours only while no record stands at n, which the file size tells once we hold it.
         int tries = 0;
-        while (!LockPage(n, false)) {
+        for (;;) {
+            if (LockPage(n, false)) {
+                int count = RecordCount();
+                if (count < n) break;
+                UnlockPage(n);
+                n = count;   // on after every record appended meanwhile
+            }
             if (++tries >= kMaxAppendLockTries)
                 throw EDbfError("Cannot lock a new record of \"" + FileName + "\".");
             ++n;
@@ -793,7 +816,10 @@ int TDbfFile::Insert(const uint8_t* record) {
     Header()[3] = uint8_t(today.tm_mday);
     WriteHeader();
     const bool countWritten = !WriteError();
-    WriteCharAt(RecordOffset(RecordCount() + 1), kEndOfFile);
+    // The end-of-file mark goes where the new record will stand: that slot is ours (its lock is
+    // held and no record is there), so the mark can never land on another program's record, and
+    // the record written next replaces it. The file then ends with the new record.
+    WriteCharAt(RecordOffset(n), kEndOfFile);
     UnlockPage(0);
 
     if (!WriteError()) {

@@ -197,6 +197,8 @@ private:
     void UndoInsert(int n, const uint8_t* record, const std::vector<TDbfIndexHook*>& indexes,
                     bool indexFailed);
     std::string SiblingFileName(const char* extension) const;
+    // Writes the byte 0x1A after the last record, unless another program is appending there.
+    void WriteEndOfFileMark();
 
     TXBaseVersion version_ = TXBaseVersion::xBaseIV;
     uint8_t languageId_ = 0;

@@ -153,7 +153,7 @@ void TIndexTag::NewEmptyRoot() {
 void TIndexTag::AddLevel() {
     uint32_t page = file_.AllocatePage();
     if (file_.NeedLocks()) {
-        file_.LockPage(static_cast<int>(headerBlock_), true);
+        LockForChange();
         headerLocked_ = true;
     }
     auto top = std::make_unique<TMdxPage>(*this, nullptr);
@@ -163,6 +163,9 @@ void TIndexTag::AddLevel() {
     top->SetChild(std::move(root_));
     top->InitAsRootOver(oldRoot, firstKey.data());
     root_ = std::move(top);
+    // The new root (one child: the old root, a whole tree) is in the file before the header
+    // names it: another program's search that reads the new header finds the page.
+    if (file_.NeedLocks()) root_->WritePage();
     TMdxTagHeader(header_.data()).SetRootPage(page);
     WriteHeader();
     RecomputeWeights();
@@ -171,7 +174,17 @@ void TIndexTag::AddLevel() {
 void TIndexTag::UnlockHeaderIfLocked() {
     if (!headerLocked_) return;
     headerLocked_ = false;
-    file_.UnlockPage(static_cast<int>(headerBlock_));
+    UnlockForChange();
+}
+
+void TIndexTag::LockForChange() {
+    if (!file_.NeedLocks()) return;
+    if (changeLocks_++ == 0) file_.LockPage(static_cast<int>(headerBlock_), true);
+}
+
+void TIndexTag::UnlockForChange() {
+    if (changeLocks_ == 0) return;
+    if (--changeLocks_ == 0) file_.UnlockPage(static_cast<int>(headerBlock_));
 }
 
 void TIndexTag::Flush() {
@@ -203,9 +216,11 @@ void TIndexTag::Resync() {
         Last();
         return;
     }
-    std::vector<uint8_t> key(leaf->EntryKey(leaf->EntryNo()), leaf->EntryKey(leaf->EntryNo()) + keyLength_);
+    // The key is copied out of the page, which the search reloads; one buffer serves every step.
+    const uint8_t* key = leaf->EntryKey(leaf->EntryNo());
+    positionKey_.assign(key, key + keyLength_);
     int recNo = static_cast<int>(leaf->EntryPointer(leaf->EntryNo()));
-    if (FindKey(key.data(), false, recNo) != 0) SetPhysicalRecNo(recNo);
+    if (FindKey(positionKey_.data(), false, recNo) != 0) SetPhysicalRecNo(recNo);
 }
 
 bool TIndexTag::Next() {
@@ -669,12 +684,28 @@ uint32_t TIndexFile::AllocatePage() {
     PutLE32(Header() + 32, page + 2);
     WriteHeader();
     if (selected_) {
-        TMdxTagHeader h(selected_->Header());
-        h.SetBlockCounter(h.BlockCounter() + 2);
-        selected_->WriteHeader();
+        if (shared && !selected_->LockedForChange()) {
+            CountPageForUnlockedTag(*selected_);
+        } else {
+            TMdxTagHeader h(selected_->Header());
+            h.SetBlockCounter(h.BlockCounter() + 2);
+            selected_->WriteHeader();
+        }
     }
     if (shared) UnlockPage(0);
     return page;
+}
+
+void TIndexFile::CountPageForUnlockedTag(TIndexTag& tag) {
+    // Another program may be changing that tag (its root among others) under the tag's lock: our
+    // copy of its header may be old, and writing it whole could take a new root back. The counter
+    // is taken fresh from the file and only its four bytes are written.
+    std::array<uint8_t, kMdxPageLength> fresh{};
+    ReadPage(tag.HeaderBlock(), fresh.data());
+    uint32_t counter = TMdxTagHeader(fresh.data()).BlockCounter() + 2;
+    TMdxTagHeader(tag.Header()).SetBlockCounter(counter);
+    const int64_t at = RecordOffset(static_cast<int>(tag.HeaderBlock())) + 4;
+    for (int i = 0; i < 4; ++i) WriteCharAt(at + i, static_cast<uint8_t>(counter >> (8 * i)));
 }
 
 void TIndexFile::ReadPage(uint32_t page, uint8_t* buffer) {
@@ -729,6 +760,12 @@ void TIndexFile::ForMaintainedTags(F f) {
         return;
     }
     for (auto& t : tags_) {
+        // One tag at a time, in tag table order, so that two programs never wait for each other.
+        struct ChangeLock {
+            TIndexTag& tag;
+            explicit ChangeLock(TIndexTag& t) : tag(t) { tag.LockForChange(); }
+            ~ChangeLock() { tag.UnlockForChange(); }
+        } lock(*t);
         f(*t);
         FlushShared(*t);
     }

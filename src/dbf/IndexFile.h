@@ -35,8 +35,14 @@
 //
 // In shared access every page change is written when its lock is released, headers at every
 // change, and every search starts from a freshly read tag header and root, so that another
-// program's changes are seen. A page is locked while it changes, the page above during a split,
-// the file header (page 0) while a page is allocated, a tag header while a new root is put in.
+// program's changes are seen. A key change of a tag (insert, delete, the undo of an append) runs
+// whole under the lock of the tag's header page, taken waiting: the tag header, root and path it
+// reads are the ones it writes, and two programs' changes of one tag never interleave. Inside
+// it a page is locked while it changes, the page above during a split, the file header (page 0)
+// while a page is allocated. Lock order: a table record lock, then the tag header, pages, page
+// 0; the table header lock only after the index locks are released. Readers take no lock; the
+// writer puts every new page in the file before the page or header that points to it, so that a
+// reader never follows a pointer to a page not yet written.
 //
 // A file whose pages point outside it, loop, or claim more keys than fit raises
 // "Index file <name> damaged: <what>." instead of being followed.
@@ -117,6 +123,11 @@ public:
     void AddLevel();
     void RecomputeWeights();
     void UnlockHeaderIfLocked();
+    // Shared access: the lock of the tag header page for a whole key change, nested (a new root
+    // takes it again inside the change). Exclusive access: nothing.
+    void LockForChange();
+    void UnlockForChange();
+    bool LockedForChange() const { return changeLocks_ > 0; }
     // Throws the damaged-file error unless the page pointer names a page of the file.
     void CheckPagePointer(uint32_t page, const char* what);
 
@@ -150,6 +161,8 @@ private:
     std::array<uint8_t, kMdxPageLength> header_{};
     bool headerChanged_ = false;
     bool headerLocked_ = false;                   // held while a new root is put in
+    int changeLocks_ = 0;                         // nested locks of the tag header page
+    std::vector<uint8_t> positionKey_;            // the key a step finds its position again by
     int keyLength_ = 0;
     int entryLength_ = 0;
     int keysPerPage_ = 0;
@@ -258,6 +271,8 @@ private:
     // The tags a key change goes to: during a rebuild the selected one, else all.
     template <typename F> void ForMaintainedTags(F f);
     void FlushShared(TIndexTag& tag);
+    // Adds 2 to the block counter of a tag whose header this program does not hold locked.
+    void CountPageForUnlockedTag(TIndexTag& tag);
     void RemoveTag(int i);
 
     TDbfFile& table_;

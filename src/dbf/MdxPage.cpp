@@ -173,11 +173,14 @@ int TMdxPage::PageSearch(const uint8_t* key, int mode) {
 }
 
 void TMdxPage::PropagateKeyUp(const uint8_t* key) {
-    // No lock here: the page below is locked already, and taking the page above after it would
-    // cross the order of a split (page above first). Shared access writes these pages when the
-    // key change ends.
+    // No page lock here: the page below is locked already, and taking the page above after it
+    // would cross the order of a split (page above first). The lock of the tag's key change
+    // keeps other programs' changes out. In shared access the pages above are written before the
+    // page below, so that another program's search always finds every key the page below holds.
+    const bool shared = tag_.File().NeedLocks();
     for (TMdxPage* p = upper_; p; p = p->upper_) {
         p->WriteKey(p->entry_, key);
+        if (shared) p->WritePage();
         if (p->entry_ != p->high_) break;
     }
 }
@@ -272,7 +275,10 @@ void TMdxPage::Split() {
     // The page above: (P, highest key left in P) at its entry, and the entry after names Q.
     up->InsertEntry(static_cast<uint32_t>(pageNo_), separator.data());
     up->SetEntryPointer(up->entry_ + 1, q);
+    // Shared access: the new page first, then the page above that names it, then P cut to its
+    // lower half, so that another program's search meets every key at every moment.
     tag_.File().WritePage(q, other.data());
+    if (tag_.File().NeedLocks()) up->WritePage();
     Unlock();
     up->Unlock();
     tag_.UnlockHeaderIfLocked();
