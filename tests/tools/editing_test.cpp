@@ -269,7 +269,15 @@ TEST_F(KavelorDbEditingTest, TwoImportsAtOnceShareTheTable) {
         }
     }
     EXPECT_EQ(found.size(), expected.size());
-    for (const auto& [name, count] : found) EXPECT_EQ(count, 1) << name;
+    int faults = 0;
+    for (const auto& [name, count] : found)
+        if (count != 1 || !expected.count(name)) {
+            if (++faults <= 10) ADD_FAILURE() << "record \"" << name << "\" found " << count << " times";
+        }
+    for (const auto& entry : expected)
+        if (!found.count(entry.first)) {
+            if (++faults <= 10) ADD_FAILURE() << "record \"" << entry.first << "\" missing";
+        }
     ExpectSound();
 }
 
