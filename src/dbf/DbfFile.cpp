@@ -468,28 +468,27 @@ void TDbfFile::SetIndexFlag(uint8_t flag) {
     WriteTableHeader();
 }
 
-void TDbfFile::WriteTableHeader() {
+void TDbfFile::StampHeaderDate() {
     std::tm today = LocalToday();
     Header()[1] = uint8_t(today.tm_year % 256);
     Header()[2] = uint8_t(today.tm_mon + 1);
     Header()[3] = uint8_t(today.tm_mday);
-    WriteHeader();
-    WriteEndOfFileMark();
 }
 
-void TDbfFile::WriteEndOfFileMark() {
-    const int count = RecordCount();
-    if (!NeedLocks()) {
-        WriteCharAt(RecordOffset(count + 1), kEndOfFile);
-        return;
-    }
-    // Another program may be appending record count + 1 right now (it holds that record's
-    // lock and writes the record after its header change): the mark would land on the deletion
-    // flag of its record. The mark is written only while that slot is free and empty; otherwise
-    // the appender's record ends the file.
-    if (!LockPage(count + 1, false)) return;
-    if (RecordCount() == count) WriteCharAt(RecordOffset(count + 1), kEndOfFile);
-    UnlockPage(count + 1);
+void TDbfFile::WriteTableHeader() {
+    const bool shared = NeedLocks();
+    if (shared) LockPage(0, true);
+    WriteHeaderAndMark();
+    if (shared) UnlockPage(0);
+}
+
+void TDbfFile::WriteHeaderAndMark() {
+    StampHeaderDate();
+    WriteHeader();
+    // Under the header lock every program that raised the count has written its record
+    // (Insert), so the slot after the last record holds none: a program appending there writes
+    // its record over the mark later.
+    WriteCharAt(RecordOffset(RecordCount() + 1), kEndOfFile);
 }
 
 // ---- creation -----------------------------------------------------------------------------
@@ -770,18 +769,19 @@ int TDbfFile::Insert(const uint8_t* record) {
     if (NeedLocks()) {
         // Another program appending at the same time holds the lock of its new record. It may
         // also have finished its whole append of n between the count and the lock: a free lock
-        // is ours only while no record stands at n, which the file size tells once we hold it.
+        // is ours only while no record stands at n, which is looked at once we hold it.
+        // Numbers of records already there are not tried: their lock may be an edit's.
         int tries = 0;
         for (;;) {
+            n = std::max(n, RecordCount() + 1);
             if (LockPage(n, false)) {
-                int count = RecordCount();
-                if (count < n) break;
+                if (!RecordWritten(n)) break;
                 UnlockPage(n);
-                n = count;   // on after every record appended meanwhile
+            } else {
+                ++n;
             }
             if (++tries >= kMaxAppendLockTries)
                 throw EDbfError("Cannot lock a new record of \"" + FileName + "\".");
-            ++n;
         }
     }
     try {
@@ -810,37 +810,45 @@ int TDbfFile::Insert(const uint8_t* record) {
     LockPage(0, true);
     if (NeedLocks()) ReadHeader();
     PutU32(Header() + 4, HeaderRecordCount() + 1);
-    std::tm today = LocalToday();
-    Header()[1] = uint8_t(today.tm_year % 256);
-    Header()[2] = uint8_t(today.tm_mon + 1);
-    Header()[3] = uint8_t(today.tm_mday);
+    StampHeaderDate();
     WriteHeader();
     const bool countWritten = !WriteError();
     // The end-of-file mark goes where the new record will stand: that slot is ours (its lock is
     // held and no record is there), so the mark can never land on another program's record, and
     // the record written next replaces it. The file then ends with the new record.
     WriteCharAt(RecordOffset(n), kEndOfFile);
-    UnlockPage(0);
-
+    // The record is written before the header lock is released, so that under the header lock
+    // no program stands between raising the count and writing its record: a header write then
+    // knows the slot after the last record is no record's (WriteHeaderAndMark).
+    if (!WriteError()) WriteRecord(n, record);
     if (!WriteError()) {
-        WriteRecord(n, record);
+        UnlockPage(0);
         UnlockPage(n);
-        if (!WriteError()) return n;
-    } else {
-        UnlockPage(n);
+        return n;
     }
 
     // Take the count back, unless its own write is what failed.
     if (countWritten) {
-        LockPage(0, true);
         if (NeedLocks()) ReadHeader();
         uint32_t c = HeaderRecordCount();
         if (c > 0) PutU32(Header() + 4, c - 1);
-        WriteTableHeader();
-        UnlockPage(0);
+        WriteHeaderAndMark();
     }
+    UnlockPage(0);
+    UnlockPage(n);
     UndoInsert(n, record, indexFiles_, false);
     return 0;   // not reached: UndoInsert throws
+}
+
+bool TDbfFile::RecordWritten(int n) {
+    if (RecordCount() < n) return false;
+    // The file may reach past n while n is still free: a program that found n's lock held for an
+    // instant (another program trying it) took n + 1 and wrote it first. The gap it leaves reads
+    // as zero bytes, not as a deletion flag.
+    std::vector<uint8_t>& slot = scratchRecord_;
+    slot.assign(static_cast<size_t>(RecordSize()), 0);
+    if (ReadRecord(n, slot.data()) < 1) return false;
+    return slot[0] == ' ' || slot[0] == '*';
 }
 
 void TDbfFile::UndoInsert(int n, const uint8_t* record, const std::vector<TDbfIndexHook*>& indexes,

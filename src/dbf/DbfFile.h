@@ -137,7 +137,7 @@ public:
     // Sets byte 28 (production index present) and writes the header.
     void SetIndexFlag(uint8_t flag);
     // Sets the date bytes, writes the header (at once in shared access) and a byte 0x1A after
-    // the last record.
+    // the last record; in shared access under the header lock.
     void WriteTableHeader();
 
     // --- index files ----------------------------------------------------------------------
@@ -197,8 +197,13 @@ private:
     void UndoInsert(int n, const uint8_t* record, const std::vector<TDbfIndexHook*>& indexes,
                     bool indexFailed);
     std::string SiblingFileName(const char* extension) const;
-    // Writes the byte 0x1A after the last record, unless another program is appending there.
-    void WriteEndOfFileMark();
+    void StampHeaderDate();   // bytes 1-3: today
+    // The table-file header write: date, header, a byte 0x1A after the last record. REQUIRES
+    // in shared access: the header lock held.
+    void WriteHeaderAndMark();
+    // Whether a record stands at n: the file reaches past it and its slot starts with a
+    // deletion flag. Used while choosing a new record's number.
+    bool RecordWritten(int n);
 
     TXBaseVersion version_ = TXBaseVersion::xBaseIV;
     uint8_t languageId_ = 0;
@@ -214,4 +219,5 @@ private:
     TDbfIndexHook* productionIndex_ = nullptr;
     std::vector<uint8_t> blankRecord_;         // built on first use
     std::vector<uint8_t> prevRecord_;          // the image read by LockRecord
+    std::vector<uint8_t> scratchRecord_;       // a slot read while choosing a record number
 };
