@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/Categories.h"
+#include "dataset/ReferenceTable.h"
 #include "platform/os/File.h"
 #include "platform/os/Paths.h"
 #include "platform/ui/AnsiText.h"
@@ -68,13 +69,7 @@ TForm3::TForm3(QWidget* parent) : QMainWindow(parent), Dbf1("Dbf1"), DataSource1
     setWindowTitle(QStringLiteral(" KAVELOR (Version 2.1)"));
     setWindowIcon(Picture(PictureId::Application));
     setFont(kavelor::ui::DefaultWindowFont());
-    // The ten persistent fields of the Reference record, bound by name when the table opens.
-    Dbf1.AddField<TStringField>("EXAMEN", 100);
-    Dbf1.AddField<TStringField>("ORIGINE", 100);
-    for (const char* name : {"HOMMES1", "HOMMES2", "FEMMES1", "FEMMES2", "ENFANTS1", "ENFANTS2"})
-        Dbf1.AddField<TStringField>(name, 200);
-    Dbf1.AddField<TMemoField>("REMARQUES");
-    Dbf1.AddField<TStringField>("EQUIVALENT", 100);
+    kavelor::reference::Configure(Dbf1, kavelor::os::DataFolder() + "Kavelor.dbf");
     DataSource1.SetDataSet(&Dbf1);
     BuildMenus();
     BuildClient();
@@ -330,11 +325,6 @@ void TForm3::contextMenuEvent(QContextMenuEvent* event) {
 
 void TForm3::FormCreate() {
     Run([this] {
-        Dbf1.SetFilePath(kavelor::os::DataFolder());
-        Dbf1.SetTableName("Kavelor.dbf");
-        Dbf1.SetTableLevel(4);
-        Dbf1.IndexDefs().Add("EXAMEN", "EXAMEN", ixExpression);
-        Dbf1.SetIndexName("EXAMEN");
         Dbf1.Open();
         Dbf1.SetFiltered(false);
         Dbf1.SetFilter(kavelor::app::CategoryFilter(kavelor::app::Categories()[0].value));
@@ -478,12 +468,11 @@ void TForm3::Effacer1Click() {
             records.push_back(Dbf1.GetBookmark());
             Dbf1.Next();
         }
-        static const char* const fields[] = {"EXAMEN", "ORIGINE", "HOMMES1", "HOMMES2", "FEMMES1",
-                                              "FEMMES2", "ENFANTS1", "ENFANTS2", "REMARQUES", "EQUIVALENT"};
+        const TDbfFieldDefs fields = kavelor::reference::FieldDefs();  // in the record's order
         for (const TBookmark& record : records) {
             Dbf1.GotoBookmark(record);
             Dbf1.Edit();
-            for (const char* field : fields) Dbf1.FieldByName(field).Clear();
+            for (const TDbfFieldDef& field : fields) Dbf1.FieldByName(field.FieldName).Clear();
             Dbf1.Post();
         }
     });

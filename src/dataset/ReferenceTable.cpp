@@ -1,0 +1,55 @@
+#include "dataset/ReferenceTable.h"
+
+#include <filesystem>
+
+namespace kavelor::reference {
+
+namespace {
+
+struct TFieldLayout {
+    const char* name;
+    TFieldType kind;
+    int size;
+};
+
+constexpr TFieldLayout kFields[] = {
+    {"EXAMEN", TFieldType::ftString, 100},   {"ORIGINE", TFieldType::ftString, 100},
+    {"HOMMES1", TFieldType::ftString, 200},  {"HOMMES2", TFieldType::ftString, 200},
+    {"FEMMES1", TFieldType::ftString, 200},  {"FEMMES2", TFieldType::ftString, 200},
+    {"ENFANTS1", TFieldType::ftString, 200}, {"ENFANTS2", TFieldType::ftString, 200},
+    {"REMARQUES", TFieldType::ftMemo, 10},   {"EQUIVALENT", TFieldType::ftString, 100},
+};
+
+}  // namespace
+
+TDbfFieldDefs FieldDefs() {
+    TDbfFieldDefs defs;
+    for (const TFieldLayout& f : kFields) {
+        TDbfFieldDef d;
+        d.FieldName = f.name;
+        d.FieldType = f.kind;
+        d.NativeFieldType = f.kind == TFieldType::ftMemo ? 'M' : 'C';
+        d.Size = f.size;
+        defs.Add(d);
+    }
+    return defs;
+}
+
+void DeclareFields(TDataSet& dataSet) {
+    for (const TFieldLayout& f : kFields) {
+        if (f.kind == TFieldType::ftMemo) dataSet.AddField<TMemoField>(f.name);
+        else dataSet.AddField<TStringField>(f.name, f.size);
+    }
+}
+
+void Configure(TDbf& dbf, const std::string& tableFile) {
+    DeclareFields(dbf);
+    std::filesystem::path file(tableFile);
+    dbf.SetFilePath(file.parent_path().string());
+    dbf.SetTableName(file.filename().string());
+    dbf.SetTableLevel(4);
+    dbf.IndexDefs().Add("EXAMEN", "EXAMEN", ixExpression);
+    dbf.SetIndexName("EXAMEN");
+}
+
+}  // namespace kavelor::reference

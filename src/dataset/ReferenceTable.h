@@ -1,0 +1,25 @@
+#pragma once
+// The reference table: the ten fields of a Reference record, and the dataset configured as the
+// main window's Dbf1 opens it. The program, kavelor-db and the benchmarks share this one
+// description, so they open the table under the same index definition and field binding.
+#include <string>
+
+#include "dataset/Dbf.h"
+#include "dbf/DbfFieldDef.h"
+
+namespace kavelor::reference {
+
+// The fields of a Reference record in their order in the table file: EXAMEN, ORIGINE (text, 100),
+// HOMMES1, HOMMES2, FEMMES1, FEMMES2, ENFANTS1, ENFANTS2 (text, 200), REMARQUES (memo),
+// EQUIVALENT (text, 100). This is the layout a new reference table is created with.
+TDbfFieldDefs FieldDefs();
+
+// Declares the ten persistent fields on the dataset. REQUIRES: closed, no field declared yet.
+void DeclareFields(TDataSet& dataSet);
+
+// Configures a dataset as Dbf1: the ten fields, table level 4, the index definition EXAMEN (sort
+// field EXAMEN, an expression index, made when missing) active, shared access. `tableFile` is the
+// table's full file name. REQUIRES: closed, no field declared yet.
+void Configure(TDbf& dbf, const std::string& tableFile);
+
+}  // namespace kavelor::reference
