@@ -32,6 +32,8 @@
 //
 // Record locks are single bytes far beyond the data (the paged file's virtual locks), so they
 // never hinder readers; the header is changed only under the header lock after reading it again.
+// An append raises the count and writes its record under the header lock, so that under it the
+// slot after the last record never belongs to a record.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -192,51 +192,95 @@ void TIndexTag::Flush() {
     if (root_) root_->WriteChain();
 }
 
+namespace {
+constexpr int kReadAttempts = 5;
+}
+
+template <typename F>
+auto TIndexTag::Reading(F f) -> decltype(f()) {
+    if (!file_.NeedLocks() || reading_ || LockedForChange()) return f();
+    reading_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{reading_};
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return f();
+        } catch (const EDbfError&) {
+            if (attempt >= kReadAttempts) throw;
+            kavelor::os::SleepMilliseconds(1);
+        }
+    }
+}
+
 void TIndexTag::First() {
-    if (file_.NeedLocks()) ReadHeaderAndRoot();
-    root_->GotoFirst();
-    Leaf()->SetEntry(-1);
+    Reading([&] {
+        if (file_.NeedLocks()) ReadHeaderAndRoot();
+        root_->GotoFirst();
+        Leaf()->SetEntry(-1);
+    });
 }
 
 void TIndexTag::Last() {
-    if (file_.NeedLocks()) ReadHeaderAndRoot();
-    root_->GotoLast();
-    TMdxPage* leaf = Leaf();
-    leaf->SetEntry(leaf->HighIndex() + 1);
+    Reading([&] {
+        if (file_.NeedLocks()) ReadHeaderAndRoot();
+        root_->GotoLast();
+        TMdxPage* leaf = Leaf();
+        leaf->SetEntry(leaf->HighIndex() + 1);
+    });
 }
 
-// Finds the remembered position again in a tree another program may have changed.
-void TIndexTag::Resync() {
+void TIndexTag::SavePosition() {
     TMdxPage* leaf = Leaf();
     if (leaf->EntryNo() < 0) {
-        First();
-        return;
+        position_ = TPosition::Bof;
+    } else if (leaf->EntryNo() > leaf->HighIndex()) {
+        position_ = TPosition::Eof;
+    } else {
+        // The key is copied out of the page, which the search reloads; one buffer serves every
+        // step.
+        position_ = TPosition::Key;
+        const uint8_t* key = leaf->EntryKey(leaf->EntryNo());
+        positionKey_.assign(key, key + keyLength_);
+        positionRecNo_ = static_cast<int>(leaf->EntryPointer(leaf->EntryNo()));
     }
-    if (leaf->EntryNo() > leaf->HighIndex()) {
-        Last();
-        return;
+}
+
+void TIndexTag::Resync() {
+    switch (position_) {
+    case TPosition::Bof: First(); break;
+    case TPosition::Eof: Last(); break;
+    case TPosition::Key:
+        if (FindKey(positionKey_.data(), false, positionRecNo_) != 0) SetPhysicalRecNo(positionRecNo_);
+        break;
     }
-    // The key is copied out of the page, which the search reloads; one buffer serves every step.
-    const uint8_t* key = leaf->EntryKey(leaf->EntryNo());
-    positionKey_.assign(key, key + keyLength_);
-    int recNo = static_cast<int>(leaf->EntryPointer(leaf->EntryNo()));
-    if (FindKey(positionKey_.data(), false, recNo) != 0) SetPhysicalRecNo(recNo);
+}
+
+bool TIndexTag::Step(bool forward) {
+    int old = PhysicalRecNo();
+    bool moved = forward ? Leaf()->MoveNext() : Leaf()->MovePrev();
+    while (moved && old != -1 && PhysicalRecNo() == old)
+        moved = forward ? Leaf()->MoveNext() : Leaf()->MovePrev();
+    return moved;
 }
 
 bool TIndexTag::Next() {
-    if (file_.NeedLocks()) Resync();
-    int old = PhysicalRecNo();
-    bool moved = Leaf()->MoveNext();
-    while (moved && old != -1 && PhysicalRecNo() == old) moved = Leaf()->MoveNext();
-    return moved;
+    if (!file_.NeedLocks()) return Step(true);
+    SavePosition();
+    return Reading([&] {
+        Resync();
+        return Step(true);
+    });
 }
 
 bool TIndexTag::Prev() {
-    if (file_.NeedLocks()) Resync();
-    int old = PhysicalRecNo();
-    bool moved = Leaf()->MovePrev();
-    while (moved && old != -1 && PhysicalRecNo() == old) moved = Leaf()->MovePrev();
-    return moved;
+    if (!file_.NeedLocks()) return Step(false);
+    SavePosition();
+    return Reading([&] {
+        Resync();
+        return Step(false);
+    });
 }
 
 int TIndexTag::PhysicalRecNo() {
@@ -325,6 +369,12 @@ bool TIndexTag::SearchKey(const uint8_t* key, int kind) {
 }
 
 int TIndexTag::FindKey(const uint8_t* key, bool insert, int recNo) {
+    // An insert runs under the lock of the key change: what it reads is whole.
+    if (!insert) return Reading([&] { return Search(key, false, recNo); });
+    return Search(key, true, recNo);
+}
+
+int TIndexTag::Search(const uint8_t* key, bool insert, int recNo) {
     if (file_.NeedLocks()) ReadHeaderAndRoot();
     int mode = (unique_ || primary_) ? -2 : (insert ? -3 : recNo);
     TMdxPage* page = root_.get();

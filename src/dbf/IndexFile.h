@@ -42,7 +42,9 @@
 // while a page is allocated. Lock order: a table record lock, then the tag header, pages, page
 // 0; the table header lock only after the index locks are released. Readers take no lock; the
 // writer puts every new page in the file before the page or header that points to it, so that a
-// reader never follows a pointer to a page not yet written.
+// reader never follows a pointer to a page not yet written. A reader can still read a page at
+// the instant another program writes it, half old and half new: a search or step that meets
+// what looks like damage then reads its path again, a few times, before reporting it.
 //
 // A file whose pages point outside it, loop, or claim more keys than fit raises
 // "Index file <name> damaged: <what>." instead of being followed.
@@ -153,7 +155,15 @@ public:
 
 private:
     void ApplyHeaderSizes();
+    // Remembers the current position (BOF, EOF or key and record number) and finds it again in
+    // a tree another program may have changed.
+    void SavePosition();
     void Resync();
+    bool Step(bool forward);
+    int Search(const uint8_t* key, bool insert, int recNo);   // FindKey's descent
+    // Runs a reading operation; in shared access one that meets what looks like damage (a page
+    // read while another program wrote it) reads its path again, a few times, before failing.
+    template <typename F> auto Reading(F f) -> decltype(f());
 
     TIndexFile& file_;
     std::string name_;                            // upper case
@@ -162,7 +172,11 @@ private:
     bool headerChanged_ = false;
     bool headerLocked_ = false;                   // held while a new root is put in
     int changeLocks_ = 0;                         // nested locks of the tag header page
-    std::vector<uint8_t> positionKey_;            // the key a step finds its position again by
+    enum class TPosition { Bof, Eof, Key };
+    TPosition position_ = TPosition::Bof;         // the position a step finds again
+    std::vector<uint8_t> positionKey_;            // its key (one buffer for every step)
+    int positionRecNo_ = 0;                       // its record number
+    bool reading_ = false;                        // inside Reading: no nested attempts
     int keyLength_ = 0;
     int entryLength_ = 0;
     int keysPerPage_ = 0;
