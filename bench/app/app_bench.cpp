@@ -54,7 +54,7 @@ void BM_StartToMainWindowShown(benchmark::State& state) {
     for (auto _ : state) {
         TKavelorApplication windows;
         windows.Form3()->show();
-        QTest::qWaitForWindowExposed(windows.Form3());
+        if (!QTest::qWaitForWindowExposed(windows.Form3())) state.SkipWithError("the main window was not shown");
         Settle();
     }
     TKavelorApplication windows;

@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "dataset/ReferenceTable.h"
 #include "dataset/Dbf.h"
 #include "dbf/DbfFile.h"
 #include "dbf/IndexFile.h"
@@ -48,26 +49,6 @@ std::string RandomName(std::mt19937& random) {
     return name;
 }
 
-TDbfFieldDefs ReferenceFields() {
-    struct Column { const char* name; TFieldType kind; int size; };
-    static const Column columns[] = {
-        {"EXAMEN", TFieldType::ftString, 100},   {"ORIGINE", TFieldType::ftString, 100},
-        {"HOMMES1", TFieldType::ftString, 200},  {"HOMMES2", TFieldType::ftString, 200},
-        {"FEMMES1", TFieldType::ftString, 200},  {"FEMMES2", TFieldType::ftString, 200},
-        {"ENFANTS1", TFieldType::ftString, 200}, {"ENFANTS2", TFieldType::ftString, 200},
-        {"REMARQUES", TFieldType::ftMemo, 10},   {"EQUIVALENT", TFieldType::ftString, 100},
-    };
-    TDbfFieldDefs defs;
-    for (const Column& c : columns) {
-        TDbfFieldDef d;
-        d.FieldName = c.name;
-        d.FieldType = c.kind;
-        d.Size = c.size;
-        defs.Add(d);
-    }
-    return defs;
-}
-
 // A reference table of n records with random names, a value and a memo each, and its production
 // index with the tag EXAMEN (built from the records at once), made once per n.
 std::string Table(int n) {
@@ -80,7 +61,7 @@ std::string Table(int n) {
     t.SetDbfVersion(TXBaseVersion::xBaseIV);
     t.SetLanguageId(0x03);
     t.Open();
-    t.FinishCreate(ReferenceFields());
+    t.FinishCreate(kavelor::reference::FieldDefs());
     std::mt19937 random(static_cast<unsigned>(n));
     std::vector<uint8_t> record(static_cast<size_t>(t.RecordSize()));
     const TDbfFieldDefs& f = t.FieldDefs();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dataset/ReferenceTable.h"
 #include "dataset/DbfParser.h"
 #include "platform/text/CodePage.h"
 
@@ -34,28 +35,6 @@ namespace {
 
 constexpr int kRecords = 100000;
 constexpr int kRecordLength = 1511;
-
-TDbfFieldDefs ReferenceFields() {
-    TDbfFieldDefs defs;
-    int offset = 1;
-    auto add = [&](const char* name, char letter, TFieldType type, int size) {
-        TDbfFieldDef f;
-        f.FieldName = name;
-        f.NativeFieldType = letter;
-        f.FieldType = type;
-        f.Size = size;
-        f.Offset = offset;
-        offset += size;
-        defs.Add(f);
-    };
-    add("EXAMEN", 'C', TFieldType::ftString, 100);
-    add("ORIGINE", 'C', TFieldType::ftString, 100);
-    for (const char* name : {"HOMMES1", "HOMMES2", "FEMMES1", "FEMMES2", "ENFANTS1", "ENFANTS2"})
-        add(name, 'C', TFieldType::ftString, 200);
-    add("REMARQUES", 'M', TFieldType::ftMemo, 10);
-    add("EQUIVALENT", 'C', TFieldType::ftString, 100);
-    return defs;
-}
 
 std::string Bytes(int codePage, const char* utf8) {
     std::string out;
@@ -84,7 +63,7 @@ std::vector<uint8_t> MakeRecords(int codePage) {
 // otherwise every evaluation meets a new image and pays for fetching it from memory.
 void RunFilter(benchmark::State& state, const char* filterUtf8, int codePage, bool caseInsensitive,
                bool noPartialCompare, bool hot = false) {
-    const TDbfFieldDefs defs = ReferenceFields();
+    const TDbfFieldDefs defs = kavelor::reference::FieldDefs();
     const std::vector<uint8_t> images = MakeRecords(codePage);
     TDbfParser parser(defs, codePage);
     parser.SetFilterOptions(caseInsensitive, noPartialCompare);
@@ -149,7 +128,7 @@ BENCHMARK(BM_FunctionFilter)->Unit(benchmark::kMillisecond);
 
 // The index key of the tag EXAMEN: the field's bytes as stored.
 void BM_IndexKey(benchmark::State& state) {
-    const TDbfFieldDefs defs = ReferenceFields();
+    const TDbfFieldDefs defs = kavelor::reference::FieldDefs();
     const std::vector<uint8_t> images = MakeRecords(kavelor::text::kAnsiCodePage);
     TDbfParser key(defs);
     key.ParseExpression("EXAMEN");
@@ -175,7 +154,7 @@ void BM_IndexKey(benchmark::State& state) {
 BENCHMARK(BM_IndexKey)->Unit(benchmark::kMillisecond);
 
 void BM_CompileCategoryFilter(benchmark::State& state) {
-    const TDbfFieldDefs defs = ReferenceFields();
+    const TDbfFieldDefs defs = kavelor::reference::FieldDefs();
     TDbfParser parser(defs);
     parser.SetFilterOptions(false, false);
     const std::string text = Bytes(kavelor::text::kAnsiCodePage, "ORIGINE ='Hématologie'");

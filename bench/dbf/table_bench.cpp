@@ -10,31 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "dataset/ReferenceTable.h"
 #include "dbf/DbfFile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-TDbfFieldDefs ReferenceFields() {
-    struct Spec { const char* name; TFieldType kind; int size; };
-    static const Spec specs[] = {
-        {"EXAMEN", TFieldType::ftString, 100},   {"ORIGINE", TFieldType::ftString, 100},
-        {"HOMMES1", TFieldType::ftString, 200},  {"HOMMES2", TFieldType::ftString, 200},
-        {"FEMMES1", TFieldType::ftString, 200},  {"FEMMES2", TFieldType::ftString, 200},
-        {"ENFANTS1", TFieldType::ftString, 200}, {"ENFANTS2", TFieldType::ftString, 200},
-        {"REMARQUES", TFieldType::ftMemo, 10},   {"EQUIVALENT", TFieldType::ftString, 100},
-    };
-    TDbfFieldDefs defs;
-    for (const Spec& s : specs) {
-        TDbfFieldDef d;
-        d.FieldName = s.name;
-        d.FieldType = s.kind;
-        d.Size = s.size;
-        defs.Add(d);
-    }
-    return defs;
-}
 
 fs::path BenchFolder() {
     const char* tmp = std::getenv("TMPDIR");
@@ -51,7 +32,7 @@ void CreateEmpty(const std::string& path) {
     f.Mode = pfExclusiveCreate;
     f.SetLanguageId(0x03);
     f.Open();
-    f.FinishCreate(ReferenceFields());
+    f.FinishCreate(kavelor::reference::FieldDefs());
     f.Close();
 }
 

@@ -24,12 +24,15 @@ constexpr TFieldLayout kFields[] = {
 
 TDbfFieldDefs FieldDefs() {
     TDbfFieldDefs defs;
+    int offset = 1;  // after the deletion flag
     for (const TFieldLayout& f : kFields) {
         TDbfFieldDef d;
         d.FieldName = f.name;
         d.FieldType = f.kind;
         d.NativeFieldType = f.kind == TFieldType::ftMemo ? 'M' : 'C';
         d.Size = f.size;
+        d.Offset = offset;
+        offset += f.size;
         defs.Add(d);
     }
     return defs;

@@ -11,7 +11,8 @@ namespace kavelor::reference {
 
 // The fields of a Reference record in their order in the table file: EXAMEN, ORIGINE (text, 100),
 // HOMMES1, HOMMES2, FEMMES1, FEMMES2, ENFANTS1, ENFANTS2 (text, 200), REMARQUES (memo),
-// EQUIVALENT (text, 100). This is the layout a new reference table is created with.
+// EQUIVALENT (text, 100), with their offsets in the record image (1511 bytes). This is the layout a
+// new reference table is created with.
 TDbfFieldDefs FieldDefs();
 
 // Declares the ten persistent fields on the dataset. REQUIRES: closed, no field declared yet.

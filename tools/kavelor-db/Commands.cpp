@@ -1,3 +1,4 @@
+#include "dataset/ReferenceTable.h"
 #include "Commands.h"
 
 #include <cstdio>
@@ -21,26 +22,6 @@ namespace kavelor::tools {
 namespace {
 
 // The ten fields of a reference record, in their order in the file.
-TDbfFieldDefs ReferenceFields() {
-    struct Spec { const char* name; TFieldType kind; int size; };
-    static const Spec specs[] = {
-        {"EXAMEN", TFieldType::ftString, 100},   {"ORIGINE", TFieldType::ftString, 100},
-        {"HOMMES1", TFieldType::ftString, 200},  {"HOMMES2", TFieldType::ftString, 200},
-        {"FEMMES1", TFieldType::ftString, 200},  {"FEMMES2", TFieldType::ftString, 200},
-        {"ENFANTS1", TFieldType::ftString, 200}, {"ENFANTS2", TFieldType::ftString, 200},
-        {"REMARQUES", TFieldType::ftMemo, 10},   {"EQUIVALENT", TFieldType::ftString, 100},
-    };
-    TDbfFieldDefs defs;
-    for (const Spec& s : specs) {
-        TDbfFieldDef d;
-        d.FieldName = s.name;
-        d.FieldType = s.kind;
-        d.Size = s.size;
-        defs.Add(d);
-    }
-    return defs;
-}
-
 // Opens a table as the program does: shared, so that other programs may work on it meanwhile.
 // Returns false (reason written) when it cannot be used.
 bool OpenTable(TDbfFile& table, const std::string& path) {
@@ -285,7 +266,7 @@ int CreateCommand(const std::string& path) {
         table.SetDbfVersion(TXBaseVersion::xBaseIV);
         table.SetLanguageId(0x03);
         table.Open();
-        table.FinishCreate(ReferenceFields());
+        table.FinishCreate(kavelor::reference::FieldDefs());
         table.Close();
         return 0;
     });

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "RecordText.h"
+#include "dataset/ReferenceTable.h"
 #include "dbf/DbfError.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/text/CodePage.h"
@@ -13,16 +14,7 @@ namespace kavelor::tools {
 void Fail(const std::string& message) { std::fprintf(stderr, "kavelor-db: %s\n", message.c_str()); }
 
 bool OpenReferenceTable(TDbf& dbf, const std::string& path) {
-    dbf.AddField<TStringField>("EXAMEN", 100);
-    dbf.AddField<TStringField>("ORIGINE", 100);
-    for (const char* name : {"HOMMES1", "HOMMES2", "FEMMES1", "FEMMES2", "ENFANTS1", "ENFANTS2"})
-        dbf.AddField<TStringField>(name, 200);
-    dbf.AddField<TMemoField>("REMARQUES");
-    dbf.AddField<TStringField>("EQUIVALENT", 100);
-    dbf.SetTableName(std::filesystem::absolute(path).string());
-    dbf.SetTableLevel(4);
-    dbf.IndexDefs().Add("EXAMEN", "EXAMEN", ixExpression);
-    dbf.SetIndexName("EXAMEN");
+    kavelor::reference::Configure(dbf, std::filesystem::absolute(path).string());
     try {
         dbf.Open();
     } catch (const EAbort&) {
