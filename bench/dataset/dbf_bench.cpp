@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "dataset/ReferenceTable.h"
 #include "dataset/Dbf.h"
 #include "dbf/DbfFile.h"
 #include "platform/db/DataLink.h"
@@ -38,26 +39,6 @@ const char* const kCategories[9] = {"Biochimie", "Canc\xE9rologie", "H\xE9matolo
                                     "Hormonologie", "Immunologie", "M\xE9" "dicaments", "Vitamines",
                                     "Conversions"};
 
-TDbfFieldDefs ReferenceFields() {
-    struct Column { const char* name; TFieldType kind; int size; };
-    static const Column columns[] = {
-        {"EXAMEN", TFieldType::ftString, 100},   {"ORIGINE", TFieldType::ftString, 100},
-        {"HOMMES1", TFieldType::ftString, 200},  {"HOMMES2", TFieldType::ftString, 200},
-        {"FEMMES1", TFieldType::ftString, 200},  {"FEMMES2", TFieldType::ftString, 200},
-        {"ENFANTS1", TFieldType::ftString, 200}, {"ENFANTS2", TFieldType::ftString, 200},
-        {"REMARQUES", TFieldType::ftMemo, 10},   {"EQUIVALENT", TFieldType::ftString, 100},
-    };
-    TDbfFieldDefs defs;
-    for (const Column& s : columns) {
-        TDbfFieldDef d;
-        d.FieldName = s.name;
-        d.FieldType = s.kind;
-        d.Size = s.size;
-        defs.Add(d);
-    }
-    return defs;
-}
-
 // The table of kRecords records, categories in turn; made once.
 std::string BenchTable() {
     const char* tmp = std::getenv("TMPDIR");
@@ -82,7 +63,7 @@ std::string BenchTable() {
     f.Mode = pfExclusiveCreate;
     f.SetLanguageId(0x03);
     f.Open();
-    f.FinishCreate(ReferenceFields());
+    f.FinishCreate(kavelor::reference::FieldDefs());
     f.Close();
     f.Mode = pfExclusiveOpen;
     f.Open();
