@@ -15,6 +15,7 @@
 #include "app/Application.h"
 #include "app/MainForm.h"
 #include "platform/os/Paths.h"
+#include "platform/ui/AnsiText.h"
 #include "platform/ui/DBSearchEdit.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Fonts.h"
@@ -83,13 +84,18 @@ void BM_SearchKeystroke(benchmark::State& state) {
     TForm10* search = windows.Form10();
     search->show();
     Settle();
+    search->activateWindow();
     search->Edit1->setFocus();
-    const QString names[] = {QStringLiteral("Cr"), QStringLiteral("Glu"), QStringLiteral("Pot"), QStringLiteral("Ur")};
+    // Each keystroke replaces the selected text by one letter: a search through the index and
+    // the grid following, as the user sees it.
+    const Qt::Key letters[] = {Qt::Key_C, Qt::Key_G, Qt::Key_P, Qt::Key_U, Qt::Key_H, Qt::Key_T};
     int i = 0;
     for (auto _ : state) {
-        search->Edit1->setText(names[i++ % 4]);  // one change of the text, as a keystroke makes
+        search->Edit1->selectAll();
+        QTest::keyClick(search->Edit1, letters[i++ % 6]);
         windows.Form3()->repaint();
     }
+    state.SetLabel(kavelor::ui::toQString(windows.Form3()->Dbf1.FieldByName("EXAMEN").AsString()).toStdString());
     search->hide();
 }
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMicrosecond);

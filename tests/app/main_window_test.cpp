@@ -115,7 +115,9 @@ TEST_F(MainWindowTest, CountWritesTheNumberOfRecordsOfTheView) {
         Key(Qt::Key_F4);
         Trigger("Compterlatable1");
         EXPECT_EQ(Message(), QString::fromLatin1(c.message));
-        if (c.page == 0) EXPECT_EQ(CurrentName(), "Acide urique");
+        if (c.page == 0) {
+            EXPECT_EQ(CurrentName(), "Acide urique");
+        }
     }
 }
 
