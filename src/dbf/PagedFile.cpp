@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dbf/DbfError.h"
+#include "platform/text/CodePage.h"
 
 using kavelor::os::Access;
 using kavelor::os::LockResult;
@@ -14,6 +15,9 @@ namespace {
 
 // Record locks of a table lie at virtual offsets counted down from here, far above any data.
 constexpr int64_t kVirtualLockBase = 0xEFFFFFFELL;
+
+// Messages are the program's ANSI text; file names come from the system.
+std::string AnsiName(const std::string& fileName) { return kavelor::text::FileNameToAnsi(fileName); }
 
 bool IsCreating(TPagedFileMode m) {
     return m == pfMemoryCreate || m == pfExclusiveCreate || m == pfReadWriteCreate;
@@ -45,7 +49,7 @@ void TPagedFile::OpenFile() {
             }
             if (!IsCreating(Mode)) {
                 Mode = modeAtOpen_;
-                throw EFileNotFound("Open: file not found: \"" + FileName + "\".");
+                throw EFileNotFound("Open: file not found: \"" + AnsiName(FileName) + "\".");
             }
         }
         Access access = (Mode == pfNone || Mode == pfReadOnly) ? Access::Read : Access::ReadWrite;
@@ -54,14 +58,14 @@ void TPagedFile::OpenFile() {
         if (!file_.Open(FileName, access, share, IsCreating(Mode))) {
             Mode = modeAtOpen_;
             if (file_.SharingViolation())
-                throw EDbfError("Open: file \"" + FileName + "\" is in use by another program.");
-            throw EDbfError("Open: cannot open \"" + FileName + "\": " + file_.LastError() + ".");
+                throw EDbfError("Open: file \"" + AnsiName(FileName) + "\" is in use by another program.");
+            throw EDbfError("Open: cannot open \"" + AnsiName(FileName) + "\": " + file_.LastError() + ".");
         }
         if (IsCreating(Mode) && !file_.Resize(0)) {
             std::string reason = file_.LastError();
             file_.Close();
             Mode = modeAtOpen_;
-            throw EDbfError("Open: cannot create \"" + FileName + "\": " + reason + ".");
+            throw EDbfError("Open: cannot create \"" + AnsiName(FileName) + "\": " + reason + ".");
         }
     }
     knownSize_ = memoryMode_ ? static_cast<int64_t>(memory_.size()) : file_.Size();

@@ -56,6 +56,19 @@ TEST_F(PagedFileTest, MissingFileFailsOrIsCreatedInTheSharedCreateMode) {
     EXPECT_TRUE(kavelor::os::FileExists(path));
 }
 
+TEST_F(PagedFileTest, MessagesNameTheFileInTheProgramsCodePage) {
+    // A folder named with an accent, as French user names often are (UTF-8 on the system).
+    TPagedFile f;
+    f.FileName = dir.file("\xC3\x89lodie/t.dbf");
+    f.Mode = pfReadWriteOpen;
+    try {
+        f.OpenFile();
+        FAIL() << "opened a missing file";
+    } catch (const EFileNotFound& e) {
+        EXPECT_EQ(std::string(e.what()), "Open: file not found: \"" + dir.file("\xC9lodie/t.dbf") + "\".");
+    }
+}
+
 TEST_F(PagedFileTest, RecordCountIgnoresTheEndOfFileByte) {
     MakeTable(10, true);  // 15464 bytes
     TPagedFile f;

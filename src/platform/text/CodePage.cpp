@@ -236,3 +236,30 @@ bool FromUtf8(int codePage, std::string_view utf8, std::string& out) {
 }
 
 }  // namespace kavelor::text
+
+namespace kavelor::text {
+
+std::string FileNameToAnsi(std::string_view fileName) {
+    std::string ansi;
+    if (FromUtf8(kAnsiCodePage, fileName, ansi)) return ansi;
+    // A name with characters 1252 lacks (or not UTF-8 at all): shown with "?" in their place,
+    // since the message only tells the user which file it is.
+    UErrorCode status = U_ZERO_ERROR;
+    std::u16string wide(fileName.size() + 1, u'\0');
+    int32_t n = 0;
+    u_strFromUTF8WithSub(wide.data(), static_cast<int32_t>(wide.size()), &n, fileName.data(),
+                         static_cast<int32_t>(fileName.size()), u'?', nullptr, &status);
+    if (U_FAILURE(status)) return std::string(fileName);
+    wide.resize(static_cast<size_t>(n));
+    UConverter* cnv = LenientConverter(kAnsiCodePage);
+    if (!cnv) return std::string(fileName);
+    ansi.resize(wide.size() * 2 + 4);
+    status = U_ZERO_ERROR;
+    int32_t m = ucnv_fromUChars(cnv, ansi.data(), static_cast<int32_t>(ansi.size()), wide.data(),
+                                static_cast<int32_t>(wide.size()), &status);
+    if (U_FAILURE(status)) return std::string(fileName);
+    ansi.resize(static_cast<size_t>(m));
+    return ansi;
+}
+
+}  // namespace kavelor::text

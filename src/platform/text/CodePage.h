@@ -45,6 +45,10 @@ char AnsiLowerChar(char c);
 std::string ToUtf8(int codePage, std::string_view bytes);
 bool FromUtf8(int codePage, std::string_view utf8, std::string& out);
 
+// A file name of the system (UTF-8 on Linux) as the program's ANSI text, for the messages that
+// name a file: a character 1252 lacks is shown as "?".
+std::string FileNameToAnsi(std::string_view fileName);
+
 // UTF-16 <-> a code page, for the window layer (its QString is UTF-16).
 std::u16string ToUtf16(int codePage, std::string_view bytes);
 bool FromUtf16(int codePage, std::u16string_view text, std::string& out);
