@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dbf/DbfError.h"
+#include "platform/text/CodePage.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ void TDbaseMemoFile::TakeBlockLength() {
         if (length == 0) length = kLevel3BlockLength;
         if (length < kMinBlockLength)
             throw EDbfError("Invalid memo file: block length " + std::to_string(length) + " in \"" +
-                            FileName + "\".");
+                            kavelor::text::FileNameToAnsi(FileName) + "\".");
     }
     SetRecordSize(length);
 }
@@ -134,7 +135,7 @@ void TDbaseMemoFile::ReadLevel4(int64_t block, std::string& text) {
         int64_t end = block * bl + kBlockHeaderLength + size;
         int64_t fileEnd = (static_cast<int64_t>(RecordCount()) + 1) * bl;
         if (end > fileEnd)
-            throw EDbfError("Invalid memo in block " + std::to_string(block) + " of \"" + FileName +
+            throw EDbfError("Invalid memo in block " + std::to_string(block) + " of \"" + kavelor::text::FileNameToAnsi(FileName) +
                             "\": its length runs past the end of the file.");
     }
     text.reserve(static_cast<size_t>(size));
@@ -175,13 +176,13 @@ void TDbaseMemoFile::WriteMemo(int64_t& block, int64_t oldSize, std::string_view
         block = 0;
         return;
     }
-    if (!open_) throw EDbfError("Memo file \"" + FileName + "\" is not open.");
+    if (!open_) throw EDbfError("Memo file \"" + kavelor::text::FileNameToAnsi(FileName) + "\" is not open.");
     const int64_t bl = RecordSize();
     const int64_t headerLength = level_ == 4 ? kBlockHeaderLength : 0;
     int64_t terminators = level_ == 3 ? 2 : 0;
     const int64_t size = static_cast<int64_t>(text.size());
     if (level_ == 4 && size > int64_t(UINT32_MAX) - kBlockHeaderLength)
-        throw EDbfError("Memo text too long for \"" + FileName + "\".");
+        throw EDbfError("Memo text too long for \"" + kavelor::text::FileNameToAnsi(FileName) + "\".");
     int64_t needed = (size + headerLength + terminators + bl - 1) / bl;
     int64_t held = oldSize > 0 ? (oldSize + bl - 1) / bl : 0;
     // A block below 1 would overwrite the header: such a memo is always appended.
@@ -205,7 +206,7 @@ void TDbaseMemoFile::WriteMemo(int64_t& block, int64_t oldSize, std::string_view
         if (b > blocksInFile || b + needed > INT_MAX) {
             UnlockPage(0);
             throw EDbfError("Invalid memo file: next free block " + std::to_string(b) +
-                            " lies beyond the end of \"" + FileName + "\".");
+                            " lies beyond the end of \"" + kavelor::text::FileNameToAnsi(FileName) + "\".");
         }
     }
     const int64_t first = b;
