@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -477,7 +478,17 @@ void TDbfFile::StampHeaderDate() {
 
 void TDbfFile::WriteTableHeader() {
     const bool shared = NeedLocks();
-    if (shared) LockPage(0, true);
+    if (shared) {
+        LockPage(0, true);
+        // Other programs may have appended since this copy of the header was read (an open reads
+        // it long before it writes it): the count is taken again, under the lock.
+        std::vector<uint8_t> mine(Header(), Header() + HeaderSize());
+        ReadHeader();
+        const uint32_t onDisk = std::min<uint32_t>(HeaderRecordCount(), INT_MAX);
+        const int count = SharedRecordCount(static_cast<int>(onDisk));
+        std::copy(mine.begin(), mine.end(), Header());
+        PutU32(Header() + 4, static_cast<uint32_t>(count));
+    }
     WriteHeaderAndMark();
     if (shared) UnlockPage(0);
 }
@@ -838,6 +849,24 @@ int TDbfFile::Insert(const uint8_t* record) {
     UnlockPage(n);
     UndoInsert(n, record, indexFiles_, false);
     return 0;   // not reached: UndoInsert throws
+}
+
+int TDbfFile::SharedRecordCount(int headerCount) {
+    const int count = RecordCount();
+    if (count <= headerCount) return count;
+    // The file reaches past the header's count. Under the header lock every program that raised
+    // the count has written its record, so the difference is records the header misses, or
+    // slots of appends still in flight: a program holds such a slot's lock and has not written
+    // it yet (a later number was written first), and counts it itself once it has. Those are
+    // left out. One may wait long for the index, so the whole file is looked through, from the
+    // end, until every slot the header misses is found to be one of them or none is left.
+    int inFlight = 0;
+    for (int n = count; n >= 1 && inFlight < count - headerCount; --n) {
+        if (RecordWritten(n)) continue;
+        if (LockPage(n, false)) UnlockPage(n);
+        else ++inFlight;
+    }
+    return count - inFlight;
 }
 
 bool TDbfFile::RecordWritten(int n) {

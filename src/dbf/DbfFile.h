@@ -206,6 +206,9 @@ private:
     // Whether a record stands at n: the file reaches past it and its slot starts with a
     // deletion flag. Used while choosing a new record's number.
     bool RecordWritten(int n);
+    // Shared access, under the header lock: the record count to write, from the file size
+    // without the slots of appends still in flight; headerCount is the file header's.
+    int SharedRecordCount(int headerCount);
 
     TXBaseVersion version_ = TXBaseVersion::xBaseIV;
     uint8_t languageId_ = 0;

@@ -144,6 +144,9 @@ TEST(ConcurrentAppendTest, ProgramsAppendingAtOnceKeepEveryRecordAndKeyOnce) {
             ++expected[NameOf(static_cast<char>('A' + p), i) + (Renamed(i) ? "x" : "")];
     const int total = kAppenders * kRecordsEach + 1;
 
+    // The header's count as the programs left it, before an open puts it right: other dBase
+    // programs read it.
+    EXPECT_EQ(U32At(readFile(path), 4), static_cast<uint32_t>(total));
     IndexedTable t;
     t.Open(path);
     EXPECT_EQ(t.table.RecordCount(), total);
