@@ -93,7 +93,7 @@ TEST_F(KavelorDbTest, ARefusedImportAppendsNothing) {
         {"", "line 1: the line naming the fields is missing."},
     };
     ASSERT_EQ(Import("EXAMEN\nDéjà là\n").status, 0);
-    Run("dump '" + table + "'");   // every open ends the file with its end byte: now it has one
+    Import("EXAMEN\tPRIX\n");   // a writing open dates the header and ends the file with its end byte
     const std::string tableBefore = readFile(table), memoBefore = readFile(memo);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tsv);
@@ -168,7 +168,8 @@ TEST_F(KavelorDbTest, UnknownCommandsAndMissingTablesAreRefused) {
 // Another dBase reader, GDAL, reads what the engine wrote: the text fields, in code page 1252,
 // come back field for field.
 TEST_F(KavelorDbTest, GdalReadsTheTextFieldsFieldForField) {
-    if (!std::filesystem::exists("/usr/bin/ogr2ogr")) GTEST_SKIP() << "GDAL (gdal-bin) is not installed";
+    // gdal-bin is in the install list: its absence is a broken set-up, not a reason to skip.
+    ASSERT_TRUE(std::filesystem::exists("/usr/bin/ogr2ogr")) << "GDAL (gdal-bin) is not installed";
     const std::vector<std::vector<std::string>> rows = {
         {"Glycémie", "Biochimie", "0,70 à 1,10 g/l", "", "œdème", "", "", "", "", "3,9 € ’"},
         {"Ferritine", "Hématologie", "", "Élevée", "", "", "", "x", "", ""},
@@ -209,6 +210,24 @@ TEST_F(KavelorDbTest, GdalReadsTheTextFieldsFieldForField) {
                 EXPECT_EQ(cells[i], row[i]) << "field " << i;
             }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KavelorDbTest, ReadingCommandsLeaveTheTableAsItStands) {
+    ASSERT_EQ(Import("EXAMEN\tORIGINE\nUrée\tBiochimie\n\n\n").status, 0);  // last empty lines: no record
+    // Date the header 1 January 1990, as another program may have left it.
+    std::string bytes = readFile(table);
+    bytes[1] = 90, bytes[2] = 1, bytes[3] = 1;
+    writeFile(table, bytes);
+    Result info = Run("info '" + table + "'");
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("Last update: 1990-01-01"), std::string::npos) << info.out;
+    ASSERT_EQ(Run("dump '" + table + "'").status, 0);
+    EXPECT_EQ(readFile(table), bytes);
+    EXPECT_EQ(Import("EXAMEN\nSodium\n").out.find("1 record appended"), 0u);
 }
 
 }  // namespace

@@ -22,11 +22,12 @@ namespace kavelor::tools {
 namespace {
 
 // The ten fields of a reference record, in their order in the file.
-// Opens a table as the program does: shared, so that other programs may work on it meanwhile.
+// Opens a table to describe it: shared and read only, so that other programs may work on it
+// meanwhile and the header is shown as it stands (a writing open would date it today).
 // Returns false (reason written) when it cannot be used.
 bool OpenTable(TDbfFile& table, const std::string& path) {
     table.FileName = path;
-    table.Mode = pfReadWriteOpen;
+    table.Mode = pfReadOnly;
     table.Open();
     if (table.ForceClose()) {
         Fail("\"" + path + "\" cannot be used: its header gives no header or record length.");
@@ -98,8 +99,12 @@ int RunImport(const std::string& path, const std::string& tsvFile) {
         columns.push_back(field);
     }
 
+    // Empty lines at the very end (an editor's last line breaks) hold no record.
+    size_t lineCount = lines.size();
+    while (lineCount > 1 && lines[lineCount - 1].empty()) --lineCount;
+
     std::vector<ImportRow> rows;
-    for (size_t i = 1; i < lines.size(); ++i) {
+    for (size_t i = 1; i < lineCount; ++i) {
         const int lineNo = static_cast<int>(i) + 1;
         auto line = [lineNo](const std::string& what) {
             Fail("line " + std::to_string(lineNo) + ": " + what);
@@ -141,13 +146,14 @@ int RunImport(const std::string& path, const std::string& tsvFile) {
             return 1;
         }
     }
-    std::printf("%d records appended to \"%s\".\n", appended, path.c_str());
+    std::printf("%d %s appended to \"%s\".\n", appended, appended == 1 ? "record" : "records", path.c_str());
     return 0;
 }
 
 int RunDump(const std::string& path, bool withDeleted, const std::string& filterUtf8) {
     TDbf dbf("kavelor-db");
     dbf.SetTableName(std::filesystem::absolute(path).string());
+    dbf.SetReadOnly(true);  // reading only: the table's header is left as it stands
     dbf.SetShowDeleted(withDeleted);
     try {
         dbf.Open();

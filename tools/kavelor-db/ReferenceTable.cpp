@@ -35,6 +35,11 @@ bool CheckValue(TDbf& dbf, const TDbfFieldDef& field, std::string_view escaped, 
     }
     // The dataset takes text in the program's code page and stores it in the table's.
     const int codePage = dbf.DbfFile()->UseCodePage();
+    if (!IsCodePageInstalled(codePage)) {
+        error = "the table's code page " + std::to_string(codePage) +
+                " is not installed on this system: its texts cannot be written";
+        return false;
+    }
     if (!FromUtf8(codePage, utf8, stored)) {
         error = "the value holds a character that code page " + std::to_string(codePage) +
                 " cannot store (or is not valid UTF-8)";
