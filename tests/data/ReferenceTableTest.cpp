@@ -23,8 +23,8 @@ namespace {
 constexpr int kCodePage = 1252;
 
 // The Reference record's fields in file order, with their widths (0: memo).
-struct FieldSpec { const char* name; int width; };
-constexpr FieldSpec kFields[] = {
+struct FieldWidth { const char* name; int width; };
+constexpr FieldWidth kFields[] = {
     {"EXAMEN", 100},   {"ORIGINE", 100},  {"HOMMES1", 200},  {"HOMMES2", 200},   {"FEMMES1", 200},
     {"FEMMES2", 200},  {"ENFANTS1", 200}, {"ENFANTS2", 200}, {"REMARQUES", 0}, {"EQUIVALENT", 100},
 };
@@ -106,7 +106,7 @@ std::vector<SourceRecord> SourceRecords() {
         if (entry.path().extension() == ".tsv") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     std::string header;
-    for (const FieldSpec& f : kFields) header += (header.empty() ? "" : "\t") + std::string(f.name);
+    for (const FieldWidth& f : kFields) header += (header.empty() ? "" : "\t") + std::string(f.name);
     for (const auto& file : files) {
         std::ifstream in(file, std::ios::binary);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -123,7 +123,7 @@ std::vector<SourceRecord> SourceRecords() {
             if (cells.size() != std::size(kFields)) continue;
             SourceRecord r{where, {}};
             for (size_t c = 0; c < cells.size(); ++c) {
-                const FieldSpec& f = kFields[c];
+                const FieldWidth& f = kFields[c];
                 std::optional<std::string> value = Unescape(cells[c]);
                 std::string stored;
                 EXPECT_TRUE(value) << where << " " << f.name << ": bad escape";

@@ -9,8 +9,8 @@
 namespace kavelor::test {
 
 inline TDbfFieldDefs ReferenceFields() {
-    struct Spec { const char* name; TFieldType kind; int size; };
-    static const Spec specs[] = {
+    struct FieldLayout { const char* name; TFieldType kind; int size; };
+    static const FieldLayout layout[] = {
         {"EXAMEN", TFieldType::ftString, 100},   {"ORIGINE", TFieldType::ftString, 100},
         {"HOMMES1", TFieldType::ftString, 200},  {"HOMMES2", TFieldType::ftString, 200},
         {"FEMMES1", TFieldType::ftString, 200},  {"FEMMES2", TFieldType::ftString, 200},
@@ -18,7 +18,7 @@ inline TDbfFieldDefs ReferenceFields() {
         {"REMARQUES", TFieldType::ftMemo, 10},   {"EQUIVALENT", TFieldType::ftString, 100},
     };
     TDbfFieldDefs defs;
-    for (const Spec& s : specs) {
+    for (const FieldLayout& s : layout) {
         TDbfFieldDef d;
         d.FieldName = s.name;
         d.FieldType = s.kind;

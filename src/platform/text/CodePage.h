@@ -39,7 +39,7 @@ std::string AnsiToOem(std::string_view source);
 char AnsiUpperChar(char c);
 char AnsiLowerChar(char c);
 
-// UTF-8 <-> a code page. FromUtf8 returns false (and leaves `out` unspecified) when a character of
+// UTF-8 <-> a code page. FromUtf8 returns false (and leaves `out` undefined) when a character of
 // the text has no place in the code page or the UTF-8 is malformed: nothing is ever replaced.
 // ToUtf8 shows a byte sequence the code page does not define as U+FFFD.
 std::string ToUtf8(int codePage, std::string_view bytes);

@@ -14,7 +14,7 @@ namespace kavelor::ui {
 // undefined map to the control characters of their value), so the text converts back unchanged.
 QString toQString(std::string_view ansi);
 
-// The QString as 1252 bytes into `out`. Returns false, leaving `out` unspecified, when a character
+// The QString as 1252 bytes into `out`. Returns false, leaving `out` undefined, when a character
 // has no place in 1252: nothing is ever replaced by "?".
 bool fromQString(const QString& text, std::string& out);
 
