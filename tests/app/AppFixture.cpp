@@ -112,7 +112,8 @@ void AppTest::Key(int key, Qt::KeyboardModifiers modifiers) {
     // (The offscreen platform does not always give the activation back when a dialog closes.)
     if (!Main().isActiveWindow()) {
         Main().activateWindow();
-        if (!QTest::qWaitForWindowActive(&Main())) QApplication::setActiveWindow(&Main());
+        if (!QTest::qWaitForWindowActive(&Main()) || !Main().isActiveWindow())
+            QApplication::setActiveWindow(&Main());
     }
     EXPECT_TRUE(Main().isActiveWindow());
     QWidget* target = Main().focusWidget() ? Main().focusWidget() : &Main();
