@@ -1,6 +1,9 @@
 #include "app/Application.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <exception>
 #include <string_view>
@@ -49,6 +52,11 @@ public:
 
 int RunKavelor(int argc, char** argv) {
     TKavelorQApplication application(argc, argv);
+    // The window system's own texts (standard buttons, the folder dialog, edit menus) in French.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
     kavelor::ui::InstallFontSubstitutions();
     QApplication::setFont(kavelor::ui::DefaultWindowFont());
     TKavelorApplication windows;

@@ -4,13 +4,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "app/Categories.h"
@@ -75,7 +76,7 @@ TForm3::TForm3(QWidget* parent) : QMainWindow(parent), Dbf1("Dbf1"), DataSource1
     BuildClient();
     BuildContextMenu();
     // Fixed size: the client area below the menu bar is 792 x 546.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     kavelor::ui::CenterOnScreen(this);
@@ -414,10 +415,11 @@ void TForm3::Suavegare1Click() {
     if (!target.endsWith('/')) target += '/';
     const std::string data = kavelor::os::DataFolder();
     // Copying the data files onto themselves would destroy them.
-    if (QDir(target).canonicalPath() == QDir(QString::fromStdString(data)).canonicalPath()) {
+    std::error_code sameError;
+    if (std::filesystem::equivalent(target.toStdString(), data, sameError)) {
         TDialogs::ShowApplicationError(
-            QStringLiteral("Le dossier de sauvegarde ne peut pas être le dossier des données ") +
-                QString::fromStdString(data), this);
+            QStringLiteral("Le dossier de sauvegarde ne peut pas être le dossier des données (") +
+                QString::fromStdString(data) + QStringLiteral(")"), this);
         return;
     }
     for (const char* name : {"Kavelor.dbf", "Kavelor.dbt", "Kavelor.mdx"}) {

@@ -109,7 +109,11 @@ TRecordDialog::TRecordDialog(QWidget* owner, TDataSource* source, const QString&
         page.remarques->SetDataSource(source);
         page.remarques->SetDataField("REMARQUES");
         page.remarques->SetReadOnly(viewer);
-        if (viewer) page.remarques->viewport()->setCursor(Qt::ArrowCursor);
+        if (viewer) {
+            // Read, scrolled, never selected: the mouse passes through the text to the frame.
+            page.remarques->viewport()->setCursor(Qt::ArrowCursor);
+            page.remarques->viewport()->setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
         PageControl1->addTab(w, titles[p]);
     }
     PageControl1->setCurrentIndex(0);

@@ -26,7 +26,9 @@ void TDBSearchEdit::SetDataField(std::string fieldName) { link_->SetFieldName(st
 const std::string& TDBSearchEdit::DataField() const { return link_->FieldName(); }
 
 void TDBSearchEdit::Follow() {
-    if (hasFocus()) return;  // the user's text stays while the user searches
+    // The user's text stays while the user searches; a hidden field follows, whatever focus its
+    // window last had.
+    if (isVisible() && hasFocus()) return;
     TField* field = link_->Field();
     setText(field ? toQString(field->AsString()) : QString());
     selectAll();

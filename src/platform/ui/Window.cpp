@@ -9,8 +9,9 @@
 namespace kavelor::ui {
 
 void MakeFixedWindow(QWidget* window, int width, int height, TBorderIcons icons) {
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::MSWindowsFixedSizeDialogHint;
+    // Only the main window is a plain window; the others are dialogs, kept over their owner.
+    Qt::WindowFlags flags = (icons == TBorderIcons::SystemMenuMinimize ? Qt::Window : Qt::Dialog) |
+                            Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
     switch (icons) {
     case TBorderIcons::SystemMenuMinimize:
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint;
