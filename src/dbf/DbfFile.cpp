@@ -289,7 +289,7 @@ void TDbfFile::Open() {
         else
             throw EDbfError("Invalid DBF file.");
         if (version_ == TXBaseVersion::xBaseVII)
-            throw EDbfError("dBase level 7 tables are not supported: \"" + FileName + "\".");
+            throw EDbfError("dBase level 7 tables are not supported: \"" + kavelor::text::FileNameToAnsi(FileName) + "\".");
 
         const int recordLength = GetU16(Header() + 10);
         const int headerLength = GetU16(Header() + 8);
@@ -396,9 +396,10 @@ void TDbfFile::ReadFieldDefs() {
 void TDbfFile::OpenMemoFile(bool create, int blockLength) {
     const std::string path = MemoFileName();
     if (version_ == TXBaseVersion::xFoxPro)
-        throw EDbfError("FoxPro memo files are not supported: \"" + path + "\".");
+        throw EDbfError("FoxPro memo files are not supported: \"" + kavelor::text::FileNameToAnsi(path) + "\".");
     if (!create && !kavelor::os::FileExists(path)) {
-        memo_ = std::make_unique<TNullMemoFile>(path);
+        // The name only appears in the engine's (ANSI) message of a memo write.
+        memo_ = std::make_unique<TNullMemoFile>(kavelor::text::FileNameToAnsi(path));
         return;
     }
     auto memo = std::make_unique<TDbaseMemoFile>(version_ == TXBaseVersion::xBaseIII ? 3 : 4,
@@ -506,9 +507,9 @@ void TDbfFile::WriteHeaderAndMark() {
 
 void TDbfFile::FinishCreate(const TDbfFieldDefs& fields, int memoBlockLength) {
     if (!Active() || !IsCreatingMode(Mode))
-        throw EDbfError("A table can be created only in a creating mode: \"" + FileName + "\".");
+        throw EDbfError("A table can be created only in a creating mode: \"" + kavelor::text::FileNameToAnsi(FileName) + "\".");
     if (version_ == TXBaseVersion::xBaseVII || version_ == TXBaseVersion::xFoxPro)
-        throw EDbfError("Only dBase III and IV tables can be created: \"" + FileName + "\".");
+        throw EDbfError("Only dBase III and IV tables can be created: \"" + kavelor::text::FileNameToAnsi(FileName) + "\".");
     const int n = fields.Count();
     if (n < 1 || n > kMaxFields)
         throw EDbfError("Invalid field count: " + std::to_string(n) + " (must be between 1 and 4095).");
@@ -792,7 +793,7 @@ int TDbfFile::Insert(const uint8_t* record) {
                 ++n;
             }
             if (++tries >= kMaxAppendLockTries)
-                throw EDbfError("Cannot lock a new record of \"" + FileName + "\".");
+                throw EDbfError("Cannot lock a new record of \"" + kavelor::text::FileNameToAnsi(FileName) + "\".");
         }
     }
     try {

@@ -44,6 +44,13 @@ TIndexTag::TIndexTag(TIndexFile& file, std::string name, uint32_t headerBlock)
 
 TIndexTag::~TIndexTag() = default;
 
+std::string TIndexTag::MessageName() const {
+    // A tag named after a separate index file carries that file's name (UTF-8 here); a tag
+    // another program named holds ANSI bytes already.
+    std::string ansi;
+    return kavelor::text::FromUtf8(kavelor::text::kAnsiCodePage, name_, ansi) ? ansi : name_;
+}
+
 std::string TIndexTag::Expression() const {
     return TMdxTagHeader(const_cast<uint8_t*>(header_.data())).Expression();
 }
@@ -82,7 +89,7 @@ void TIndexTag::CheckPagePointer(uint32_t page, const char* what) {
     uint32_t blocks = static_cast<uint32_t>(file_.RecordCount());
     uint32_t next = file_.NextFreeBlock();
     if (page < kFirstPage || page > 0x3FFFFFF0u || (page + 2 > blocks && page + 2 > next))
-        file_.Damaged(std::string(what) + " " + std::to_string(page) + " of tag " + name_ +
+        file_.Damaged(std::string(what) + " " + std::to_string(page) + " of tag " + MessageName() +
                       " lies outside the file");
 }
 
@@ -99,7 +106,7 @@ void TIndexTag::ApplyHeaderSizes() {
     }
     if (keyLength < 1 || entryLength < keyLength + 4 || keysPerPage < 3 ||
         8 + keysPerPage * entryLength > kMdxPageLength)
-        file_.Damaged("the header of tag " + name_ + " gives sizes that do not fit a page (key length " +
+        file_.Damaged("the header of tag " + MessageName() + " gives sizes that do not fit a page (key length " +
                       std::to_string(keyLength) + ", entry length " + std::to_string(entryLength) +
                       ", keys per page " + std::to_string(keysPerPage) + ")");
     bool resized = keyLength != keyLength_ || entryLength != entryLength_ || keysPerPage != keysPerPage_;
@@ -121,7 +128,7 @@ void TIndexTag::ReadHeaderAndRoot() {
     ApplyHeaderSizes();
     uint32_t root = TMdxTagHeader(header_.data()).RootPage();
     CheckPagePointer(root, "the root page");
-    if (root == headerBlock_) file_.Damaged("the root of tag " + name_ + " is its own header");
+    if (root == headerBlock_) file_.Damaged("the root of tag " + MessageName() + " is its own header");
     if (!root_) root_ = std::make_unique<TMdxPage>(*this, nullptr);
     root_->LoadPage(root);
     RecomputeWeights();
@@ -215,6 +222,7 @@ auto TIndexTag::Reading(F f) -> decltype(f()) {
 }
 
 void TIndexTag::First() {
+    StartWalk();
     Reading([&] {
         if (file_.NeedLocks()) ReadHeaderAndRoot();
         root_->GotoFirst();
@@ -223,6 +231,7 @@ void TIndexTag::First() {
 }
 
 void TIndexTag::Last() {
+    StartWalk();
     Reading([&] {
         if (file_.NeedLocks()) ReadHeaderAndRoot();
         root_->GotoLast();
@@ -247,41 +256,70 @@ void TIndexTag::SavePosition() {
     }
 }
 
-void TIndexTag::Resync() {
+bool TIndexTag::Resync() {
     switch (position_) {
-    case TPosition::Bof: First(); break;
-    case TPosition::Eof: Last(); break;
+    case TPosition::Bof: First(); return true;
+    case TPosition::Eof: Last(); return true;
     case TPosition::Key:
-        if (FindKey(positionKey_.data(), false, positionRecNo_) != 0) SetPhysicalRecNo(positionRecNo_);
-        break;
+        if (FindKey(positionKey_.data(), false, positionRecNo_) == 0) return true;
+        // The record's key may have changed meanwhile: the position follows the record.
+        return SetPhysicalRecNo(positionRecNo_) == 0;
     }
+    return true;
 }
 
 bool TIndexTag::Step(bool forward) {
     int old = PhysicalRecNo();
-    bool moved = forward ? Leaf()->MoveNext() : Leaf()->MovePrev();
-    while (moved && old != -1 && PhysicalRecNo() == old)
+    bool moved;
+    do {
+        CountWalkStep();
         moved = forward ? Leaf()->MoveNext() : Leaf()->MovePrev();
+    } while (moved && old != -1 && PhysicalRecNo() == old);
+    if (!moved) StartWalk();   // the walk reached its end
     return moved;
 }
 
-bool TIndexTag::Next() {
-    if (!file_.NeedLocks()) return Step(true);
+void TIndexTag::CheckProgress(bool forward) {
+    if (position_ != TPosition::Key) return;
+    TMdxPage* leaf = Leaf();
+    int c = Compare(leaf->EntryKey(leaf->EntryNo()), positionKey_.data());
+    if (forward ? c > 0 : c < 0) return;
+    if (c == 0 && PhysicalRecNo() != positionRecNo_) return;
+    // Where the search for the entry left stopped lies behind it: the keys on the way are out
+    // of order, and the next step would find the same place again.
+    file_.Damaged("the key of record " + std::to_string(PhysicalRecNo()) + " on page " +
+                  std::to_string(leaf->PageNo()) + " of tag " + MessageName() + " is out of order");
+}
+
+void TIndexTag::CheckWalkLimit() {
+    // Every entry and empty page a sound walk passes lies on a page of the file; pages are
+    // measured again (another program may have added some) before the walk is given up.
+    const int64_t pages = file_.RecordCount() / 2 + 32;
+    walkLimit_ = 2 * pages * keysPerPage_ + 64;
+    if (walkSteps_ > walkLimit_)
+        file_.Damaged("a walk of tag " + MessageName() + " passes more entries than the pages of the file hold");
+}
+
+bool TIndexTag::Walk(bool forward) {
+    if (forward != walkForward_) {
+        walkForward_ = forward;
+        StartWalk();
+    }
+    if (!file_.NeedLocks()) return Step(forward);
     SavePosition();
+    const int64_t steps = walkSteps_;
     return Reading([&] {
-        Resync();
-        return Step(true);
+        const bool found = Resync();
+        walkSteps_ = steps;   // the search of the re-synchronisation is no new walk
+        const bool moved = Step(forward);
+        if (moved && !found) CheckProgress(forward);
+        return moved;
     });
 }
 
-bool TIndexTag::Prev() {
-    if (!file_.NeedLocks()) return Step(false);
-    SavePosition();
-    return Reading([&] {
-        Resync();
-        return Step(false);
-    });
-}
+bool TIndexTag::Next() { return Walk(true); }
+
+bool TIndexTag::Prev() { return Walk(false); }
 
 int TIndexTag::PhysicalRecNo() {
     TMdxPage* leaf = Leaf();
@@ -320,6 +358,9 @@ int TIndexTag::SequentialRecordCount() {
 }
 
 void TIndexTag::SetSequentialRecNo(int k) {
+    // Standing again where it stands continues the walk (the grid re-places the cursor before
+    // every step); another place begins a new one.
+    if (k != SequentialRecNo()) StartWalk();
     int64_t a = static_cast<int64_t>(k) - 1;
     TMdxPage* page = root_.get();
     for (;;) {
@@ -369,6 +410,7 @@ bool TIndexTag::SearchKey(const uint8_t* key, int kind) {
 }
 
 int TIndexTag::FindKey(const uint8_t* key, bool insert, int recNo) {
+    StartWalk();
     // An insert runs under the lock of the key change: what it reads is whole.
     if (!insert) return Reading([&] { return Search(key, false, recNo); });
     return Search(key, true, recNo);
@@ -391,6 +433,7 @@ int TIndexTag::Search(const uint8_t* key, bool insert, int recNo) {
             TMdxPage* up = page->Upper();
             while (up && up->EntryNo() >= up->HighIndex()) up = up->Upper();
             if (!up) return result;
+            CountWalkStep();
             up->SetEntry(up->EntryNo() + 1);
             up->Lower()->GotoFirst();
             page = Leaf();
@@ -413,7 +456,7 @@ void TIndexTag::InsertKey(int n, const uint8_t* key) {
         char buffer[512];
         std::snprintf(buffer, sizeof buffer,
                       "Key violation. (Key already present in file).\r\nIndex: %s\r\nRecord=%d Key='%s'.",
-                      name_.c_str(), static_cast<int>(leaf->EntryPointer(leaf->EntryNo())), text.c_str());
+                      MessageName().c_str(), static_cast<int>(leaf->EntryPointer(leaf->EntryNo())), text.c_str());
         throw EDbfError(buffer);
     }
     // A unique tag keeps the first record of a key.
@@ -451,7 +494,7 @@ TIndexFile::~TIndexFile() {
 }
 
 void TIndexFile::Damaged(const std::string& what) const {
-    throw EDbfError("Index file " + FileName + " damaged: " + what + ".");
+    throw EDbfError("Index file " + kavelor::text::FileNameToAnsi(FileName) + " damaged: " + what + ".");
 }
 
 uint32_t TIndexFile::NextFreeBlock() const { return GetLE32(Header() + 32); }
@@ -466,7 +509,7 @@ uint8_t* TIndexFile::TagEntry(int i) {
 void TIndexFile::Open() {
     if (Active()) return;
     if (!EndsWithMdx(FileName))
-        throw EDbfError("Index file " + FileName + " is not a production index (.mdx).");
+        throw EDbfError("Index file " + kavelor::text::FileNameToAnsi(FileName) + " is not a production index (.mdx).");
     forceClose_ = false;
     maintained_ = true;
     lastAllocated_ = 0;
@@ -839,7 +882,7 @@ void TIndexFile::CheckKeyViolation(const uint8_t* record) {
         char buffer[512];
         std::snprintf(buffer, sizeof buffer,
                       "Key violation. (Key already present in file).\r\nIndex: %s\r\nRecord=%d Key='%s'.",
-                      t->Name().c_str(), t->PhysicalRecNo(), text.c_str());
+                      t->MessageName().c_str(), t->PhysicalRecNo(), text.c_str());
         throw EDbfError(buffer);
     }
 }

@@ -47,7 +47,10 @@
 // what looks like damage then reads its path again, a few times, before reporting it.
 //
 // A file whose pages point outside it, loop, or claim more keys than fit raises
-// "Index file <name> damaged: <what>." instead of being followed.
+// "Index file <name> damaged: <what>." instead of being followed. So does a walk that makes no
+// progress: a step of shared access that, finding its place again by key, lands before the entry
+// it left (keys out of order), and a walk in one direction that passes more entries than the
+// pages of the file can hold (pages reached from several places).
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -93,6 +96,7 @@ public:
 
     TIndexFile& File() { return file_; }
     const std::string& Name() const { return name_; }
+    std::string MessageName() const;   // the name as the engine's ANSI messages show it
     uint32_t HeaderBlock() const { return headerBlock_; }
     uint8_t* Header() { return header_.data(); }
     int KeyLength() const { return keyLength_; }
@@ -132,6 +136,11 @@ public:
     bool LockedForChange() const { return changeLocks_ > 0; }
     // Throws the damaged-file error unless the page pointer names a page of the file.
     void CheckPagePointer(uint32_t page, const char* what);
+    // Counts one entry or empty page a walk passes; throws the damaged-file error once the walk
+    // has passed more than the pages of the file can hold.
+    void CountWalkStep() {
+        if (++walkSteps_ > walkLimit_) CheckWalkLimit();
+    }
 
     // --- tree operations ------------------------------------------------------------------
     void First();
@@ -158,8 +167,16 @@ private:
     // Remembers the current position (BOF, EOF or key and record number) and finds it again in
     // a tree another program may have changed.
     void SavePosition();
-    void Resync();
+    // False when neither the entry nor its record was found: the position is where the search
+    // stopped.
+    bool Resync();
+    bool Walk(bool forward);   // Next and Prev
     bool Step(bool forward);
+    // Throws the damaged-file error when the entry a step reached lies before the saved position
+    // in the walk's direction (or is that position again).
+    void CheckProgress(bool forward);
+    void StartWalk() { walkSteps_ = 0; }   // a new position: the count of a walk starts again
+    void CheckWalkLimit();
     int Search(const uint8_t* key, bool insert, int recNo);   // FindKey's descent
     // Runs a reading operation; in shared access one that meets what looks like damage (a page
     // read while another program wrote it) reads its path again, a few times, before failing.
@@ -177,6 +194,9 @@ private:
     std::vector<uint8_t> positionKey_;            // its key (one buffer for every step)
     int positionRecNo_ = 0;                       // its record number
     bool reading_ = false;                        // inside Reading: no nested attempts
+    int64_t walkSteps_ = 0;                       // entries passed since the walk began
+    int64_t walkLimit_ = 0;                       // what the file's pages hold, as last measured
+    bool walkForward_ = true;                     // the direction of the walk counted
     int keyLength_ = 0;
     int entryLength_ = 0;
     int keysPerPage_ = 0;

@@ -38,7 +38,7 @@ void TMdxPage::WriteKey(int k, const uint8_t* key) {
 void TMdxPage::UpdateBounds() {
     uint32_t n = GetLE32(buffer_.data());
     if (n > static_cast<uint32_t>(keysPerPage_))
-        tag_.File().Damaged("page " + std::to_string(pageNo_) + " of tag " + tag_.Name() +
+        tag_.File().Damaged("page " + std::to_string(pageNo_) + " of tag " + tag_.MessageName() +
                             " claims " + std::to_string(n) + " keys, more than fit");
     int keys = static_cast<int>(n);
     bool wasLeaf = leaf_;
@@ -94,11 +94,11 @@ void TMdxPage::SetEntry(int e) {
     // A page met twice on the way down would make the walk endless.
     for (const TMdxPage* p = this; p; p = p->upper_)
         if (p->pageNo_ >= 0 && static_cast<uint32_t>(p->pageNo_) == child)
-            tag_.File().Damaged("page " + std::to_string(child) + " of tag " + tag_.Name() +
+            tag_.File().Damaged("page " + std::to_string(child) + " of tag " + tag_.MessageName() +
                                 " is reached twice on the way down");
     int depth = 0;
     for (const TMdxPage* p = this; p; p = p->upper_) ++depth;
-    if (depth > 40) tag_.File().Damaged("tag " + tag_.Name() + " is deeper than any tree can be");
+    if (depth > 40) tag_.File().Damaged("tag " + tag_.MessageName() + " is deeper than any tree can be");
     lower_->LoadPage(child);
 }
 
@@ -130,6 +130,7 @@ bool TMdxPage::MoveNext() {
     // another program's making is passed over.
     while (upper_ && upper_->MoveNext()) {
         if (!leaf_ || OnKey()) return true;
+        tag_.CountWalkStep();
     }
     if (leaf_) entry_ = high_ + 1;
     return false;
@@ -143,6 +144,7 @@ bool TMdxPage::MovePrev() {
     }
     while (upper_ && upper_->MovePrev()) {
         if (!leaf_ || OnKey()) return true;
+        tag_.CountWalkStep();
     }
     if (leaf_) entry_ = -1;
     return false;
