@@ -25,6 +25,9 @@ namespace {
 constexpr int kBufferHeaderSize = 16;                 // bytes before the record image
 constexpr int64_t kLastBookmark = 2147483647;         // the bookmark that means "after the last"
 constexpr size_t kMemoTranslationPiece = 512;         // memo text is translated in such pieces
+constexpr const char* kWriteErrorMessage = "Error while writing occurred. (Disk full?)";
+constexpr const char* kIndexWriteErrorMessage =
+    "Error while writing occurred; indexes probably corrupted. (Disk full?)";
 constexpr std::string_view kNoMemoryStorage =
     "Les tables en m\xE9moire ne sont pas disponibles";
 
@@ -486,9 +489,10 @@ void TDbf::InternalSetRecNo(int value) { cursor_->SetSequentialRecNo(value); }
 
 bool TDbf::Locate(std::string_view keyFields, std::string_view keyValue, TLocateOptions options) {
     if (!cursor_ || !Active()) return false;
-    // A pending edit or insertion ends first, as before any other move: the window is rebuilt
-    // around the record found, which would leave the pending record without its buffer.
-    CheckBrowseMode();
+    // A pending edit or insertion is neither posted nor dropped: the search runs and tells
+    // whether a record is found, but moving to it would rebuild the window around it and throw
+    // away the pending record's buffer, so the current record and the pending image stay.
+    const bool pending = State() == dsEdit || State() == dsInsert;
     if (BeforeScroll) BeforeScroll(*this);
     const int restingAt = cursor_->SequentialRecNo();
     int foundRecNo = -1;  // where a search through another index ended
@@ -520,9 +524,9 @@ bool TDbf::Locate(std::string_view keyFields, std::string_view keyValue, TLocate
     }
 
     CursorPosChanged();
-    if (!found) {
+    if (!found || pending) {
         cursor_->SetSequentialRecNo(restingAt);
-        return false;
+        return found;
     }
     if (foundRecNo >= 0) cursor_->SetPhysicalRecNo(foundRecNo);
     Resync(0);
@@ -756,6 +760,10 @@ void TDbf::CommitBlobStreams(uint8_t* record) {
         TMemoFile* memo = file_->MemoFile();
         if (!memo) continue;
         memo->WriteMemo(block, stream.ReadSize, text);
+        // A memo whose blocks or header did not reach the file is not taken into the record:
+        // with its header unwritten, the next append would hand the same blocks to another
+        // record. The stream keeps its text for the next Post.
+        if (memo->WriteError()) RaiseWriteError(false);
         file_->SetMemoBlock(file_->FieldDefs()[stream.FieldIndex()], block, record);
         stream.BlockNo = block;
         stream.ReadSize = static_cast<int64_t>(text.size());
@@ -775,24 +783,99 @@ bool TDbf::GetCanModify() const { return !readOnly_ && translationMode_ != TTran
 void TDbf::InternalEdit() {
     const int n = cursor_->PhysicalRecNo();
     if (n <= 0 || !file_->IsRecordPresent(n)) Error(kRecordNotFound);
+    LockForChange(n, ImageOf(ActiveBuffer()));
+}
+
+void TDbf::LockForChange(int n, uint8_t* image) {
     editingRecNo_ = n;
     ForgetBlobStreams();
     try {
         // The change starts from the stored record, read again under its lock.
-        file_->LockRecord(n, ImageOf(ActiveBuffer()));
+        file_->LockRecord(n, image);
     } catch (...) {
         editingRecNo_ = -1;
         throw;
     }
+    oldImage_.assign(image, image + recordSize_);
+}
+
+void TDbf::ReleaseChange() {
+    file_->CancelRecord(editingRecNo_);
+    editingRecNo_ = -1;
+    oldImage_.clear();
+}
+
+bool TDbf::IndexWriteFailed() const {
+    bool failed = false;
+    for (TDbfIndexHook* index : file_->IndexFiles()) failed = index->IndexWriteError() || failed;
+    return failed;
+}
+
+void TDbf::ResetWriteErrors() {
+    file_->ResetError();
+    if (TMemoFile* memo = file_->MemoFile()) memo->ResetError();
+    for (TDbfIndexHook* index : file_->IndexFiles()) index->ResetIndexWriteError();
+}
+
+void TDbf::RaiseWriteError(bool indexFailed) {
+    ResetWriteErrors();
+    throw EDbfWriteError(indexFailed ? kIndexWriteErrorMessage : kWriteErrorMessage);
+}
+
+bool TDbf::HasPrimaryTag() const {
+    for (TDbfIndexHook* hook : file_->IndexFiles())
+        if (auto* index = dynamic_cast<TIndexFile*>(hook))
+            for (const std::string& name : index->TagNames())
+                if (const TIndexTag* tag = index->FindTag(name); tag && tag->IsPrimary()) return true;
+    return false;
+}
+
+// Stores the locked record's new image: its keys move in every index, then the record is
+// written. Any write that stored nothing is undone as far as it can be (the old keys go back)
+// and raises EDbfWriteError with the lock and the old image kept, so that the edit can be
+// posted again. The lock is released only once everything is written.
+void TDbf::WriteLockedRecord(const uint8_t* image) {
+    const int n = editingRecNo_;
+    const uint8_t* old = static_cast<int>(oldImage_.size()) == recordSize_ ? oldImage_.data() : image;
+    std::vector<TDbfIndexHook*> updated;
+    auto undoKeys = [&] {
+        for (auto it = updated.rbegin(); it != updated.rend(); ++it) {
+            try {
+                (*it)->Update(n, image, old);
+            } catch (...) {
+                // A damaged index: its error flag or the check tells; the write error is raised.
+            }
+        }
+    };
+    try {
+        for (TDbfIndexHook* index : file_->IndexFiles()) {
+            index->Update(n, old, image);
+            updated.push_back(index);
+        }
+    } catch (...) {
+        undoKeys();
+        ResetWriteErrors();
+        throw;
+    }
+    bool indexFailed = IndexWriteFailed();
+    if (!indexFailed) file_->WriteRecord(n, image);
+    if (indexFailed || file_->WriteError()) {
+        // The undo writes again: a failure of its own leaves the index out of step too.
+        for (TDbfIndexHook* index : updated) index->ResetIndexWriteError();
+        undoKeys();
+        RaiseWriteError(indexFailed || IndexWriteFailed());
+    }
+    ReleaseChange();
 }
 
 void TDbf::InternalPost() {
     uint8_t* image = ImageOf(ActiveBuffer());
+    ResetWriteErrors();
     CommitBlobStreams(image);
     if (State() == dsEdit) {
-        file_->UnlockRecord(editingRecNo_, image);
-        editingRecNo_ = -1;
+        WriteLockedRecord(image);
     } else {
+        // A failed append is undone by the table file (keys removed, count restored).
         const int n = file_->Insert(image);
         cursor_->SetPhysicalRecNo(n);
     }
@@ -800,10 +883,7 @@ void TDbf::InternalPost() {
 
 void TDbf::InternalCancel() {
     ForgetBlobStreams();
-    if (editingRecNo_ >= 0) {
-        file_->CancelRecord(editingRecNo_);
-        editingRecNo_ = -1;
-    }
+    if (editingRecNo_ >= 0) ReleaseChange();
 }
 
 void TDbf::InternalDelete() {
@@ -812,30 +892,26 @@ void TDbf::InternalDelete() {
     const int n = cursor_->PhysicalRecNo();
     if (n <= 0 || !file_->IsRecordPresent(n)) Error(kRecordNotFound);
     uint8_t* image = ImageOf(ActiveBuffer());
-    editingRecNo_ = n;
-    ForgetBlobStreams();
-    try {
-        file_->LockRecord(n, image);
-    } catch (...) {
-        editingRecNo_ = -1;
-        throw;
-    }
-    const uint8_t flag = image[0];
+    LockForChange(n, image);
+    // On any failure the buffer shows the stored record again and the lock is released.
+    auto restore = [&] {
+        std::copy(oldImage_.begin(), oldImage_.end(), image);
+        ReleaseChange();
+    };
+    ResetWriteErrors();
     image[0] = '*';
     try {
         file_->RecordDeleted(n, image);
+        if (IndexWriteFailed()) RaiseWriteError(true);
+        WriteLockedRecord(image);  // the keys are unchanged: the flag is written, the lock released
+    } catch (const EDbfWriteError& e) {
+        // A primary tag has dropped the key of a record that is still there.
+        const bool keyDropped = HasPrimaryTag();
+        restore();
+        if (keyDropped && std::string_view(e.what()) == kWriteErrorMessage) throw EDbfWriteError(kIndexWriteErrorMessage);
+        throw;
     } catch (...) {
-        image[0] = flag;
-        file_->CancelRecord(n);
-        editingRecNo_ = -1;
+        restore();
         throw;
     }
-    try {
-        file_->UnlockRecord(n, image);  // writes the flag and releases the lock
-    } catch (...) {
-        image[0] = flag;
-        editingRecNo_ = -1;
-        throw;
-    }
-    editingRecNo_ = -1;
 }

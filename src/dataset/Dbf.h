@@ -123,8 +123,9 @@ public:
     bool IsSequenced() const override { return true; }
     // Makes current the first record of the view whose key field holds the value: through the
     // active index when its key expression is the field names, else through an open index over
-    // them, else by walking the table. Not found: nothing changes. A pending edit or insertion
-    // is ended first.
+    // them, else by walking the table. Not found: nothing changes. With an edit or insertion
+    // pending, only whether a record is found is told: the pending record stays current and
+    // is neither posted nor dropped.
     bool Locate(std::string_view keyFields, std::string_view keyValue, TLocateOptions options) override;
     bool BookmarkValid(const TBookmark& bookmark) override;
     TTranslationMode TranslationMode() const { return translationMode_; }
@@ -187,6 +188,14 @@ private:
     void ReleaseBlobStream(TDbfBlobStream& stream, bool writer);
     void CommitBlobStreams(uint8_t* record);
     void ForgetBlobStreams();
+    void LockForChange(int n, uint8_t* image);
+    void ReleaseChange();   // REQUIRES: a record locked by LockForChange
+    void WriteLockedRecord(const uint8_t* image);  // REQUIRES: a record locked by LockForChange
+    bool IndexWriteFailed() const;
+    void ResetWriteErrors();
+    // Resets the write error flags of the table, memo and index files and throws EDbfWriteError.
+    [[noreturn]] void RaiseWriteError(bool indexFailed);
+    bool HasPrimaryTag() const;
     void TranslateMemo(std::string& text, bool toTable) const;
 
     // Configuration
@@ -214,4 +223,5 @@ private:
     int tableCodePage_ = 0;                          // code page of the table's text
     int recordSize_ = 0;                             // record image length
     int editingRecNo_ = -1;                          // record locked by a pending edit
+    std::vector<uint8_t> oldImage_;                  // that record as stored when it was locked
 };

@@ -525,13 +525,28 @@ TEST(DbfLocate, ThroughTheActiveIndexAndByWalkingTheTable) {
     EXPECT_FALSE(d.dbf.Locate("EXAMEN;ORIGINE", "Fer", typed));  // one value for two fields
     EXPECT_EQ(MessageOf([&] { d.dbf.Locate("NOPE", "x", 0); }), Ansi("Dbf1: Champ 'NOPE' non trouvé"));
 
-    // A pending edit ends before the search.
+    // A pending edit or insertion stays as it is: the search only tells whether a record is
+    // found; the pending record stays current with its values.
     d.dbf.Edit();
     d.dbf.FieldByName("HOMMES1").SetAsString("1-2");
     EXPECT_TRUE(d.dbf.Locate("EXAMEN", "Zinc", typed));
-    EXPECT_EQ(d.dbf.State(), dsBrowse);
+    EXPECT_FALSE(d.dbf.Locate("EXAMEN", "ZZZ", typed));
+    EXPECT_EQ(d.dbf.State(), dsEdit);
+    EXPECT_EQ(d.Examen(), "Calcium");
+    EXPECT_EQ(d.dbf.FieldByName("HOMMES1").AsString(), "1-2");
+    d.dbf.Post();
+    d.dbf.Locate("EXAMEN", "Zinc", typed);
     d.dbf.Locate("EXAMEN", "Calcium", typed);
     EXPECT_EQ(d.dbf.FieldByName("HOMMES1").AsString(), "1-2");
+    const int count = d.dbf.DbfFile()->RecordCount();
+    d.dbf.Insert();
+    d.dbf.FieldByName("EXAMEN").SetAsString("Nouveau");
+    EXPECT_TRUE(d.dbf.Locate("EXAMEN", "Fer", typed));
+    EXPECT_TRUE(d.dbf.Locate("ORIGINE", "Biochimie", 0));  // the walk too leaves it
+    EXPECT_EQ(d.dbf.State(), dsInsert);
+    EXPECT_EQ(d.Examen(), "Nouveau");
+    d.dbf.Cancel();
+    EXPECT_EQ(d.dbf.DbfFile()->RecordCount(), count);
     d.dbf.Close();
     EXPECT_FALSE(d.dbf.Locate("EXAMEN", "Fer", typed));
 }
