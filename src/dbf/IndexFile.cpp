@@ -292,10 +292,11 @@ void TIndexTag::CheckProgress(bool forward) {
 }
 
 void TIndexTag::CheckWalkLimit() {
-    // Every entry and empty page a sound walk passes lies on a page of the file; pages are
-    // measured again (another program may have added some) before the walk is given up.
-    const int64_t pages = file_.RecordCount() / 2 + 32;
-    walkLimit_ = 2 * pages * keysPerPage_ + 64;
+    // Every entry and empty leaf a sound walk in one direction passes fills a slot of a leaf
+    // of the file, once; pages are measured again (another program may have added some) before
+    // the walk is given up. A few pages of margin for those not written yet.
+    const int64_t pages = file_.RecordCount() / 2 + 8;
+    walkLimit_ = pages * keysPerPage_ + 64;
     if (walkSteps_ > walkLimit_)
         file_.Damaged("a walk of tag " + MessageName() + " passes more entries than the pages of the file hold");
 }
