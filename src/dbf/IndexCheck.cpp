@@ -8,6 +8,7 @@
 #include "dbf/DbfFile.h"
 #include "dbf/IndexFile.h"
 #include "dbf/Mdx4Tag.h"
+#include "platform/text/CodePage.h"
 
 namespace {
 
@@ -25,7 +26,8 @@ struct TWalk {
     void Fault(const std::string& what) {
         broken = true;
         std::string line = "tag " + tag.Name() + ": " + what;
-        if (!faults) throw EDbfError("Index file " + file.FileName + " damaged: " + line + ".");
+        if (!faults)
+            throw EDbfError("Index file " + kavelor::text::FileNameToAnsi(file.FileName) + " damaged: " + line + ".");
         faults->push_back(line);
     }
 
