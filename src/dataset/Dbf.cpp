@@ -822,12 +822,20 @@ void TDbf::RaiseWriteError(bool indexFailed) {
     throw EDbfWriteError(indexFailed ? kIndexWriteErrorMessage : kWriteErrorMessage);
 }
 
-bool TDbf::HasPrimaryTag() const {
-    for (TDbfIndexHook* hook : file_->IndexFiles())
-        if (auto* index = dynamic_cast<TIndexFile*>(hook))
-            for (const std::string& name : index->TagNames())
-                if (const TIndexTag* tag = index->FindTag(name); tag && tag->IsPrimary()) return true;
-    return false;
+// Puts record n's keys back from its old image after a failed write. Where the write failed is
+// not known (a removal of the old key may not have reached the file while the new key did), so
+// the keys of both images are removed, which removes nothing that is not there, and the old
+// keys are added once.
+void TDbf::RestoreKeys(int n, const std::vector<TDbfIndexHook*>& indexes, const uint8_t* image, const uint8_t* old) {
+    for (auto it = indexes.rbegin(); it != indexes.rend(); ++it) {
+        try {
+            (*it)->Delete(n, image);
+            (*it)->Delete(n, old);
+            (*it)->Insert(n, old);
+        } catch (...) {
+            // A damaged index: the write error is raised all the same and the check tells.
+        }
+    }
 }
 
 // Stores the locked record's new image: its keys move in every index, then the record is
@@ -838,19 +846,11 @@ void TDbf::WriteLockedRecord(const uint8_t* image) {
     const int n = editingRecNo_;
     const uint8_t* old = static_cast<int>(oldImage_.size()) == recordSize_ ? oldImage_.data() : image;
     std::vector<TDbfIndexHook*> updated;
-    auto undoKeys = [&] {
-        for (auto it = updated.rbegin(); it != updated.rend(); ++it) {
-            try {
-                (*it)->Update(n, image, old);
-            } catch (...) {
-                // A damaged index: its error flag or the check tells; the write error is raised.
-            }
-        }
-    };
+    auto undoKeys = [&] { RestoreKeys(n, updated, image, old); };
     try {
         for (TDbfIndexHook* index : file_->IndexFiles()) {
-            index->Update(n, old, image);
             updated.push_back(index);
+            index->Update(n, old, image);
         }
     } catch (...) {
         undoKeys();
@@ -901,15 +901,13 @@ void TDbf::InternalDelete() {
     ResetWriteErrors();
     image[0] = '*';
     try {
+        // Primary tags drop the key; a failure puts it back.
         file_->RecordDeleted(n, image);
-        if (IndexWriteFailed()) RaiseWriteError(true);
+        if (IndexWriteFailed()) {
+            RestoreKeys(n, file_->IndexFiles(), image, oldImage_.data());
+            RaiseWriteError(true);
+        }
         WriteLockedRecord(image);  // the keys are unchanged: the flag is written, the lock released
-    } catch (const EDbfWriteError& e) {
-        // A primary tag has dropped the key of a record that is still there.
-        const bool keyDropped = HasPrimaryTag();
-        restore();
-        if (keyDropped && std::string_view(e.what()) == kWriteErrorMessage) throw EDbfWriteError(kIndexWriteErrorMessage);
-        throw;
     } catch (...) {
         restore();
         throw;

@@ -195,7 +195,7 @@ private:
     void ResetWriteErrors();
     // Resets the write error flags of the table, memo and index files and throws EDbfWriteError.
     [[noreturn]] void RaiseWriteError(bool indexFailed);
-    bool HasPrimaryTag() const;
+    void RestoreKeys(int n, const std::vector<TDbfIndexHook*>& indexes, const uint8_t* image, const uint8_t* old);
     void TranslateMemo(std::string& text, bool toTable) const;
 
     // Configuration
