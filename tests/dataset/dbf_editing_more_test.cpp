@@ -31,7 +31,9 @@ std::vector<Row> Rows() {
 
 // Dbf1's configuration over the table, the Category Hématologie selected.
 struct Dbf1 : Dataset {
-    explicit Dbf1(const kavelor::test::TempDir& dir, const std::string& name = "Dbf1") : Dataset(dir, name) {
+    explicit Dbf1(const kavelor::test::TempDir& dir, const std::string& name = "Dbf1", bool exclusive = false)
+        : Dataset(dir, name) {
+        dbf.SetExclusive(exclusive);
         dbf.IndexDefs().Add("EXAMEN", "EXAMEN", ixExpression);
         dbf.SetIndexName("EXAMEN");
         dbf.Open();
@@ -93,10 +95,14 @@ TEST(DbfWriteFailure, EveryWriteOfAPostOrDeleteThatStoresNothingIsReportedAndUnd
     struct Case {
         const char* name;
         Kind kind;
+        bool exclusive;  // the files' pages stay in memory between writes
     };
-    const Case cases[] = {{"edit: key and memo changed", Kind::Edit},
-                          {"insert with a memo", Kind::Insert},
-                          {"delete", Kind::Delete}};
+    const Case cases[] = {{"edit: key and memo changed", Kind::Edit, false},
+                          {"insert with a memo", Kind::Insert, false},
+                          {"delete", Kind::Delete, false},
+                          {"exclusive edit", Kind::Edit, true},
+                          {"exclusive insert", Kind::Insert, true},
+                          {"exclusive delete", Kind::Delete, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> messages;  // the failure of the n-th write, from 1
@@ -104,7 +110,7 @@ TEST(DbfWriteFailure, EveryWriteOfAPostOrDeleteThatStoresNothingIsReportedAndUnd
             SCOPED_TRACE(n);
             kavelor::test::TempDir dir;
             dbftest::CreateReferenceTable(dir.file("Kavelor.dbf"), Rows());
-            Dbf1 d(dir);
+            Dbf1 d(dir, "Dbf1", c.exclusive);
             ASSERT_TRUE(d.dbf.Locate("EXAMEN", "Fer", loCaseInsensitive | loPartialKey));
             if (c.kind == Kind::Edit) {
                 d.dbf.Edit();
@@ -129,24 +135,25 @@ TEST(DbfWriteFailure, EveryWriteOfAPostOrDeleteThatStoresNothingIsReportedAndUnd
             EXPECT_EQ(d.IndexFaults(), Names{});
 
             // Another handle sees the stored table; the failed edit still holds its lock.
-            Dbf1 other(dir, "Dbf2");
-            EXPECT_EQ(other.Walk(), (Names{"Calcium", "Fer", "Ferritine", "Zinc"}));
-            ASSERT_TRUE(other.dbf.Locate("EXAMEN", "Fer", loCaseInsensitive | loPartialKey));
-            EXPECT_EQ(other.Remarques(), Ansi("sérique"));
-            const std::string otherEdit = MessageOf([&] { other.dbf.Edit(); });
-            other.dbf.Cancel();
+            if (!c.exclusive) {
+                Dbf1 other(dir, "Dbf2");
+                EXPECT_EQ(other.Walk(), (Names{"Calcium", "Fer", "Ferritine", "Zinc"}));
+                ASSERT_TRUE(other.dbf.Locate("EXAMEN", "Fer", loCaseInsensitive | loPartialKey));
+                EXPECT_EQ(other.Remarques(), Ansi("sérique"));
+                const std::string otherEdit = MessageOf([&] { other.dbf.Edit(); });
+                EXPECT_EQ(otherEdit, c.kind == Kind::Edit ? "Record locked." : "no error");
+            }
 
             if (c.kind == Kind::Delete) {
-                EXPECT_EQ(otherEdit, "no error");  // the lock is released
                 EXPECT_EQ(d.dbf.State(), dsBrowse);
                 EXPECT_EQ(d.Examen(), "Fer");
                 EXPECT_FALSE(d.dbf.IsDeleted());
                 d.dbf.Delete();
                 EXPECT_EQ(d.Examen(), "Ferritine");
                 EXPECT_EQ(d.Walk(), (Names{"Calcium", "Ferritine", "Zinc"}));
+                EXPECT_EQ(d.IndexFaults(), Names{});
             } else {
                 const bool edit = c.kind == Kind::Edit;
-                EXPECT_EQ(otherEdit, edit ? "Record locked." : "no error");
                 EXPECT_EQ(d.dbf.State(), edit ? dsEdit : dsInsert);
                 EXPECT_EQ(d.Examen(), edit ? "Magnesium" : "Cuivre");
                 EXPECT_EQ(d.Remarques(), "nouvelle remarque");
@@ -155,23 +162,27 @@ TEST(DbfWriteFailure, EveryWriteOfAPostOrDeleteThatStoresNothingIsReportedAndUnd
                 EXPECT_EQ(d.Examen(), edit ? "Magnesium" : "Cuivre");
                 EXPECT_EQ(d.Walk(), edit ? (Names{"Calcium", "Ferritine", "Magnesium", "Zinc"})
                                          : (Names{"Calcium", "Cuivre", "Fer", "Ferritine", "Zinc"}));
+                EXPECT_EQ(d.IndexFaults(), Names{});
+                d.dbf.Close();
                 // A memo appended by another program afterwards takes blocks of its own.
+                Dbf1 other(dir, "Dbf2");
                 other.dbf.Insert();
                 other.dbf.FieldByName("EXAMEN").SetAsString("Plomb");
                 other.dbf.FieldByName("ORIGINE").SetAsString(kHema);
                 other.dbf.FieldByName("REMARQUES").SetAsString("autre programme");
                 other.dbf.Post();
+                EXPECT_EQ(other.IndexFaults(), Names{});
                 if (edit)
                     ExpectMemosApart(dir, {{"Zinc", "oligo"}, {"Magnesium", "nouvelle remarque"}, {"Plomb", "autre programme"}});
                 else
                     ExpectMemosApart(dir, {{"Zinc", "oligo"}, {"Fer", Ansi("sérique")}, {"Cuivre", "nouvelle remarque"},
                                            {"Plomb", "autre programme"}});
             }
-            EXPECT_EQ(d.IndexFaults(), Names{});
         }
         ASSERT_FALSE(messages.empty());
-        // The memo's block, then its header, come first; the record itself is written last.
-        if (c.kind != Kind::Delete) {
+        // The memo's block, then its header, come first; the record itself is written last. In
+        // exclusive access the memo header and the index pages wait in memory until the close.
+        if (c.kind != Kind::Delete && !c.exclusive) {
             ASSERT_GE(messages.size(), 4u);
             EXPECT_EQ(messages[0], "write error: " + kPlainWriteError);
             EXPECT_EQ(messages[1], "write error: " + kPlainWriteError);
