@@ -332,6 +332,7 @@ void TDbf::InternalClose() {
     parser_.reset();
     cursor_.reset();
     editingRecNo_ = -1;
+    oldImage_.clear();
     std::unique_ptr<TDbfFile> file = std::move(file_);
     if (file) file->Close();
 }
@@ -846,23 +847,34 @@ void TDbf::WriteLockedRecord(const uint8_t* image) {
     const int n = editingRecNo_;
     const uint8_t* old = static_cast<int>(oldImage_.size()) == recordSize_ ? oldImage_.data() : image;
     std::vector<TDbfIndexHook*> updated;
-    auto undoKeys = [&] { RestoreKeys(n, updated, image, old); };
     try {
         for (TDbfIndexHook* index : file_->IndexFiles()) {
             updated.push_back(index);
             index->Update(n, old, image);
         }
     } catch (...) {
-        undoKeys();
+        RestoreKeys(n, updated, image, old);
         ResetWriteErrors();
         throw;
     }
-    bool indexFailed = IndexWriteFailed();
+    const bool indexFailed = IndexWriteFailed();
     if (!indexFailed) file_->WriteRecord(n, image);
     if (indexFailed || file_->WriteError()) {
         // The undo writes again: a failure of its own leaves the index out of step too.
         for (TDbfIndexHook* index : updated) index->ResetIndexWriteError();
-        undoKeys();
+        if (indexFailed) {
+            RestoreKeys(n, updated, image, old);
+        } else {
+            // Every index holds the new keys: moving them back is exact, and keys that did not
+            // change keep their place among equal keys.
+            for (auto it = updated.rbegin(); it != updated.rend(); ++it) {
+                try {
+                    (*it)->Update(n, image, old);
+                } catch (...) {
+                    // A damaged index: the write error is raised all the same and the check tells.
+                }
+            }
+        }
         RaiseWriteError(indexFailed || IndexWriteFailed());
     }
     ReleaseChange();
@@ -901,13 +913,15 @@ void TDbf::InternalDelete() {
     ResetWriteErrors();
     image[0] = '*';
     try {
-        // Primary tags drop the key; a failure puts it back.
         file_->RecordDeleted(n, image);
-        if (IndexWriteFailed()) {
-            RestoreKeys(n, file_->IndexFiles(), image, oldImage_.data());
-            RaiseWriteError(true);
-        }
+        if (IndexWriteFailed()) RaiseWriteError(true);
         WriteLockedRecord(image);  // the keys are unchanged: the flag is written, the lock released
+    } catch (const EDbfWriteError&) {
+        // Primary tags dropped the key of the record, which stays: it goes back.
+        RestoreKeys(n, file_->IndexFiles(), image, oldImage_.data());
+        for (TDbfIndexHook* index : file_->IndexFiles()) index->ResetIndexWriteError();
+        restore();
+        throw;
     } catch (...) {
         restore();
         throw;
