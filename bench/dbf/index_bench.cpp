@@ -103,7 +103,6 @@ void BM_RebuildTag(benchmark::State& state) {
     auto before = o.index->IoStats();
     for (auto _ : state) o.index->RebuildTag();
     Report(state, before, o.index->IoStats(), double(state.iterations()));
-    state.counters["depth"] = 0;
     int depth = 0;
     for (TMdxPage* p = o.index->SelectedTag()->Root(); p; p = p->IsLeaf() ? nullptr : p->Lower()) ++depth;
     state.counters["depth"] = depth;
@@ -111,9 +110,11 @@ void BM_RebuildTag(benchmark::State& state) {
 }
 BENCHMARK(BM_RebuildTag)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-void BM_WalkTagShared(benchmark::State& state) {
+// A walk of the whole tag. Shared access re-reads the tag header and the path at every step;
+// exclusive access reads a page only when the walk crosses a page boundary.
+void WalkTag(benchmark::State& state, TPagedFileMode mode) {
     int n = static_cast<int>(state.range(0));
-    Opened o(Table(n), pfReadWriteOpen);
+    Opened o(Table(n), mode);
     auto before = o.index->IoStats();
     int64_t steps = 0;
     for (auto _ : state) {
@@ -123,21 +124,11 @@ void BM_WalkTagShared(benchmark::State& state) {
     Report(state, before, o.index->IoStats(), double(steps));   // per step
     state.SetItemsProcessed(steps);
 }
+
+void BM_WalkTagShared(benchmark::State& state) { WalkTag(state, pfReadWriteOpen); }
 BENCHMARK(BM_WalkTagShared)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The same walk in exclusive access: pages are read only when the walk crosses a page boundary.
-void BM_WalkTagExclusive(benchmark::State& state) {
-    int n = static_cast<int>(state.range(0));
-    Opened o(Table(n), pfExclusiveOpen);
-    auto before = o.index->IoStats();
-    int64_t steps = 0;
-    for (auto _ : state) {
-        o.index->First();
-        while (o.index->Next()) ++steps;
-    }
-    Report(state, before, o.index->IoStats(), double(steps));   // per step
-    state.SetItemsProcessed(steps);
-}
+void BM_WalkTagExclusive(benchmark::State& state) { WalkTag(state, pfExclusiveOpen); }
 BENCHMARK(BM_WalkTagExclusive)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_SearchKeyShared(benchmark::State& state) {

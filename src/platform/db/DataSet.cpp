@@ -364,37 +364,32 @@ void TDataSet::RemoveDataSource(TDataSource* source) {
 
 // --- Navigation
 
-void TDataSet::First() {
-    CheckBrowseMode();
-    DoEvent(BeforeScroll);
-    ClearBuffers();
-    try {
-        InternalFirst();
-        GetNextRecords();
-    } catch (...) {
-        bof_ = true;
-        DataEvent(deDataSetChange);
-        throw;
-    }
-    bof_ = true;
-    DataEvent(deDataSetChange);
-    DoEvent(AfterScroll);
-}
+void TDataSet::First() { FillFromEnd(true); }
 
-void TDataSet::Last() {
+void TDataSet::Last() { FillFromEnd(false); }
+
+void TDataSet::FillFromEnd(bool first) {
     CheckBrowseMode();
     DoEvent(BeforeScroll);
     ClearBuffers();
-    try {
-        InternalLast();
-        GetPriorRecords();
-    } catch (...) {
-        eof_ = true;
+    // BOF after First, EOF after Last, and the controls told, also when the fetch fails.
+    auto finish = [&] {
+        (first ? bof_ : eof_) = true;
         DataEvent(deDataSetChange);
+    };
+    try {
+        if (first) {
+            InternalFirst();
+            GetNextRecords();
+        } else {
+            InternalLast();
+            GetPriorRecords();
+        }
+    } catch (...) {
+        finish();
         throw;
     }
-    eof_ = true;
-    DataEvent(deDataSetChange);
+    finish();
     DoEvent(AfterScroll);
 }
 

@@ -315,6 +315,7 @@ private:
     bool GetPriorRecord();
     int GetNextRecords();
     int GetPriorRecords();
+    void FillFromEnd(bool first);    // First (true) or Last: the window filled from that end
     void InitRecord(TRecordBuffer buffer);
     void CheckCanModify() const;
     void CloseCursor();
