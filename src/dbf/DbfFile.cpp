@@ -1,4 +1,5 @@
 #include "dbf/DbfFile.h"
+#include "dbf/Bytes.h"
 
 #include <algorithm>
 #include <charconv>
@@ -49,25 +50,6 @@ const TLanguageDriver kLanguageDrivers[] = {
     {0x9C, 850, 0x0405},     {0xC8, 1250, 0x0405},   {0xC9, 1251, 0x0419},  {0xCA, 1254, 0x041F},
     {0xCB, 1253, 0x0408},
 };
-
-uint16_t GetU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t GetU32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-void PutU16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-void PutU32(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
-
-bool IsCreatingMode(TPagedFileMode m) {
-    return m == pfMemoryCreate || m == pfExclusiveCreate || m == pfReadWriteCreate;
-}
 
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
@@ -257,7 +239,7 @@ std::string TDbfFile::MemoFileName() const {
 std::string TDbfFile::IndexFileName() const { return SiblingFileName(".mdx"); }
 
 uint32_t TDbfFile::HeaderRecordCount() const {
-    return HeaderSize() >= kFileHeaderLength ? GetU32(Header() + 4) : 0;
+    return HeaderSize() >= kFileHeaderLength ? GetLE32(Header() + 4) : 0;
 }
 
 void TDbfFile::Open() {
@@ -291,12 +273,12 @@ void TDbfFile::Open() {
         if (version_ == TXBaseVersion::xBaseVII)
             throw EDbfError("dBase level 7 tables are not supported: \"" + kavelor::text::FileNameToAnsi(FileName) + "\".");
 
-        const int recordLength = GetU16(Header() + 10);
-        const int headerLength = GetU16(Header() + 8);
+        const int recordLength = GetLE16(Header() + 10);
+        const int headerLength = GetLE16(Header() + 8);
         if (recordLength == 0 || headerLength == 0) {
-            PutU16(Header() + 8, 0);
-            PutU16(Header() + 10, 0);
-            PutU32(Header() + 4, 0);
+            PutLE16(Header() + 8, 0);
+            PutLE16(Header() + 10, 0);
+            PutLE32(Header() + 4, 0);
             SetRecordSize(0);
             forceClose_ = true;
             return;
@@ -309,7 +291,7 @@ void TDbfFile::Open() {
         bool changed = false;
         const int count = RecordCount();
         if (static_cast<uint32_t>(count) != HeaderRecordCount()) {
-            PutU32(Header() + 4, static_cast<uint32_t>(count));
+            PutLE32(Header() + 4, static_cast<uint32_t>(count));
             changed = true;
         }
 
@@ -488,7 +470,7 @@ void TDbfFile::WriteTableHeader() {
         const uint32_t onDisk = std::min<uint32_t>(HeaderRecordCount(), INT_MAX);
         const int count = SharedRecordCount(static_cast<int>(onDisk));
         std::copy(mine.begin(), mine.end(), Header());
-        PutU32(Header() + 4, static_cast<uint32_t>(count));
+        PutLE32(Header() + 4, static_cast<uint32_t>(count));
     }
     WriteHeaderAndMark();
     if (shared) UnlockPage(0);
@@ -577,8 +559,8 @@ void TDbfFile::FinishCreate(const TDbfFieldDefs& fields, int memoBlockLength) {
     std::memset(hd, 0, static_cast<size_t>(headerLength));
     hd[0] = 0x03;
     if (hasMemo) hd[0] |= version_ == TXBaseVersion::xBaseIII ? 0x80 : 0x88;
-    PutU16(hd + 8, static_cast<uint16_t>(headerLength));
-    PutU16(hd + 10, static_cast<uint16_t>(offset));
+    PutLE16(hd + 8, static_cast<uint16_t>(headerLength));
+    PutLE16(hd + 10, static_cast<uint16_t>(offset));
     hd[29] = langId;
     for (int i = 0; i < n; ++i) {
         uint8_t* d = hd + kDescriptorLength * (i + 1);
@@ -821,7 +803,7 @@ int TDbfFile::Insert(const uint8_t* record) {
     // appended since. An exclusive table's copy is the file's.
     LockPage(0, true);
     if (NeedLocks()) ReadHeader();
-    PutU32(Header() + 4, HeaderRecordCount() + 1);
+    PutLE32(Header() + 4, HeaderRecordCount() + 1);
     StampHeaderDate();
     WriteHeader();
     const bool countWritten = !WriteError();
@@ -843,7 +825,7 @@ int TDbfFile::Insert(const uint8_t* record) {
     if (countWritten) {
         if (NeedLocks()) ReadHeader();
         uint32_t c = HeaderRecordCount();
-        if (c > 0) PutU32(Header() + 4, c - 1);
+        if (c > 0) PutLE32(Header() + 4, c - 1);
         WriteHeaderAndMark();
     }
     UnlockPage(0);

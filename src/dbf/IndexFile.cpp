@@ -21,10 +21,6 @@ constexpr int kHeaderLength = 2048;
 constexpr int kBlockLength = 512;
 constexpr uint32_t kFirstPage = 4;   // blocks 0-3 are the file header
 
-bool IsCreatingMode(TPagedFileMode m) {
-    return m == pfMemoryCreate || m == pfExclusiveCreate || m == pfReadWriteCreate;
-}
-
 std::string Upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;

@@ -38,6 +38,8 @@
 #include <cstdint>
 #include <string>
 
+#include "dbf/Bytes.h"
+
 inline constexpr int kMdxTagEntryLength = 32;
 inline constexpr int kMdxMaxTags = 47;
 inline constexpr int kMdxTagNameLength = 10;
@@ -47,11 +49,6 @@ inline constexpr uint8_t kKeyDescending = 0x08;
 inline constexpr uint8_t kKeyCharacter = 0x10;
 inline constexpr uint8_t kKeyPrimary = 0x20;
 inline constexpr uint8_t kKeyUnique = 0x40;
-
-uint32_t GetLE32(const uint8_t* p);
-uint16_t GetLE16(const uint8_t* p);
-void PutLE32(uint8_t* p, uint32_t v);
-void PutLE16(uint8_t* p, uint16_t v);
 
 // A view of one tag table entry in the file header buffer.
 class TMdx4Tag {

@@ -1,4 +1,5 @@
 #include "dbf/MemoFile.h"
+#include "dbf/Bytes.h"
 
 #include <algorithm>
 #include <climits>
@@ -16,20 +17,6 @@ constexpr int kBlockHeaderLength = 8;                            // mark + lengt
 constexpr uint8_t kTerminator = 0x1A;
 // A level-4 block must hold its 8-byte block header and some text.
 constexpr int kMinBlockLength = kBlockHeaderLength + 1;
-
-uint32_t GetU32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-void PutU32(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
-
-bool IsCreatingMode(TPagedFileMode m) {
-    return m == pfMemoryCreate || m == pfExclusiveCreate || m == pfReadWriteCreate;
-}
 
 }  // namespace
 
@@ -60,7 +47,7 @@ void TDbaseMemoFile::Open() {
             int length = level_ == 3 ? kLevel3BlockLength : createBlockLength_;
             if (length < kMinBlockLength || length > 0xFFFF) length = kLevel3BlockLength;
             // The header occupies the first blocks when they are shorter than it.
-            PutU32(Header(), length <= kHeaderLength ? uint32_t(kHeaderLength / length) : 1u);
+            PutLE32(Header(), length <= kHeaderLength ? uint32_t(kHeaderLength / length) : 1u);
             Header()[20] = uint8_t(length);
             Header()[21] = uint8_t(length >> 8);
             WriteHeader();
@@ -96,10 +83,10 @@ void TDbaseMemoFile::Close() {
     CloseFile();
 }
 
-int64_t TDbaseMemoFile::NextFreeBlock() const { return HeaderSize() >= 4 ? GetU32(Header()) : 0; }
+int64_t TDbaseMemoFile::NextFreeBlock() const { return HeaderSize() >= 4 ? GetLE32(Header()) : 0; }
 
 void TDbaseMemoFile::SetNextFreeBlock(int64_t block) {
-    if (HeaderSize() >= 4) PutU32(Header(), static_cast<uint32_t>(block));
+    if (HeaderSize() >= 4) PutLE32(Header(), static_cast<uint32_t>(block));
 }
 
 bool TDbaseMemoFile::ReadBlock(int64_t block) {
@@ -111,7 +98,7 @@ bool TDbaseMemoFile::ReadBlock(int64_t block) {
 int64_t TDbaseMemoFile::MemoSize(int64_t block) {
     if (!open_ || !ReadBlock(block)) return -1;
     if (std::memcmp(buffer_.data(), kBlockMark, 4) != 0) return -1;
-    return static_cast<int64_t>(GetU32(buffer_.data() + 4)) - kBlockHeaderLength;
+    return static_cast<int64_t>(GetLE32(buffer_.data() + 4)) - kBlockHeaderLength;
 }
 
 void TDbaseMemoFile::ReadMemo(int64_t block, std::string& text) {
@@ -126,7 +113,7 @@ void TDbaseMemoFile::ReadMemo(int64_t block, std::string& text) {
 
 void TDbaseMemoFile::ReadLevel4(int64_t block, std::string& text) {
     const int64_t bl = RecordSize();
-    int64_t size = static_cast<int64_t>(GetU32(buffer_.data() + 4)) - kBlockHeaderLength;
+    int64_t size = static_cast<int64_t>(GetLE32(buffer_.data() + 4)) - kBlockHeaderLength;
     if (size <= 0) return;
     int64_t inFirst = std::min<int64_t>(size, bl - kBlockHeaderLength);
     if (size > inFirst) {
@@ -215,7 +202,7 @@ void TDbaseMemoFile::WriteMemo(int64_t& block, int64_t oldSize, std::string_view
     buffer_[bl] = buffer_[bl + 1] = 0;
     if (level_ == 4) {
         std::memcpy(buffer_.data(), kBlockMark, 4);
-        PutU32(buffer_.data() + 4, static_cast<uint32_t>(size + kBlockHeaderLength));
+        PutLE32(buffer_.data() + 4, static_cast<uint32_t>(size + kBlockHeaderLength));
     }
     size_t pos = 0;
     int64_t start = headerLength;

@@ -19,10 +19,6 @@ constexpr int64_t kVirtualLockBase = 0xEFFFFFFELL;
 // Messages are the program's ANSI text; file names come from the system.
 std::string AnsiName(const std::string& fileName) { return kavelor::text::FileNameToAnsi(fileName); }
 
-bool IsCreating(TPagedFileMode m) {
-    return m == pfMemoryCreate || m == pfExclusiveCreate || m == pfReadWriteCreate;
-}
-
 }  // namespace
 
 TPagedFile::~TPagedFile() {
@@ -47,7 +43,7 @@ void TPagedFile::OpenFile() {
                 if (Mode == pfExclusiveOpen) Mode = pfExclusiveCreate;
                 if (Mode == pfReadWriteOpen || Mode == pfReadOnly) Mode = pfReadWriteCreate;
             }
-            if (!IsCreating(Mode)) {
+            if (!IsCreatingMode(Mode)) {
                 Mode = modeAtOpen_;
                 throw EFileNotFound("Open: file not found: \"" + AnsiName(FileName) + "\".");
             }
@@ -55,13 +51,13 @@ void TPagedFile::OpenFile() {
         Access access = (Mode == pfNone || Mode == pfReadOnly) ? Access::Read : Access::ReadWrite;
         Share share = (Mode == pfExclusiveCreate || Mode == pfExclusiveOpen) ? Share::DenyWrite
                                                                               : Share::DenyNone;
-        if (!file_.Open(FileName, access, share, IsCreating(Mode))) {
+        if (!file_.Open(FileName, access, share, IsCreatingMode(Mode))) {
             Mode = modeAtOpen_;
             if (file_.SharingViolation())
                 throw EDbfError("Open: file \"" + AnsiName(FileName) + "\" is in use by another program.");
             throw EDbfError("Open: cannot open \"" + AnsiName(FileName) + "\": " + file_.LastError() + ".");
         }
-        if (IsCreating(Mode) && !file_.Resize(0)) {
+        if (IsCreatingMode(Mode) && !file_.Resize(0)) {
             std::string reason = file_.LastError();
             file_.Close();
             Mode = modeAtOpen_;

@@ -20,6 +20,11 @@ enum TPagedFileMode : int {
     pfReadOnly = 7,
 };
 
+// The modes that make the file (1, 3, 5).
+inline bool IsCreatingMode(TPagedFileMode m) {
+    return m == pfMemoryCreate || m == pfExclusiveCreate || m == pfReadWriteCreate;
+}
+
 class TPagedFile {
 public:
     TPagedFile() = default;
