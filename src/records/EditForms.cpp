@@ -1,7 +1,6 @@
 #include "records/EditForms.h"
 
 #include <QPushButton>
-#include <QTimer>
 
 #include "platform/db/DataSource.h"
 #include "platform/ui/DBControls.h"
@@ -42,9 +41,7 @@ void TForm1::FormActivate() {
         DataSet()->Insert();
         DataSet()->Edit();
     }, this);
-    kavelor::ui::TDBEdit* examen = ActiveExamen();
-    examen->setFocus();
-    QTimer::singleShot(0, examen, [examen] { examen->setFocus(); });
+    FocusExamen();
 }
 
 void TForm1::Button1Click() {
@@ -98,9 +95,7 @@ void TForm6::showEvent(QShowEvent* event) {
 
 void TForm6::FormActivate() {
     RunGuarded([this] { DataSet()->Edit(); }, this);
-    kavelor::ui::TDBEdit* examen = ActiveExamen();
-    examen->setFocus();
-    QTimer::singleShot(0, examen, [examen] { examen->setFocus(); });
+    FocusExamen();
 }
 
 void TForm6::Button1Click() {

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "platform/ui/AnsiText.h"
 #include "platform/ui/DBControls.h"
@@ -125,3 +126,9 @@ void TRecordDialog::ShowModal() {
 }
 
 TDBEdit* TRecordDialog::ActiveExamen() const { return Pages[PageControl1->currentIndex() == 1 ? 1 : 0].examen; }
+
+void TRecordDialog::FocusExamen() {
+    TDBEdit* examen = ActiveExamen();
+    examen->setFocus();
+    QTimer::singleShot(0, examen, [examen] { examen->setFocus(); });
+}

@@ -54,4 +54,6 @@ protected:
 
     // The EXAMEN field of the page active in the dialog.
     kavelor::ui::TDBEdit* ActiveExamen() const;
+    // Gives it the focus, now and once the window system has activated the dialog.
+    void FocusExamen();
 };
