@@ -5,10 +5,12 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <cstdio>
 #include <exception>
 #include <string_view>
 
 #include "app/MainForm.h"
+#include "platform/os/Paths.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Pictures.h"
@@ -16,9 +18,13 @@
 #include "records/SearchForm.h"
 #include "records/ViewForm.h"
 
-TKavelorApplication::TKavelorApplication() {
+TKavelorApplication::TKavelorApplication(const std::string& shippedTableFolder) {
     QApplication::setApplicationName(QString::fromLatin1(kavelor::ui::kApplicationTitle));
     QApplication::setWindowIcon(kavelor::ui::Picture(kavelor::ui::PictureId::Application));
+    // A table that could not be placed leaves the data folder without one: the open then says so.
+    std::string error;
+    if (!kavelor::os::PlaceShippedTable(shippedTableFolder, kavelor::os::DataFolder(), error))
+        std::fprintf(stderr, "kavelor: the shipped table could not be copied: %s\n", error.c_str());
     form3_ = std::make_unique<TForm3>();
     form1_ = new TForm1(form3_.get(), &form3_->DataSource1);
     form6_ = new TForm6(form3_.get(), &form3_->DataSource1);
@@ -51,7 +57,27 @@ public:
 }  // namespace
 
 int RunKavelor(int argc, char** argv) {
+    // The two questions a program answers without opening a window.
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view option = argv[i];
+        if (option == "--version") {
+            std::printf("kavelor %s\n", KAVELOR_VERSION);
+            return 0;
+        }
+        if (option == "--help" || option == "-h") {
+            std::printf("Utilisation : kavelor [OPTION]\n"
+                        "KAVELOR : les valeurs normales des examens de laboratoire médical.\n"
+                        "La table est Kavelor.dbf dans le dossier des données ($HOME/Kavelor/) ; au premier\n"
+                        "démarrage, la table de référence livrée avec le programme y est copiée.\n"
+                        "  -h, --help     affiche cette aide\n"
+                        "      --version  affiche la version\n");
+            return 0;
+        }
+    }
     TKavelorQApplication application(argc, argv);
+    // The desktop entry the window belongs to, so that the desktop shows the program's icon and
+    // groups its windows under it (its StartupWMClass is the program's name, as Qt sets it).
+    QGuiApplication::setDesktopFileName(QStringLiteral("kavelor"));
     // The window system's own texts (standard buttons, the folder dialog, edit menus) in French.
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -59,7 +85,7 @@ int RunKavelor(int argc, char** argv) {
         QApplication::installTranslator(&qtTexts);
     kavelor::ui::InstallFontSubstitutions();
     QApplication::setFont(kavelor::ui::DefaultWindowFont());
-    TKavelorApplication windows;
+    TKavelorApplication windows(kavelor::os::ShippedTableFolder());
     windows.Form3()->show();
     return application.exec();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The program's windows, created once at start-up in a fixed order and kept until the end.
 #include <memory>
+#include <string>
 
 class TForm1;
 class TForm3;
@@ -10,10 +11,12 @@ class TForm10;
 
 class TKavelorApplication {
 public:
-    // Sets the application title and creates every window in the start-up order: the main window
-    // first (its creation opens the table), then the record dialogs and the search dialog.
+    // Sets the application title, places the shipped table from `shippedTableFolder` into the
+    // data folder when the data folder holds no table (empty: nothing is placed), and creates every
+    // window in the start-up order: the main window first (its creation opens the table), then the
+    // record dialogs and the search dialog.
     // REQUIRES: a QApplication exists.
-    TKavelorApplication();
+    explicit TKavelorApplication(const std::string& shippedTableFolder = {});
     ~TKavelorApplication();
     TKavelorApplication(const TKavelorApplication&) = delete;
     TKavelorApplication& operator=(const TKavelorApplication&) = delete;

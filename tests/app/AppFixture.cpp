@@ -37,10 +37,11 @@ void AppTest::TearDown() {
     kavelor::ui::TDialogs::clear();
 }
 
-void AppTest::MakeTable(const std::vector<TFixtureRecord>& records) {
-    const std::string table = kavelor::os::DataFolder() + "Kavelor.dbf";
+void AppTest::MakeTable(const std::vector<TFixtureRecord>& records, const std::string& folder) {
+    const std::string into = folder.empty() ? kavelor::os::DataFolder() : folder + "/";
+    const std::string table = into + "Kavelor.dbf";
     RunTool("create '" + table + "'");
-    const std::string tsv = kavelor::os::DataFolder() + "fixture.tsv";
+    const std::string tsv = into + "fixture.tsv";
     {
         std::ofstream out(tsv, std::ios::binary);
         out << "EXAMEN\tORIGINE\tHOMMES1\tFEMMES1\tENFANTS1\tHOMMES2\tEQUIVALENT\n";
@@ -71,8 +72,8 @@ std::vector<TFixtureRecord> AppTest::SampleRecords() {
     };
 }
 
-void AppTest::Start() {
-    app_ = std::make_unique<TKavelorApplication>();
+void AppTest::Start(const std::string& shippedTableFolder) {
+    app_ = std::make_unique<TKavelorApplication>(shippedTableFolder);
     Main().show();
     Main().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));

@@ -26,12 +26,14 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Writes $HOME/Kavelor/Kavelor.dbf with these records (kavelor-db create and import).
-    static void MakeTable(const std::vector<TFixtureRecord>& records);
+    // Writes Kavelor.dbf with these records (kavelor-db create and import) into `folder`, the data
+    // folder $HOME/Kavelor/ when empty.
+    static void MakeTable(const std::vector<TFixtureRecord>& records, const std::string& folder = {});
     // The default fixture: a few records in several Categories, one outside them.
     static std::vector<TFixtureRecord> SampleRecords();
-    // Creates the windows as the program does at start and shows the main window.
-    void Start();
+    // Creates the windows as the program does at start and shows the main window; the shipped
+    // table comes from `shippedTableFolder` (none when empty).
+    void Start(const std::string& shippedTableFolder = {});
 
     TForm3& Main() const;
     // The EXAMEN texts the grid of the active page shows, top to bottom.

@@ -14,4 +14,17 @@ std::string ExecutableFolder();
 // The process's current folder, with a trailing separator.
 std::string CurrentFolder();
 
+// The folder holding the shipped reference table, with a trailing separator: the build's data
+// folder when the program runs from its build folder, otherwise share/kavelor/ of the prefix the
+// program is installed under (found from the executable's folder, so a moved prefix still works).
+std::string ShippedTableFolder();
+
+// The first start: when `dataFolder` holds no Kavelor.dbf and `shippedFolder` does, copies the
+// shipped table (memo and index files first, the table file last) into `dataFolder`, creating it.
+// A table already there is never replaced, even one another program puts there meanwhile.
+// Returns false with the reason in `error` when a copy failed (what was copied of the memo or
+// index files stays; without its table file it is taken again at the next start); true when the
+// table was placed or there was nothing to do.
+bool PlaceShippedTable(const std::string& shippedFolder, const std::string& dataFolder, std::string& error);
+
 }  // namespace kavelor::os

@@ -110,3 +110,43 @@ TEST(PathsTest, TheDataFolderIsKavelorInTheHomeFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+using kavelor::test::readFile;
+using kavelor::test::writeFile;
+
+TEST(PathsTest, ATestProgramRunsFromTheBuildAndFindsTheBuildsTable) {
+    EXPECT_EQ(kavelor::os::ShippedTableFolder(), std::string(KAVELOR_BUILD_DIR) + "/data/");
+}
+
+TEST(PathsTest, PlacingTheShippedTableTakesAnInterruptedCopyAgainAndNeverReplacesATable) {
+    TempDir shipped, home;
+    writeFile(shipped.file("Kavelor.dbf"), "table");
+    writeFile(shipped.file("Kavelor.dbt"), "memo");
+    const std::string data = home.file("Kavelor") + "/";
+    std::string error;
+    std::filesystem::create_directories(data);
+    writeFile(data + "Kavelor.dbt", "left by an interrupted copy");
+    ASSERT_TRUE(kavelor::os::PlaceShippedTable(shipped.path().string(), data, error)) << error;
+    EXPECT_EQ(readFile(data + "Kavelor.dbf"), "table");
+    EXPECT_EQ(readFile(data + "Kavelor.dbt"), "memo");
+    EXPECT_FALSE(std::filesystem::exists(data + "Kavelor.mdx"));   // none shipped, none made
+
+    writeFile(data + "Kavelor.dbf", "the user's");
+    writeFile(data + "Kavelor.dbt", "the user's memo");
+    ASSERT_TRUE(kavelor::os::PlaceShippedTable(shipped.path().string(), data, error));
+    EXPECT_EQ(readFile(data + "Kavelor.dbf"), "the user's");
+    EXPECT_EQ(readFile(data + "Kavelor.dbt"), "the user's memo");
+}
+
+TEST(PathsTest, AFolderThatCannotBeMadeGivesTheReason) {
+    TempDir shipped, home;
+    writeFile(shipped.file("Kavelor.dbf"), "table");
+    writeFile(home.file("file"), "");
+    std::string error;
+    EXPECT_FALSE(kavelor::os::PlaceShippedTable(shipped.path().string(), home.file("file") + "/Kavelor/", error));
+    EXPECT_NE(error.find("Not a directory"), std::string::npos) << error;
+}
+
+}  // namespace

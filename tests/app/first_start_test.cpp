@@ -1,0 +1,53 @@
+// The first start of an installed program: the shipped table comes into an empty data folder, and
+// a user's table is never replaced by it.
+#include <filesystem>
+
+#include "AppFixture.h"
+#include "TempDir.h"
+#include "platform/os/Paths.h"
+#include "platform/ui/Dialogs.h"
+
+using kavelor::test::AppTest;
+using kavelor::test::readFile;
+using kavelor::test::TempDir;
+using kavelor::ui::TDialogs;
+
+namespace {
+
+class FirstStartTest : public AppTest {
+protected:
+    TempDir shipped;  // stands for the program's share/kavelor/ folder
+    const std::string data = kavelor::os::DataFolder();
+};
+
+TEST_F(FirstStartTest, AnEmptyHomeGetsTheShippedTableAndShowsIt) {
+    MakeTable({{"Ferritine", "Biochimie", "30 - 300 µg/l", "", "", "", ""},
+               {"Albumine", "Biochimie", "35 - 50 g/l", "", "", "", ""}},
+              shipped.path().string());
+    std::filesystem::remove_all(data);   // a new user: not even the data folder exists
+    Start(shipped.path().string());
+    EXPECT_TRUE(TDialogs::shown().empty());
+    EXPECT_EQ(ViewNames(), (std::vector<std::string>{"Albumine", "Ferritine"}));
+    app_.reset();
+    // The table file's header is the program's since its writing open; the memo file is the copy.
+    EXPECT_EQ(readFile(data + "Kavelor.dbt"), readFile(shipped.file("Kavelor.dbt")));
+    EXPECT_FALSE(std::filesystem::exists(data + "Kavelor.dbf.shipped"));
+}
+
+TEST_F(FirstStartTest, AUsersTableIsNeverReplaced) {
+    MakeTable({{"Ferritine", "Biochimie", "", "", "", "", ""}}, shipped.path().string());
+    MakeTable({{"Mon examen", "Biochimie", "", "", "", "", ""}});
+    Start(shipped.path().string());
+    EXPECT_EQ(ViewNames(), (std::vector<std::string>{"Mon examen"}));
+}
+
+TEST_F(FirstStartTest, WithoutAShippedTableTheMissingTableIsReportedAsBefore) {
+    std::filesystem::remove_all(data);
+    Start(shipped.path().string());   // the folder holds no table
+    ASSERT_EQ(TDialogs::shown().size(), 1u);
+    EXPECT_EQ(TDialogs::shown()[0].text, QStringLiteral("Open: file not found: \"") + QString::fromStdString(data) +
+                                             QStringLiteral("Kavelor.dbf\"."));
+    EXPECT_FALSE(std::filesystem::exists(data + "Kavelor.dbf"));
+}
+
+}  // namespace
