@@ -1,5 +1,6 @@
 #include "app/MainForm.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "app/Categories.h"
+#include "app/MainActions.h"
 #include "dataset/ReferenceTable.h"
 #include "platform/os/File.h"
 #include "platform/os/Paths.h"
@@ -159,161 +161,74 @@ void TForm3::BuildClient() {
                              kavelor::ui::TStatusBar::kHeight);
 }
 
-QAction* TForm3::Action(const char* objectName) const {
-    return findChild<QAction*>(QString::fromLatin1(objectName));
+QAction* TForm3::Action(kavelor::app::TActionId id) const {
+    return findChild<QAction*>(QString::fromLatin1(kavelor::app::MainAction(id).objectName));
+}
+
+QAbstractButton* TForm3::Button(kavelor::app::TActionId id) const {
+    return findChild<QAbstractButton*>(QString::fromLatin1(kavelor::app::MainAction(id).objectName));
+}
+
+void TForm3::Bind(QAction* action, const kavelor::app::TMainAction& row) {
+    if (row.handler) connect(action, &QAction::triggered, this, row.handler);
+    else action->setEnabled(false);  // its window comes with a later part of the program
 }
 
 void TForm3::BuildMenus() {
-    using kavelor::ui::AddMenuItem;
-    using kavelor::ui::AddSubmenu;
-    QMenuBar* bar = menuBar();
-    auto item = [this](QMenu* menu, const char* name, const QString& caption, PictureId picture,
-                       const QKeySequence& key, TKeyUse use, void (TForm3::*handler)()) {
-        QAction* a = AddMenuItem(menu, name, caption, Picture(picture), key, use);
-        if (handler) connect(a, &QAction::triggered, this, handler);
-        else a->setEnabled(false);  // its window comes with a later part of the program
-        return a;
-    };
-    // Keys that the context menu owns are only shown beside these items (the context menu's
-    // items are matched first).
-    const TKeyUse shown = TKeyUse::ShownOnly, runs = TKeyUse::Runs;
-
-    QMenu* file = bar->addMenu(QStringLiteral("Fichier"));
-    item(file, "MenuItem2", QStringLiteral(" Nouveau"), PictureId::NewRecord, QKeySequence("Ctrl+N"), shown, &TForm3::SpeedButton1Click);
-    item(file, "Ouvrir1", QStringLiteral(" Ouvrir la fiche"), PictureId::OpenRecord, QKeySequence("Ctrl+O"), shown, &TForm3::SpeedButton16Click);
-    item(file, "MenuItem3", QStringLiteral(" Modifier la fiche"), PictureId::ModifyRecord, QKeySequence("Ctrl+M"), shown, &TForm3::SpeedButton2Click);
-    item(file, "Fermer1", QStringLiteral(" Supprimer"), PictureId::DeleteRecord, QKeySequence("Ctrl+S"), shown, &TForm3::SpeedButton3Click);
-    file->addSeparator();
-    item(file, "Suavegare1", QStringLiteral(" Sauvegarder le fichier             "), PictureId::Backup, QKeySequence("Ctrl+D"), runs, &TForm3::Suavegare1Click);
-    file->addSeparator();
-    item(file, "MenuItem5", QStringLiteral(" Configurer l' impression             "), PictureId::PrinterSetup, {}, runs, nullptr);
-    item(file, "Aperuavantimpression1", QStringLiteral(" Aperçu avant impression   "), PictureId::PrintPreview, {}, runs, nullptr);
-    item(file, "MenuItem7", QStringLiteral(" Imprimer la liste"), PictureId::Print, {}, runs, nullptr);
-    file->addSeparator();
-    item(file, "Quitter1", QStringLiteral(" Quitter"), PictureId::Quit, QKeySequence("Alt+X"), shown, &TForm3::SpeedButton11Click);
-
-    QMenu* edit = bar->addMenu(QStringLiteral("Edition"));
-    item(edit, "Copier1", QStringLiteral(" Copier la table"), PictureId::CopyTable, QKeySequence("Ctrl+C"), runs, nullptr);
-    item(edit, "Rafrapichir1", QStringLiteral(" Rafraîchir la table "), PictureId::Refresh, QKeySequence("Ctrl+R"), runs, &TForm3::Rafrapichir1Click);
-    item(edit, "Compterlatable1", QStringLiteral(" Compter la table"), PictureId::CountRecords, QKeySequence("Ctrl+D"), shown, &TForm3::Compterlatable1Click);
-    edit->addSeparator();
-    QMenu* convert = AddSubmenu(edit, "Annuler1", QStringLiteral(" Convertir la table     "), Picture(PictureId::ConvertTable));
-    item(convert, "FormatTXT1", QStringLiteral(" Format TXT         "), PictureId::SaveTxt, {}, runs, nullptr);
-    item(convert, "FormatRTF1", QStringLiteral(" Format RTF    "), PictureId::SaveRtf, {}, runs, nullptr);
-    item(convert, "FormatHTML1", QStringLiteral(" Format DOC"), PictureId::SaveDoc, {}, runs, nullptr);
-    edit->addSeparator();
-    item(edit, "Convertirlefichier1", QStringLiteral(" Exporter au  format HTML"), PictureId::ExportHtml, QKeySequence("Ctrl+H"), runs, nullptr);
-    edit->addSeparator();
-    item(edit, "Crypterlefichier1", QStringLiteral(" Analyser le fichier        "), PictureId::StructureReport, QKeySequence("Ctrl+A"), runs, nullptr);
-    item(edit, "Effacer1", QStringLiteral(" Vider le fichier"), PictureId::ClearFile, QKeySequence("Ctrl+F"), runs, &TForm3::Effacer1Click);
-
-    QMenu* view = bar->addMenu(QStringLiteral("Affichage"));
-    item(view, "Premier1", QStringLiteral(" Premier"), PictureId::First, QKeySequence("F1"), shown, &TForm3::Premier1Click);
-    item(view, "Prcdent1", QStringLiteral(" Précédent"), PictureId::Prior, QKeySequence("F2"), shown, &TForm3::Prcdent1Click);
-    item(view, "Suivant1", QStringLiteral(" Suivant"), PictureId::Next, QKeySequence("F3"), shown, &TForm3::Suivant1Click);
-    item(view, "Dernier1", QStringLiteral(" Dernier"), PictureId::Last, QKeySequence("F4"), shown, &TForm3::Dernier1Click);
-    view->addSeparator();
-    item(view, "Reculer1", QStringLiteral(" Reculer"), PictureId::MoveBack, QKeySequence("Alt+F2"), runs, &TForm3::Reculer1Click);
-    item(view, "Avancer1", QStringLiteral(" Avancer"), PictureId::MoveForward, QKeySequence("Alt+F3"), runs, &TForm3::Avancer1Click);
-    view->addSeparator();
-    item(view, "Rechercher1", QStringLiteral(" Rechercher un examen       "), PictureId::Search, {}, runs, &TForm3::Rechercher1Click);
-
-    QMenu* select = bar->addMenu(QStringLiteral("Sélection"));
-    struct PageItem { const char* name; const char* caption; PictureId picture; const char* key; };
-    const PageItem pages[8] = {
-        {"Achat1", " Biochimie", PictureId::Biochemistry, "F5"},
-        {"Utilisation1", " Cancérologie", PictureId::Oncology, "F6"},
-        {"Premption1", " Hématologie", PictureId::Haematology, "F7"},
-        {"INdication1", " Hémostase", PictureId::Haemostasis, "F8"},
-        {"Catgorie1", " Hormonologie", PictureId::Endocrinology, "F9"},
-        {"Immunologie1", " Immunologie", PictureId::Immunology, "F10"},
-        {"Mdicaments2", " Médicaments", PictureId::Drugs, "F11"},
-        {"Vitamines1", " Vitamines", PictureId::Vitamins, "F12"},
-    };
-    for (int k = 0; k < 8; ++k) {
-        QAction* a = AddMenuItem(select, pages[k].name, QString::fromUtf8(pages[k].caption),
-                                 Picture(pages[k].picture), QKeySequence(pages[k].key), runs);
-        connect(a, &QAction::triggered, this, [this, k] { SelectPage(k); });
+    using enum kavelor::app::TActionKind;
+    QMenu* menu = nullptr;
+    QMenu* submenu = nullptr;
+    for (const kavelor::app::TMainAction& row : kavelor::app::MainActions()) {
+        const QString caption = QString::fromUtf8(row.caption);
+        const QKeySequence key = row.key ? QKeySequence(QString::fromLatin1(row.key)) : QKeySequence();
+        switch (row.kind) {
+        case kMenu:
+            menu = menuBar()->addMenu(caption);
+            break;
+        case kItem:
+        case kSubitem:
+            Bind(kavelor::ui::AddMenuItem(row.kind == kItem ? menu : submenu, row.objectName, caption,
+                                          Picture(row.picture), key, row.keyUse),
+                 row);
+            break;
+        case kSubmenu:
+            submenu = kavelor::ui::AddSubmenu(menu, row.objectName, caption, Picture(row.picture));
+            break;
+        case kSeparator:
+            menu->addSeparator();
+            break;
+        default:
+            break;  // the toolbar and the context menu
+        }
     }
-    select->addSeparator();
-    item(select, "Rinitialisationdelatable1", QStringLiteral(" Supprimer le filtre            "), PictureId::RemoveFilter, {}, runs, &TForm3::SpeedButton14Click);
-
-    QMenu* annex = bar->addMenu(QStringLiteral("Annexes"));
-    item(annex, "Accessoires1", QStringLiteral(" Méthodes de dosage"), PictureId::DosageMethods, {}, runs, nullptr);
-    item(annex, "Facteursdeconversion1", QStringLiteral(" Facteurs de conversion"), PictureId::ConversionFactors, {}, runs, nullptr);
-    annex->addSeparator();
-    item(annex, "Antigenes", QStringLiteral(" Antigènes leucocytaires          "), PictureId::HlaAntigens, {}, runs, nullptr);
-    item(annex, "Maladiesautoimmunes1", QStringLiteral(" Maladies autoimmunes"), PictureId::AutoimmuneDiseases, {}, runs, nullptr);
-    item(annex, "Marqueurstumoraux1", QStringLiteral(" Marqueurs tumoraux"), PictureId::TumourMarkers, {}, runs, nullptr);
-    annex->addSeparator();
-    item(annex, "Rfrencesmdicales1", QStringLiteral(" Références médicales"), PictureId::MedicalReferences, {}, runs, nullptr);
-
-    QMenu* help = bar->addMenu(QStringLiteral("Aide"));
-    item(help, "Index1", QStringLiteral(" Index"), PictureId::HelpIndex, {}, runs, &TForm3::SpeedButton9Click);
-    item(help, "Windows1", QStringLiteral(" Windows"), PictureId::SystemInformation, {}, runs, nullptr);
-    item(help, "Internet1", QStringLiteral(" Internet"), PictureId::Links, {}, runs, nullptr);
-    help->addSeparator();
-    item(help, "Apropos1", QStringLiteral(" A propos         "), PictureId::About, {}, runs, nullptr);
 }
 
 void TForm3::BuildToolbar(QWidget* strip) {
-    struct Button { const char* name; int left; const char* hint; PictureId picture; void (TForm3::*handler)(); };
-    const Button buttons[] = {
-        {"SpeedButton1", 7, " Nouveau ", PictureId::NewRecord, &TForm3::SpeedButton1Click},
-        {"SpeedButton16", 32, " Ouvrir ", PictureId::OpenRecord, &TForm3::SpeedButton16Click},
-        {"SpeedButton2", 56, " Modifier ", PictureId::ModifyRecord, &TForm3::SpeedButton2Click},
-        {"SpeedButton3", 80, " Supprimer ", PictureId::DeleteRecord, &TForm3::SpeedButton3Click},
-        {"SpeedButton6", 104, " Visualiser ", PictureId::PrintPreview, nullptr},
-        {"SpeedButton4", 128, " Imprimer ", PictureId::Print, nullptr},
-        {"SpeedButton5", 152, " Copier ", PictureId::CopyTable, nullptr},
-        {"SpeedButton13", 176, " Rafraîchir ", PictureId::Refresh, &TForm3::Rafrapichir1Click},
-        {"SpeedButton7", 200, " Analyser ", PictureId::StructureReport, nullptr},
-        {"SpeedButton12", 224, " Vider ", PictureId::EmptyTable, &TForm3::Vider1Click},
-        {"SpeedButton8", 248, " Rechercher ", PictureId::Search, &TForm3::Rechercher1Click},
-        {"SpeedButton14", 272, " Réinitialiser ", PictureId::RemoveFilter, &TForm3::SpeedButton14Click},
-        {"SpeedButton9", 299, " Index ", PictureId::HelpIndex, &TForm3::SpeedButton9Click},
-        {"SpeedButton15", 323, " Windows ", PictureId::SystemInformation, nullptr},
-        {"SpeedButton17", 347, "Internet", PictureId::Links, nullptr},
-        {"SpeedButton10", 371, " A propos ", PictureId::About, nullptr},
-        {"SpeedButton11", 395, " Quitter ", PictureId::Quit, &TForm3::SpeedButton11Click},
-    };
-    for (const Button& b : buttons) {
-        auto* button = new kavelor::ui::TSpeedButton(strip, b.left, 1, QString::fromUtf8(b.hint), Picture(b.picture));
-        button->setObjectName(b.name);
-        if (b.handler) connect(button, &QToolButton::clicked, this, b.handler);
+    for (const kavelor::app::TMainAction& row : kavelor::app::MainActions()) {
+        if (row.kind != kavelor::app::TActionKind::kButton) continue;
+        auto* button = new kavelor::ui::TSpeedButton(strip, row.left, 1, QString::fromUtf8(row.caption),
+                                                     Picture(row.picture));
+        button->setObjectName(row.objectName);
+        if (row.handler) connect(button, &QToolButton::clicked, this, row.handler);
         else button->setEnabled(false);
     }
 }
 
 void TForm3::BuildContextMenu() {
-    using kavelor::ui::AddMenuItem;
+    using enum kavelor::app::TActionKind;
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
-    auto item = [this](const char* name, const QString& caption, PictureId picture, const char* key,
-                       void (TForm3::*handler)()) {
-        QAction* a = AddMenuItem(PopupMenu1, name, caption, Picture(picture),
-                                 key ? QKeySequence(key) : QKeySequence(), TKeyUse::Runs);
-        addAction(a);  // its key works in the whole window
-        if (handler) connect(a, &QAction::triggered, this, handler);
-        else a->setEnabled(false);
-        return a;
-    };
-    item("Premier2", QStringLiteral(" Premier "), PictureId::First, "F1", &TForm3::Premier1Click);
-    item("Prcdent2", QStringLiteral(" Précédent"), PictureId::Prior, "F2", &TForm3::Prcdent1Click);
-    item("Suivant2", QStringLiteral(" Suivant"), PictureId::Next, "F3", &TForm3::Suivant1Click);
-    item("Dernier2", QStringLiteral(" Dernier"), PictureId::Last, "F4", &TForm3::Dernier1Click);
-    PopupMenu1->addSeparator();
-    item("Annuler2", QStringLiteral(" Annuler "), PictureId::Undo, "Ctrl+Z", nullptr);
-    PopupMenu1->addSeparator();
-    item("Nouveau1", QStringLiteral(" Nouveau"), PictureId::NewRecord, "Ctrl+N", &TForm3::SpeedButton1Click);
-    item("Ouvrirlafiche1", QStringLiteral(" Ouvrir la fiche"), PictureId::OpenRecord, "Ctrl+O", &TForm3::SpeedButton16Click);
-    item("Modifier1", QStringLiteral(" Modifier la fiche"), PictureId::ModifyRecord, "Ctrl+M", &TForm3::SpeedButton2Click);
-    item("Supprimer1", QStringLiteral(" Supprimer                          "), PictureId::DeleteRecord, "Ctrl+S", &TForm3::SpeedButton3Click);
-    PopupMenu1->addSeparator();
-    item("Configurerlimpression1", QStringLiteral(" Configurer l' impression                  "), PictureId::PrinterSetup, nullptr, nullptr);
-    item("Imprimerlaliste1", QStringLiteral(" Imprimer la liste"), PictureId::Print, nullptr, nullptr);
-    PopupMenu1->addSeparator();
-    item("Quitter2", QStringLiteral(" Quitter"), PictureId::Quit, "Alt+X", &TForm3::SpeedButton11Click);
+    for (const kavelor::app::TMainAction& row : kavelor::app::MainActions()) {
+        if (row.kind == kPopupSeparator) {
+            PopupMenu1->addSeparator();
+        } else if (row.kind == kPopupItem) {
+            QAction* a = kavelor::ui::AddMenuItem(
+                PopupMenu1, row.objectName, QString::fromUtf8(row.caption), Picture(row.picture),
+                row.key ? QKeySequence(QString::fromLatin1(row.key)) : QKeySequence(), TKeyUse::Runs);
+            addAction(a);  // its key works in the whole window
+            Bind(a, row);
+        }
+    }
 }
 
 void TForm3::contextMenuEvent(QContextMenuEvent* event) {
@@ -346,6 +261,15 @@ void TForm3::PageControl1Change() {
     }
     Status(QString());
 }
+
+void TForm3::Achat1Click() { SelectPage(0); }
+void TForm3::Utilisation1Click() { SelectPage(1); }
+void TForm3::Premption1Click() { SelectPage(2); }
+void TForm3::INdication1Click() { SelectPage(3); }
+void TForm3::Catgorie1Click() { SelectPage(4); }
+void TForm3::Immunologie1Click() { SelectPage(5); }
+void TForm3::Mdicaments2Click() { SelectPage(6); }
+void TForm3::Vitamines1Click() { SelectPage(7); }
 
 void TForm3::SelectPage(int page) {
     if (PageControl1->currentIndex() == page) {

@@ -6,9 +6,11 @@
 #include <array>
 #include <memory>
 
+#include "app/MainActions.h"
 #include "dataset/Dbf.h"
 #include "platform/db/DataSource.h"
 
+class QAbstractButton;
 class QAction;
 class QMenu;
 class QTabWidget;
@@ -21,11 +23,12 @@ class TSpeedButton;
 class TGradientPanel;
 }  // namespace kavelor::ui
 
-class TForm1;
-class TForm6;
-class TForm9;
-class TForm10;
+class TForm1;   // the record editor " Nouveau" (records/EditForms.h)
+class TForm6;   // the record editor " Modifier" (records/EditForms.h)
+class TForm9;   // the record viewer " Ouvrir" (records/ViewForm.h)
+class TForm10;  // the search dialog " Rechercher" (records/SearchForm.h)
 
+// The main window (TForm3).
 class TForm3 : public QMainWindow {
     Q_OBJECT
 public:
@@ -52,8 +55,10 @@ public:
     // The Category value of the active page (Windows-1252 bytes).
     std::string ActiveCategory() const;
 
-    // The command an action runs, by the action's object name (tests trigger menu items this way).
-    QAction* Action(const char* objectName) const;
+    // The menu or context-menu item of the table row `id` (nullptr for a toolbar button), and the
+    // toolbar button of a kButton row (nullptr for the others). Tests trigger commands this way.
+    QAction* Action(kavelor::app::TActionId id) const;
+    QAbstractButton* Button(kavelor::app::TActionId id) const;
 
 public slots:
     // Record commands
@@ -80,6 +85,14 @@ public slots:
     void Rechercher1Click();  // the search dialog
     // Category selection
     void PageControl1Change();
+    void Achat1Click();        // Biochimie
+    void Utilisation1Click();  // Cancérologie
+    void Premption1Click();    // Hématologie
+    void INdication1Click();   // Hémostase
+    void Catgorie1Click();     // Hormonologie
+    void Immunologie1Click();  // Immunologie
+    void Mdicaments2Click();   // Médicaments
+    void Vitamines1Click();    // Vitamines
     void SelectPage(int page);  // make page 0..7 active, then PageControl1Change
     // Help
     void SpeedButton9Click();
@@ -95,12 +108,14 @@ private:
     void BuildMenus();
     void BuildToolbar(QWidget* strip);
     void BuildContextMenu();
+    // Connects a menu item to its row's handler, or disables it when the row has none yet.
+    void Bind(QAction* action, const kavelor::app::TMainAction& row);
     // Runs a command as the window system runs a handler: a failure shows the error box.
     void Run(const std::function<void()>& command);
     void Status(const QString& text);
 
-    TForm1* form1_ = nullptr;
-    TForm6* form6_ = nullptr;
-    TForm9* form9_ = nullptr;
-    TForm10* form10_ = nullptr;
+    TForm1* form1_ = nullptr;    // record editor " Nouveau"
+    TForm6* form6_ = nullptr;    // record editor " Modifier"
+    TForm9* form9_ = nullptr;    // record viewer " Ouvrir"
+    TForm10* form10_ = nullptr;  // search dialog " Rechercher"
 };

@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QTest>
@@ -121,9 +122,14 @@ void AppTest::Key(int key, Qt::KeyboardModifiers modifiers) {
     QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
 }
 
-void AppTest::Trigger(const char* actionName) {
-    QAction* action = Main().Action(actionName);
-    ASSERT_NE(action, nullptr) << actionName;
+void AppTest::Trigger(kavelor::app::TActionId id) {
+    const char* name = kavelor::app::MainAction(id).objectName;
+    if (QAbstractButton* button = Main().Button(id)) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        return;
+    }
+    QAction* action = Main().Action(id);
+    ASSERT_NE(action, nullptr) << name;
     action->trigger();
 }
 

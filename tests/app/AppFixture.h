@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "app/MainActions.h"
 
 class TForm3;
 
@@ -43,7 +44,8 @@ protected:
     // Every EXAMEN of the view, walking the data set (UTF-8).
     std::vector<std::string> ViewNames() const;
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    void Trigger(const char* actionName);
+    // Runs the command of a row of the main window's table, as a click on its item or button.
+    void Trigger(kavelor::app::TActionId id);
 
     std::unique_ptr<TKavelorApplication> app_;
 };

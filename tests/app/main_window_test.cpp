@@ -24,6 +24,7 @@
 #include "records/SearchForm.h"
 #include "records/ViewForm.h"
 
+using enum kavelor::app::TActionId;
 using kavelor::test::AppTest;
 using kavelor::ui::TAnswer;
 using kavelor::ui::TDialogs;
@@ -43,7 +44,7 @@ protected:
     }
     QString Message() const { return Main().EStatusBar1->message(); }
     int RecordsInTable() {
-        Trigger("Rinitialisationdelatable1");
+        Trigger(kRemoveFilter);
         return static_cast<int>(ViewNames().size());
     }
 };
@@ -70,6 +71,27 @@ TEST_F(MainWindowTest, EachTabListsItsCategoryInKeyOrderWithItsColumns) {
     }
     Main().PageControl1->setCurrentIndex(2);
     EXPECT_EQ(Main().ActiveGrid()->CellText(0, 2), QStringLiteral("12 - 16 g/dl"));  // FEMMES1
+}
+
+TEST_F(MainWindowTest, EveryRowOfTheCommandTableBuildsItsItemEnabledOnlyWithAHandler) {
+    using kavelor::app::TActionKind;
+    for (const kavelor::app::TMainAction& row : kavelor::app::MainActions()) {
+        if (row.id == kNone) continue;
+        SCOPED_TRACE(row.objectName);
+        const QString caption = QString::fromUtf8(row.caption);
+        const bool enabled = row.handler != nullptr || row.kind == TActionKind::kSubmenu;
+        if (row.kind == TActionKind::kButton) {
+            QAbstractButton* button = Main().Button(row.id);
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->toolTip(), caption);
+            EXPECT_EQ(button->isEnabled(), enabled);
+        } else {
+            QAction* action = Main().Action(row.id);
+            ASSERT_NE(action, nullptr);
+            EXPECT_EQ(action->text().section(u'\t', 0, 0), caption);
+            EXPECT_EQ(action->isEnabled(), enabled);
+        }
+    }
 }
 
 TEST_F(MainWindowTest, FunctionKeysSelectTheTabsAndClearTheStatusMessage) {
@@ -113,7 +135,7 @@ TEST_F(MainWindowTest, CountWritesTheNumberOfRecordsOfTheView) {
     for (Case c : {Case{4, "0 enregistrements"}, Case{1, "1 enregistrements"}, Case{0, "7 enregistrements"}}) {
         Main().SelectPage(c.page);
         Key(Qt::Key_F4);
-        Trigger("Compterlatable1");
+        Trigger(kCount);
         EXPECT_EQ(Message(), QString::fromLatin1(c.message));
         if (c.page == 0) {
             EXPECT_EQ(CurrentName(), "Acide urique");
@@ -139,20 +161,20 @@ TEST_F(MainWindowTest, CtrlDBacksUpTheThreeFilesNeverCounts) {
 TEST_F(MainWindowTest, BackupFailuresAreShownAndNothingIsClaimed) {
     // Cancelled: nothing copied, nothing said.
     TDialogs::setNextFolder(std::nullopt);
-    Trigger("Suavegare1");
+    Trigger(kBackup);
     EXPECT_EQ(TDialogs::shown().size(), 1u);
     // Into the data folder itself: refused before anything is touched.
     TDialogs::clear();
     const std::string before = kavelor::test::readFile(kavelor::os::DataFolder() + "Kavelor.dbf");
     TDialogs::setNextFolder(QString::fromStdString(kavelor::os::DataFolder()));
-    Trigger("Suavegare1");
+    Trigger(kBackup);
     ASSERT_EQ(TDialogs::shown().size(), 2u);
     EXPECT_EQ(TDialogs::shown()[1].caption, QString::fromLatin1(kavelor::ui::kApplicationTitle));
     EXPECT_EQ(kavelor::test::readFile(kavelor::os::DataFolder() + "Kavelor.dbf"), before);
     // A folder that cannot be written: the error names the file, no success message.
     TDialogs::clear();
     TDialogs::setNextFolder(QStringLiteral("/nonexistent-folder/backup"));
-    Trigger("Suavegare1");
+    Trigger(kBackup);
     ASSERT_EQ(TDialogs::shown().size(), 2u);
     EXPECT_EQ(TDialogs::shown()[1].caption, QString::fromLatin1(kavelor::ui::kApplicationTitle));
     EXPECT_TRUE(TDialogs::shown()[1].text.contains("Kavelor.dbf"));
@@ -175,7 +197,7 @@ TEST_F(MainWindowTest, DeleteAsksThenDeletesTheCurrentRecord) {
 
 TEST_F(MainWindowTest, RemovingTheFilterListsTheWholeTable) {
     Main().SelectPage(2);
-    Trigger("Rinitialisationdelatable1");
+    Trigger(kRemoveFilter);
     Names all = ViewNames();
     EXPECT_EQ(all.size(), SampleRecords().size());
     EXPECT_NE(std::find(all.begin(), all.end(), "Sans catégorie"), all.end());
@@ -190,7 +212,7 @@ TEST_F(MainWindowTest, ClearingTheViewEmptiesEachOfItsRecordsOnce) {
     Key(Qt::Key_F, Qt::ControlModifier);
     EXPECT_TRUE(ViewNames().empty());
     EXPECT_EQ(TDialogs::shown()[0].text, QStringLiteral("Effacer le contenu du fichier Kavelor ?         "));
-    Trigger("Rinitialisationdelatable1");
+    Trigger(kRemoveFilter);
     Names all = ViewNames();
     ASSERT_EQ(all.size(), SampleRecords().size());  // the records stay, emptied, first in order
     EXPECT_EQ(all[0], "");
@@ -201,7 +223,7 @@ TEST_F(MainWindowTest, ClearingTheViewEmptiesEachOfItsRecordsOnce) {
 TEST_F(MainWindowTest, TheEmptyButtonDeletesEveryRecordOfTheView) {
     Main().SelectPage(2);
     TDialogs::setNextAnswer(TAnswer::Yes);
-    QTest::mouseClick(Main().findChild<QAbstractButton*>("SpeedButton12"), Qt::LeftButton);
+    Trigger(kEmptyTableButton);
     EXPECT_EQ(TDialogs::shown()[0].text, QStringLiteral("Voulez-vous vraiment vider toute la table ?         "));
     EXPECT_TRUE(ViewNames().empty());
     EXPECT_EQ(RecordsInTable(), static_cast<int>(SampleRecords().size()) - 2);
@@ -288,7 +310,7 @@ TEST_F(RecordDialogTest, ANameTypedOnTheUrinesPageCounts) {
         QTest::mouseClick(form.Button1, Qt::LeftButton);
         EXPECT_FALSE(form.isVisible());
         form.PageControl1->setCurrentIndex(0);
-    }, [&] { Trigger("MenuItem2"); });
+    }, [&] { Trigger(kNewRecord); });
     EXPECT_EQ(ViewNames().back(), "Zinc");
 }
 
@@ -322,7 +344,7 @@ TEST_F(RecordDialogTest, ModifyPostsOrCancelsTheChange) {
             Type(form.Pages[0].hommes, QStringLiteral("changé"));
             if (escape) QTest::keyClick(&form, Qt::Key_Escape);
             else QTest::mouseClick(form.Button2, Qt::LeftButton);
-        }, [&] { Trigger("MenuItem3"); });
+        }, [&] { Trigger(kModifyRecord); });
         EXPECT_EQ(Main().Dbf1.State(), dsBrowse);
         Main().Dbf1.Refresh();
         EXPECT_EQ(Main().Dbf1.FieldByName("HOMMES1").AsString(), "2,8 - 7,2 mmol/l");
@@ -360,7 +382,7 @@ TEST_F(RecordDialogTest, SearchMovesAtEachKeystrokeAndFollowsWhileHidden) {
         Type(form.Edit1, QStringLiteral("zzz"));  // after every name: nothing moves
         EXPECT_EQ(CurrentName(), "Glucose");
         QTest::mouseClick(form.Button2, Qt::LeftButton);
-    }, [&] { Trigger("Rechercher1"); });
+    }, [&] { Trigger(kSearch); });
     EXPECT_EQ(CurrentName(), "Glucose");  // "Annuler" does not undo the move
     Key(Qt::Key_F4);
     EXPECT_EQ(search->Edit1->text(), QStringLiteral("Urée"));
@@ -371,7 +393,7 @@ TEST_F(RecordDialogTest, SearchMovesAtEachKeystrokeAndFollowsWhileHidden) {
         form.Edit1->selectAll();
         Type(form.Edit1, QStringLiteral("Plaq"));
         EXPECT_NE(CurrentName(), "Plaquettes");
-    }, [&] { Trigger("Rechercher1"); });
+    }, [&] { Trigger(kSearch); });
 }
 
 }  // namespace

@@ -1,0 +1,143 @@
+#include "app/MainActions.h"
+
+#include <array>
+#include <stdexcept>
+
+#include "app/MainForm.h"
+
+namespace kavelor::app {
+
+namespace {
+
+using enum TActionId;
+using enum TActionKind;
+using kavelor::ui::PictureId;
+constexpr kavelor::ui::TKeyUse kRuns = kavelor::ui::TKeyUse::Runs;
+constexpr kavelor::ui::TKeyUse kShown = kavelor::ui::TKeyUse::ShownOnly;
+
+constexpr TMainAction Menu(const char* caption) { return {.kind = kMenu, .caption = caption}; }
+constexpr TMainAction Separator() { return {.kind = kSeparator}; }
+constexpr TMainAction PopupSeparator() { return {.kind = kPopupSeparator}; }
+
+// To give a command its window: write its handler in each of its rows (menu, toolbar, context
+// menu) in place of nullptr; the items are enabled and connected from then on.
+// clang-format off
+constexpr TMainAction kTable[] = {
+    Menu("Fichier"),
+    {kItem, kNewRecord, "MenuItem2", " Nouveau", PictureId::NewRecord, "Ctrl+N", kShown, &TForm3::SpeedButton1Click},
+    {kItem, kOpenRecord, "Ouvrir1", " Ouvrir la fiche", PictureId::OpenRecord, "Ctrl+O", kShown, &TForm3::SpeedButton16Click},
+    {kItem, kModifyRecord, "MenuItem3", " Modifier la fiche", PictureId::ModifyRecord, "Ctrl+M", kShown, &TForm3::SpeedButton2Click},
+    {kItem, kDeleteRecord, "Fermer1", " Supprimer", PictureId::DeleteRecord, "Ctrl+S", kShown, &TForm3::SpeedButton3Click},
+    Separator(),
+    {kItem, kBackup, "Suavegare1", " Sauvegarder le fichier             ", PictureId::Backup, "Ctrl+D", kRuns, &TForm3::Suavegare1Click},
+    Separator(),
+    {kItem, kPrinterSetup, "MenuItem5", " Configurer l' impression             ", PictureId::PrinterSetup, nullptr, kRuns, nullptr},
+    {kItem, kPrintPreview, "Aperuavantimpression1", " Aperçu avant impression   ", PictureId::PrintPreview, nullptr, kRuns, nullptr},
+    {kItem, kPrintList, "MenuItem7", " Imprimer la liste", PictureId::Print, nullptr, kRuns, nullptr},
+    Separator(),
+    {kItem, kQuit, "Quitter1", " Quitter", PictureId::Quit, "Alt+X", kShown, &TForm3::SpeedButton11Click},
+
+    Menu("Edition"),
+    {kItem, kCopyTable, "Copier1", " Copier la table", PictureId::CopyTable, "Ctrl+C", kRuns, nullptr},
+    {kItem, kRefresh, "Rafrapichir1", " Rafraîchir la table ", PictureId::Refresh, "Ctrl+R", kRuns, &TForm3::Rafrapichir1Click},
+    // Ctrl+D runs the backup, found first; it is only written here.
+    {kItem, kCount, "Compterlatable1", " Compter la table", PictureId::CountRecords, "Ctrl+D", kShown, &TForm3::Compterlatable1Click},
+    Separator(),
+    {kSubmenu, kConvertMenu, "Annuler1", " Convertir la table     ", PictureId::ConvertTable},
+    {kSubitem, kSaveTxt, "FormatTXT1", " Format TXT         ", PictureId::SaveTxt, nullptr, kRuns, nullptr},
+    {kSubitem, kSaveRtf, "FormatRTF1", " Format RTF    ", PictureId::SaveRtf, nullptr, kRuns, nullptr},
+    {kSubitem, kSaveDoc, "FormatHTML1", " Format DOC", PictureId::SaveDoc, nullptr, kRuns, nullptr},
+    Separator(),
+    {kItem, kExportHtml, "Convertirlefichier1", " Exporter au  format HTML", PictureId::ExportHtml, "Ctrl+H", kRuns, nullptr},
+    Separator(),
+    {kItem, kStructureReport, "Crypterlefichier1", " Analyser le fichier        ", PictureId::StructureReport, "Ctrl+A", kRuns, nullptr},
+    {kItem, kClearFile, "Effacer1", " Vider le fichier", PictureId::ClearFile, "Ctrl+F", kRuns, &TForm3::Effacer1Click},
+
+    Menu("Affichage"),
+    {kItem, kFirst, "Premier1", " Premier", PictureId::First, "F1", kShown, &TForm3::Premier1Click},
+    {kItem, kPrior, "Prcdent1", " Précédent", PictureId::Prior, "F2", kShown, &TForm3::Prcdent1Click},
+    {kItem, kNext, "Suivant1", " Suivant", PictureId::Next, "F3", kShown, &TForm3::Suivant1Click},
+    {kItem, kLast, "Dernier1", " Dernier", PictureId::Last, "F4", kShown, &TForm3::Dernier1Click},
+    Separator(),
+    {kItem, kMoveBack, "Reculer1", " Reculer", PictureId::MoveBack, "Alt+F2", kRuns, &TForm3::Reculer1Click},
+    {kItem, kMoveForward, "Avancer1", " Avancer", PictureId::MoveForward, "Alt+F3", kRuns, &TForm3::Avancer1Click},
+    Separator(),
+    {kItem, kSearch, "Rechercher1", " Rechercher un examen       ", PictureId::Search, nullptr, kRuns, &TForm3::Rechercher1Click},
+
+    Menu("Sélection"),
+    {kItem, kBiochemistry, "Achat1", " Biochimie", PictureId::Biochemistry, "F5", kRuns, &TForm3::Achat1Click},
+    {kItem, kOncology, "Utilisation1", " Cancérologie", PictureId::Oncology, "F6", kRuns, &TForm3::Utilisation1Click},
+    {kItem, kHaematology, "Premption1", " Hématologie", PictureId::Haematology, "F7", kRuns, &TForm3::Premption1Click},
+    {kItem, kHaemostasis, "INdication1", " Hémostase", PictureId::Haemostasis, "F8", kRuns, &TForm3::INdication1Click},
+    {kItem, kEndocrinology, "Catgorie1", " Hormonologie", PictureId::Endocrinology, "F9", kRuns, &TForm3::Catgorie1Click},
+    {kItem, kImmunology, "Immunologie1", " Immunologie", PictureId::Immunology, "F10", kRuns, &TForm3::Immunologie1Click},
+    {kItem, kDrugs, "Mdicaments2", " Médicaments", PictureId::Drugs, "F11", kRuns, &TForm3::Mdicaments2Click},
+    {kItem, kVitamins, "Vitamines1", " Vitamines", PictureId::Vitamins, "F12", kRuns, &TForm3::Vitamines1Click},
+    Separator(),
+    {kItem, kRemoveFilter, "Rinitialisationdelatable1", " Supprimer le filtre            ", PictureId::RemoveFilter, nullptr, kRuns, &TForm3::SpeedButton14Click},
+
+    Menu("Annexes"),
+    {kItem, kDosageMethods, "Accessoires1", " Méthodes de dosage", PictureId::DosageMethods, nullptr, kRuns, nullptr},
+    {kItem, kConversionFactors, "Facteursdeconversion1", " Facteurs de conversion", PictureId::ConversionFactors, nullptr, kRuns, nullptr},
+    Separator(),
+    {kItem, kHlaAntigens, "Antigenes", " Antigènes leucocytaires          ", PictureId::HlaAntigens, nullptr, kRuns, nullptr},
+    {kItem, kAutoimmuneDiseases, "Maladiesautoimmunes1", " Maladies autoimmunes", PictureId::AutoimmuneDiseases, nullptr, kRuns, nullptr},
+    {kItem, kTumourMarkers, "Marqueurstumoraux1", " Marqueurs tumoraux", PictureId::TumourMarkers, nullptr, kRuns, nullptr},
+    Separator(),
+    {kItem, kMedicalReferences, "Rfrencesmdicales1", " Références médicales", PictureId::MedicalReferences, nullptr, kRuns, nullptr},
+
+    Menu("Aide"),
+    {kItem, kHelpIndex, "Index1", " Index", PictureId::HelpIndex, nullptr, kRuns, &TForm3::SpeedButton9Click},
+    {kItem, kSystemInformation, "Windows1", " Windows", PictureId::SystemInformation, nullptr, kRuns, nullptr},
+    {kItem, kLinks, "Internet1", " Internet", PictureId::Links, nullptr, kRuns, nullptr},
+    Separator(),
+    {kItem, kAbout, "Apropos1", " A propos         ", PictureId::About, nullptr, kRuns, nullptr},
+
+    {kButton, kNewRecordButton, "SpeedButton1", " Nouveau ", PictureId::NewRecord, nullptr, kRuns, &TForm3::SpeedButton1Click, 7},
+    {kButton, kOpenRecordButton, "SpeedButton16", " Ouvrir ", PictureId::OpenRecord, nullptr, kRuns, &TForm3::SpeedButton16Click, 32},
+    {kButton, kModifyRecordButton, "SpeedButton2", " Modifier ", PictureId::ModifyRecord, nullptr, kRuns, &TForm3::SpeedButton2Click, 56},
+    {kButton, kDeleteRecordButton, "SpeedButton3", " Supprimer ", PictureId::DeleteRecord, nullptr, kRuns, &TForm3::SpeedButton3Click, 80},
+    {kButton, kPrintPreviewButton, "SpeedButton6", " Visualiser ", PictureId::PrintPreview, nullptr, kRuns, nullptr, 104},
+    {kButton, kPrintListButton, "SpeedButton4", " Imprimer ", PictureId::Print, nullptr, kRuns, nullptr, 128},
+    {kButton, kCopyTableButton, "SpeedButton5", " Copier ", PictureId::CopyTable, nullptr, kRuns, nullptr, 152},
+    {kButton, kRefreshButton, "SpeedButton13", " Rafraîchir ", PictureId::Refresh, nullptr, kRuns, &TForm3::Rafrapichir1Click, 176},
+    {kButton, kStructureReportButton, "SpeedButton7", " Analyser ", PictureId::StructureReport, nullptr, kRuns, nullptr, 200},
+    {kButton, kEmptyTableButton, "SpeedButton12", " Vider ", PictureId::EmptyTable, nullptr, kRuns, &TForm3::Vider1Click, 224},
+    {kButton, kSearchButton, "SpeedButton8", " Rechercher ", PictureId::Search, nullptr, kRuns, &TForm3::Rechercher1Click, 248},
+    {kButton, kRemoveFilterButton, "SpeedButton14", " Réinitialiser ", PictureId::RemoveFilter, nullptr, kRuns, &TForm3::SpeedButton14Click, 272},
+    {kButton, kHelpIndexButton, "SpeedButton9", " Index ", PictureId::HelpIndex, nullptr, kRuns, &TForm3::SpeedButton9Click, 299},
+    {kButton, kSystemInformationButton, "SpeedButton15", " Windows ", PictureId::SystemInformation, nullptr, kRuns, nullptr, 323},
+    {kButton, kLinksButton, "SpeedButton17", "Internet", PictureId::Links, nullptr, kRuns, nullptr, 347},
+    {kButton, kAboutButton, "SpeedButton10", " A propos ", PictureId::About, nullptr, kRuns, nullptr, 371},
+    {kButton, kQuitButton, "SpeedButton11", " Quitter ", PictureId::Quit, nullptr, kRuns, &TForm3::SpeedButton11Click, 395},
+
+    {kPopupItem, kFirstInPopup, "Premier2", " Premier ", PictureId::First, "F1", kRuns, &TForm3::Premier1Click},
+    {kPopupItem, kPriorInPopup, "Prcdent2", " Précédent", PictureId::Prior, "F2", kRuns, &TForm3::Prcdent1Click},
+    {kPopupItem, kNextInPopup, "Suivant2", " Suivant", PictureId::Next, "F3", kRuns, &TForm3::Suivant1Click},
+    {kPopupItem, kLastInPopup, "Dernier2", " Dernier", PictureId::Last, "F4", kRuns, &TForm3::Dernier1Click},
+    PopupSeparator(),
+    {kPopupItem, kUndoInPopup, "Annuler2", " Annuler ", PictureId::Undo, "Ctrl+Z", kRuns, nullptr},
+    PopupSeparator(),
+    {kPopupItem, kNewRecordInPopup, "Nouveau1", " Nouveau", PictureId::NewRecord, "Ctrl+N", kRuns, &TForm3::SpeedButton1Click},
+    {kPopupItem, kOpenRecordInPopup, "Ouvrirlafiche1", " Ouvrir la fiche", PictureId::OpenRecord, "Ctrl+O", kRuns, &TForm3::SpeedButton16Click},
+    {kPopupItem, kModifyRecordInPopup, "Modifier1", " Modifier la fiche", PictureId::ModifyRecord, "Ctrl+M", kRuns, &TForm3::SpeedButton2Click},
+    {kPopupItem, kDeleteRecordInPopup, "Supprimer1", " Supprimer                          ", PictureId::DeleteRecord, "Ctrl+S", kRuns, &TForm3::SpeedButton3Click},
+    PopupSeparator(),
+    {kPopupItem, kPrinterSetupInPopup, "Configurerlimpression1", " Configurer l' impression                  ", PictureId::PrinterSetup, nullptr, kRuns, nullptr},
+    {kPopupItem, kPrintListInPopup, "Imprimerlaliste1", " Imprimer la liste", PictureId::Print, nullptr, kRuns, nullptr},
+    PopupSeparator(),
+    {kPopupItem, kQuitInPopup, "Quitter2", " Quitter", PictureId::Quit, "Alt+X", kRuns, &TForm3::SpeedButton11Click},
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const TMainAction> MainActions() { return kTable; }
+
+const TMainAction& MainAction(TActionId id) {
+    for (const TMainAction& row : kTable)
+        if (row.id == id && id != kNone) return row;
+    throw std::invalid_argument("MainAction: no row for this name");
+}
+
+}  // namespace kavelor::app
