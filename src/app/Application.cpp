@@ -10,6 +10,10 @@
 #include <string_view>
 
 #include "app/MainForm.h"
+#include "info/AboutForm.h"
+#include "info/InternetForm.h"
+#include "info/SplashForm.h"
+#include "info/SystemForm.h"
 #include "platform/os/Paths.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Fonts.h"
@@ -17,6 +21,13 @@
 #include "records/EditForms.h"
 #include "records/SearchForm.h"
 #include "records/ViewForm.h"
+
+template <class T, class... Args>
+T* TKavelorApplication::Make(const char* className, Args&&... args) {
+    T* window = new T(form3_.get(), std::forward<Args>(args)...);
+    created_.append(QString::fromLatin1(className));
+    return window;
+}
 
 TKavelorApplication::TKavelorApplication(const std::string& shippedTableFolder) {
     QApplication::setApplicationName(QString::fromLatin1(kavelor::ui::kApplicationTitle));
@@ -26,11 +37,17 @@ TKavelorApplication::TKavelorApplication(const std::string& shippedTableFolder) 
     if (!kavelor::os::PlaceShippedTable(shippedTableFolder, kavelor::os::DataFolder(), error))
         std::fprintf(stderr, "kavelor: the shipped table could not be copied: %s\n", error.c_str());
     form3_ = std::make_unique<TForm3>();
-    form1_ = new TForm1(form3_.get(), &form3_->DataSource1);
-    form6_ = new TForm6(form3_.get(), &form3_->DataSource1);
-    form9_ = new TForm9(form3_.get(), &form3_->DataSource1);
-    form10_ = new TForm10(form3_.get(), &form3_->DataSource1);
+    created_.append(QStringLiteral("TForm3"));
+    TDataSource* source = &form3_->DataSource1;
+    form1_ = Make<TForm1>("TForm1", source);
+    form6_ = Make<TForm6>("TForm6", source);
+    form9_ = Make<TForm9>("TForm9", source);
+    form10_ = Make<TForm10>("TForm10", source);
+    form11_ = Make<TForm11>("TForm11");
+    systemForm_ = Make<TSystemForm>("TSystemForm");
+    internetForm_ = Make<TInternetForm>("TInternetForm");
     form3_->SetRecordDialogs(form1_, form6_, form9_, form10_);
+    form3_->SetInformationWindows(systemForm_, internetForm_, form11_);
 }
 
 TKavelorApplication::~TKavelorApplication() = default;
@@ -55,6 +72,24 @@ public:
 };
 
 }  // namespace
+
+std::unique_ptr<TKavelorApplication> StartKavelor(const std::string& shippedTableFolder,
+                                                  QStringList* log) {
+    auto splash = std::make_unique<TSplashForm>();
+    splash->ShowAndPaint();
+    if (log) log->append(QStringLiteral("TSplashForm shown"));
+    std::unique_ptr<TKavelorApplication> windows;
+    try {
+        windows = std::make_unique<TKavelorApplication>(shippedTableFolder);
+    } catch (...) {
+        splash->close();  // released whatever happened
+        throw;
+    }
+    if (log) *log += windows->CreationOrder();
+    splash->close();
+    if (log) log->append(QStringLiteral("TSplashForm closed"));
+    return windows;
+}
 
 int RunKavelor(int argc, char** argv) {
     // The two questions a program answers without opening a window.
@@ -85,7 +120,7 @@ int RunKavelor(int argc, char** argv) {
         QApplication::installTranslator(&qtTexts);
     kavelor::ui::InstallFontSubstitutions();
     QApplication::setFont(kavelor::ui::DefaultWindowFont());
-    TKavelorApplication windows(kavelor::os::ShippedTableFolder());
-    windows.Form3()->show();
+    const auto windows = StartKavelor(kavelor::os::ShippedTableFolder());
+    windows->Form3()->show();
     return application.exec();
 }

@@ -88,10 +88,10 @@ constexpr TMainAction kTable[] = {
 
     Menu("Aide"),
     {kItem, kHelpIndex, "Index1", " Index", PictureId::HelpIndex, nullptr, kRuns, &TForm3::SpeedButton9Click},
-    {kItem, kSystemInformation, "Windows1", " Windows", PictureId::SystemInformation, nullptr, kRuns, nullptr},
-    {kItem, kLinks, "Internet1", " Internet", PictureId::Links, nullptr, kRuns, nullptr},
+    {kItem, kSystemInformation, "Windows1", " Windows", PictureId::SystemInformation, nullptr, kRuns, &TForm3::Windows1Click},
+    {kItem, kLinks, "Internet1", " Internet", PictureId::Links, nullptr, kRuns, &TForm3::Internet1Click},
     Separator(),
-    {kItem, kAbout, "Apropos1", " A propos         ", PictureId::About, nullptr, kRuns, nullptr},
+    {kItem, kAbout, "Apropos1", " A propos         ", PictureId::About, nullptr, kRuns, &TForm3::Apropos1Click},
 
     {kButton, kNewRecordButton, "SpeedButton1", " Nouveau ", PictureId::NewRecord, nullptr, kRuns, &TForm3::SpeedButton1Click, 7},
     {kButton, kOpenRecordButton, "SpeedButton16", " Ouvrir ", PictureId::OpenRecord, nullptr, kRuns, &TForm3::SpeedButton16Click, 32},
@@ -106,9 +106,9 @@ constexpr TMainAction kTable[] = {
     {kButton, kSearchButton, "SpeedButton8", " Rechercher ", PictureId::Search, nullptr, kRuns, &TForm3::Rechercher1Click, 248},
     {kButton, kRemoveFilterButton, "SpeedButton14", " Réinitialiser ", PictureId::RemoveFilter, nullptr, kRuns, &TForm3::SpeedButton14Click, 272},
     {kButton, kHelpIndexButton, "SpeedButton9", " Index ", PictureId::HelpIndex, nullptr, kRuns, &TForm3::SpeedButton9Click, 299},
-    {kButton, kSystemInformationButton, "SpeedButton15", " Windows ", PictureId::SystemInformation, nullptr, kRuns, nullptr, 323},
-    {kButton, kLinksButton, "SpeedButton17", "Internet", PictureId::Links, nullptr, kRuns, nullptr, 347},
-    {kButton, kAboutButton, "SpeedButton10", " A propos ", PictureId::About, nullptr, kRuns, nullptr, 371},
+    {kButton, kSystemInformationButton, "SpeedButton15", " Windows ", PictureId::SystemInformation, nullptr, kRuns, &TForm3::SpeedButton15Click, 323},
+    {kButton, kLinksButton, "SpeedButton17", "Internet", PictureId::Links, nullptr, kRuns, &TForm3::SpeedButton17Click, 347},
+    {kButton, kAboutButton, "SpeedButton10", " A propos ", PictureId::About, nullptr, kRuns, &TForm3::SpeedButton10Click, 371},
     {kButton, kQuitButton, "SpeedButton11", " Quitter ", PictureId::Quit, nullptr, kRuns, &TForm3::SpeedButton11Click, 395},
 
     {kPopupItem, kFirstInPopup, "Premier2", " Premier ", PictureId::First, "F1", kRuns, &TForm3::Premier1Click},

@@ -17,6 +17,9 @@
 
 #include "app/Categories.h"
 #include "app/MainActions.h"
+#include "info/AboutForm.h"
+#include "info/InternetForm.h"
+#include "info/SystemForm.h"
 #include "dataset/ReferenceTable.h"
 #include "platform/os/File.h"
 #include "platform/os/Paths.h"
@@ -94,6 +97,12 @@ TForm3::~TForm3() {
         Dbf1.Close();
     } catch (...) {
     }
+}
+
+void TForm3::SetInformationWindows(TSystemForm* system, TInternetForm* links, TForm11* about) {
+    systemForm_ = system;
+    internetForm_ = links;
+    form11_ = about;
 }
 
 void TForm3::SetRecordDialogs(TForm1* newRecord, TForm6* modify, TForm9* view, TForm10* search) {
@@ -432,3 +441,19 @@ void TForm3::Rechercher1Click() {
 }
 
 void TForm3::SpeedButton9Click() { kavelor::ui::ShowHelpIndex(this); }
+
+namespace {
+
+// The information windows are shown modally over the main window, centred on the screen.
+void ShowModally(QDialog* window) {
+    if (window) window->exec();
+}
+
+}  // namespace
+
+void TForm3::Windows1Click() { ShowModally(systemForm_); }
+void TForm3::SpeedButton15Click() { Windows1Click(); }
+void TForm3::Internet1Click() { ShowModally(internetForm_); }
+void TForm3::SpeedButton17Click() { Internet1Click(); }
+void TForm3::Apropos1Click() { ShowModally(form11_); }
+void TForm3::SpeedButton10Click() { Apropos1Click(); }

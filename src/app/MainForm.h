@@ -27,6 +27,9 @@ class TForm1;   // the record editor " Nouveau" (records/EditForms.h)
 class TForm6;   // the record editor " Modifier" (records/EditForms.h)
 class TForm9;   // the record viewer " Ouvrir" (records/ViewForm.h)
 class TForm10;  // the search dialog " Rechercher" (records/SearchForm.h)
+class TForm11;        // the about box " A propos" (info/AboutForm.h)
+class TInternetForm;  // the links window " Internet" (info/InternetForm.h)
+class TSystemForm;    // the system sheet " Windows" (info/SystemForm.h)
 
 // The main window (TForm3).
 class TForm3 : public QMainWindow {
@@ -42,6 +45,7 @@ public:
 
     // The windows the commands show; they are created after the main window.
     void SetRecordDialogs(TForm1* newRecord, TForm6* modify, TForm9* view, TForm10* search);
+    void SetInformationWindows(TSystemForm* system, TInternetForm* links, TForm11* about);
 
     TDbf Dbf1;
     TDataSource DataSource1;
@@ -96,6 +100,12 @@ public slots:
     void SelectPage(int page);  // make page 0..7 active, then PageControl1Change
     // Help
     void SpeedButton9Click();
+    void Windows1Click();       // the system sheet
+    void SpeedButton15Click();  // the system sheet, from the toolbar
+    void Internet1Click();      // the links window
+    void SpeedButton17Click();  // the links window, from the toolbar
+    void Apropos1Click();       // the about box
+    void SpeedButton10Click();  // the about box, from the toolbar
 
 protected:
     void closeEvent(QCloseEvent* event) override;  // FormClose
@@ -118,4 +128,7 @@ private:
     TForm6* form6_ = nullptr;    // record editor " Modifier"
     TForm9* form9_ = nullptr;    // record viewer " Ouvrir"
     TForm10* form10_ = nullptr;  // search dialog " Rechercher"
+    TSystemForm* systemForm_ = nullptr;      // system sheet " Windows"
+    TInternetForm* internetForm_ = nullptr;  // links window " Internet"
+    TForm11* form11_ = nullptr;              // about box " A propos"
 };

@@ -3,6 +3,8 @@
 //   kavelor-screenshots OUTPUT-FOLDER
 #include <QApplication>
 #include <QDir>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTimer>
@@ -11,6 +13,10 @@
 
 #include "app/Application.h"
 #include "app/MainForm.h"
+#include "info/AboutForm.h"
+#include "info/InternetForm.h"
+#include "info/SplashForm.h"
+#include "info/SystemForm.h"
 #include "platform/ui/DBSearchEdit.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Fonts.h"
@@ -33,6 +39,28 @@ bool Save(QWidget* window, const QString& folder, const QString& name) {
     return ok;
 }
 
+// The splash window as a desktop shows it: its outline cut out of a dark background.
+bool SaveSplash(const QString& folder) {
+    TSplashForm splash;
+    splash.ShowAndPaint();
+    Settle();
+    const QPixmap window = splash.grab();
+    QPixmap picture(splash.width() + 60, splash.height() + 60);
+    QPainter p(&picture);
+    QLinearGradient desk(0, 0, 0, picture.height());
+    desk.setColorAt(0, QColor(38, 50, 66));
+    desk.setColorAt(1, QColor(18, 24, 32));
+    p.fillRect(picture.rect(), desk);
+    p.setClipRegion(splash.mask().translated(30, 30));
+    p.drawPixmap(30, 30, window);
+    p.end();
+    splash.hide();
+    const QString path = QDir(folder).filePath("splash.png");
+    const bool ok = picture.save(path);
+    std::printf("%s %s\n", ok ? "wrote" : "could not write", path.toLocal8Bit().constData());
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,10 +75,11 @@ int main(int argc, char** argv) {
     QApplication::setFont(kavelor::ui::DefaultWindowFont());
     kavelor::ui::TDialogs::setUnattended(true);
 
+    bool ok = SaveSplash(folder);
     TKavelorApplication windows;
     TForm3* main = windows.Form3();
     main->show();
-    bool ok = Save(main, folder, "main-window");
+    ok &= Save(main, folder, "main-window");
     main->SelectPage(2);
     ok &= Save(main, folder, "main-window-hematologie");
     main->SelectPage(6);
@@ -80,5 +109,23 @@ int main(int argc, char** argv) {
     search->Edit1->setText(QStringLiteral("Cr"));
     ok &= Save(search, folder, "dialog-rechercher");
     search->hide();
+
+    TSystemForm* system = windows.SystemForm();
+    system->SetMeasureInterval(100);
+    system->show();
+    system->FormActivate();
+    system->Timer1Timer();
+    ok &= Save(system, folder, "window-systeme");
+    system->hide();
+
+    TInternetForm* links = windows.InternetForm();
+    links->show();
+    ok &= Save(links, folder, "window-internet");
+    links->hide();
+
+    TForm11* about = windows.Form11();
+    about->show();
+    ok &= Save(about, folder, "window-a-propos");
+    about->hide();
     return ok ? 0 : 1;
 }
