@@ -1,5 +1,5 @@
 // The program as a user meets it, over the shipped reference table on the offscreen platform:
-// start-up to the main window shown, a tab switch, a keystroke in the search dialog, the count
+// start-up to the main window shown (and the whole start-up sequence against a bare Qt window), a tab switch, a keystroke in the search dialog, the count
 // of the largest Category, and the resident memory after start.
 #include <benchmark/benchmark.h>
 
@@ -64,6 +64,32 @@ void BM_StartToMainWindowShown(benchmark::State& state) {
     state.counters["resident_MiB"] = ResidentKilobytes() / 1024.0;
 }
 BENCHMARK(BM_StartToMainWindowShown)->Unit(benchmark::kMillisecond);
+
+// The whole start-up sequence without the splash's two-second hold: the splash shown and painted,
+// every window made, the splash closed, the main window shown.
+void BM_StartUpSequenceWithoutHold(benchmark::State& state) {
+    setenv("KAVELOR_SPLASH_HOLD_MS", "0", 1);
+    for (auto _ : state) {
+        const auto windows = StartKavelor({});
+        windows->Form3()->show();
+        if (!QTest::qWaitForWindowExposed(windows->Form3())) state.SkipWithError("the main window was not shown");
+        Settle();
+    }
+    unsetenv("KAVELOR_SPLASH_HOLD_MS");
+}
+BENCHMARK(BM_StartUpSequenceWithoutHold)->Unit(benchmark::kMillisecond);
+
+// What any Qt program pays to show a window of the main window's size: the floor of the above.
+void BM_BareQtWindowShown(benchmark::State& state) {
+    for (auto _ : state) {
+        QWidget window;
+        window.resize(792, 546);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window)) state.SkipWithError("the window was not shown");
+        Settle();
+    }
+}
+BENCHMARK(BM_BareQtWindowShown)->Unit(benchmark::kMillisecond);
 
 void BM_TabSwitch(benchmark::State& state) {
     TKavelorApplication windows;
