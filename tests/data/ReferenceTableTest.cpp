@@ -1,6 +1,7 @@
 // The shipped reference table: the table the build makes from data/*.tsv, read back through the
-// table engine, holds every source record unchanged, fills what each Category's grid shows, and
-// its conversion factors agree with the values given in both unit systems.
+// table engine, holds every source record unchanged, fills what each Category's grid shows and
+// says there every value a record holds, and its conversion factors agree with the values given
+// in both unit systems.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -216,6 +217,39 @@ TEST(ReferenceTable, TheGridColumnsOfEachCategoryAreFilled) {
     }
 }
 
+// A value held only by a field the Category's grid leaves out never reaches the reader of the list:
+// where women, urine or children have a value of their own, a field the grid shows says it too
+// (children's values may be said in the remarks instead).
+TEST(ReferenceTable, EveryValueIsSaidWhereTheGridShowsIt) {
+    const std::map<std::string, std::vector<const char*>> shown = {
+        {"Biochimie", {"HOMMES1", "HOMMES2"}},
+        {"Cancérologie", {"HOMMES1", "HOMMES2"}},
+        {"Hématologie", {"HOMMES1", "FEMMES1", "ENFANTS1"}},
+        {"Hémostase", {"HOMMES1", "EQUIVALENT"}},
+        {"Hormonologie", {"HOMMES1", "HOMMES2"}},
+        {"Immunologie", {"HOMMES1", "EQUIVALENT"}},
+        {"Médicaments", {"HOMMES1", "EQUIVALENT"}},
+        {"Vitamines", {"HOMMES1", "HOMMES2", "EQUIVALENT"}},
+    };
+    for (const Record& r : TableRecords()) {
+        auto it = shown.find(Utf8(r.at("ORIGINE")));
+        if (it == shown.end()) continue;   // Conversions, or reported by the Category test
+        for (const char* field : {"HOMMES1", "HOMMES2", "FEMMES1", "FEMMES2", "ENFANTS1", "ENFANTS2"}) {
+            const std::string& value = r.at(field);
+            const auto& fields = it->second;
+            if (value.empty() ||
+                std::any_of(fields.begin(), fields.end(), [&](const char* f) { return std::string(f) == field; }))
+                continue;
+            const bool said =
+                std::any_of(fields.begin(), fields.end(),
+                            [&](const char* f) { return r.at(f).find(value) != std::string::npos; }) ||
+                (std::string(field).rfind("ENFANTS", 0) == 0 && r.at("REMARQUES").find(value) != std::string::npos);
+            EXPECT_TRUE(said) << it->first << ": " << Utf8(r.at("EXAMEN")) << " holds \"" << Utf8(value)
+                              << "\" in " << field << ", which its grid does not show, and no shown field says it";
+        }
+    }
+}
+
 TEST(ReferenceTable, TextsAreWindows1252WithCrLfLinesInRemarks) {
     // Bytes that Windows-1252 leaves undefined.
     const std::string undefined = "\x81\x8D\x8F\x90\x9D";
@@ -307,6 +341,42 @@ TEST(ReferenceTable, BoundsReadFromValues) {
         EXPECT_FALSE(ParseBounds(text)) << text;
 }
 
+// The parts of a value: "H : 62 - 106 µmol/l ; F : 44 - 80 µmol/l" has two, labelled "H" and "F";
+// a part without " : " before any parenthesis has no label.
+struct Part {
+    std::string label, text;
+    bool operator==(const Part&) const = default;
+};
+
+std::vector<Part> Parts(const std::string& utf8) {
+    std::vector<Part> parts;
+    for (size_t start = 0;;) {
+        const size_t end = utf8.find(" ; ", start);
+        Part part{"", utf8.substr(start, end == std::string::npos ? std::string::npos : end - start)};
+        const size_t colon = part.text.find(" : ");
+        if (colon != std::string::npos && part.text.find('(') > colon) {
+            part.label = part.text.substr(0, colon);
+            part.text.erase(0, colon + 3);
+        }
+        parts.push_back(std::move(part));
+        if (end == std::string::npos) return parts;
+        start = end + 3;
+    }
+}
+
+TEST(ReferenceTable, PartsReadFromValues) {
+    struct Case { const char* text; std::vector<Part> parts; };
+    const Case cases[] = {
+        {"inférieur à 5 ng/ml", {{"", "inférieur à 5 ng/ml"}}},
+        {"H : 62 - 106 µmol/l ; F : 44 - 80 µmol/l", {{"H", "62 - 106 µmol/l"}, {"F", "44 - 80 µmol/l"}}},
+        {"toxique : supérieur à 20 mg/l", {{"toxique", "supérieur à 20 mg/l"}}},
+        {"50 - 90 µmol/l (transferrine : g/l x 25)", {{"", "50 - 90 µmol/l (transferrine : g/l x 25)"}}},
+        {"F : 12,5 - 166 pg/ml (phase folliculaire) ; pic ovulatoire 85,8 - 498",
+         {{"F", "12,5 - 166 pg/ml (phase folliculaire)"}, {"", "pic ovulatoire 85,8 - 498"}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Parts(c.text), c.parts) << c.text;
+}
+
 // For every examination with a conversion record whose blood value and equivalence are given one
 // in the conventional and one in the international unit of that record, the bounds converted by
 // the factor agree within 2 %.
@@ -339,24 +409,34 @@ TEST(ReferenceTable, ConversionFactorsAgreeWithTheValuesInBothUnits) {
         EXPECT_NE(first, last) << examen << ": no examination of that name in the other Categories";
         for (auto it = first; it != last; ++it) {
             const Record& r = *it->second;
-            std::optional<Bounds> blood = ParseBounds(Utf8(r.at("HOMMES1")));
-            std::optional<Bounds> other = ParseBounds(Utf8(r.at("EQUIVALENT")));
-            if (!other || (other->unit != conventional && other->unit != international)) continue;
-            const std::string who = Utf8(r.at("ORIGINE")) + ": " + examen;
-            const std::string wanted = other->unit == conventional ? international : conventional;
-            if (!blood || blood->unit != wanted) {
-                ADD_FAILURE() << who << ": the equivalence is in " << other->unit << " but the value \""
-                              << Utf8(r.at("HOMMES1")) << "\" is not a bound in " << wanted;
-                continue;
+            const std::vector<Part> values = Parts(Utf8(r.at("HOMMES1")));
+            for (const Part& equivalence : Parts(Utf8(r.at("EQUIVALENT")))) {
+                std::optional<Bounds> other = ParseBounds(equivalence.text);
+                if (!other || (other->unit != conventional && other->unit != international)) continue;
+                auto value = std::find_if(values.begin(), values.end(),
+                                          [&](const Part& p) { return p.label == equivalence.label; });
+                // A labelled equivalence the value has no part for says something of its own
+                // ("toxique : ...").
+                if (value == values.end() && !equivalence.label.empty()) continue;
+                const std::string who = Utf8(r.at("ORIGINE")) + ": " + examen +
+                                        (equivalence.label.empty() ? "" : " (" + equivalence.label + ")");
+                const std::string wanted = other->unit == conventional ? international : conventional;
+                std::optional<Bounds> blood;
+                if (value != values.end()) blood = ParseBounds(value->text);
+                if (!blood || blood->unit != wanted) {
+                    ADD_FAILURE() << who << ": the equivalence is in " << other->unit << " but the value \""
+                                  << Utf8(r.at("HOMMES1")) << "\" has no bound in " << wanted << " beside it";
+                    continue;
+                }
+                EXPECT_EQ(blood->form, other->form) << who;
+                const Bounds& from = blood->unit == conventional ? *blood : *other;
+                const Bounds& to = blood->unit == conventional ? *other : *blood;
+                for (auto [x, y] : {std::pair{from.low, to.low}, std::pair{from.high, to.high}})
+                    EXPECT_LE(std::fabs(x * *factor - y), 0.02 * std::fabs(y))
+                        << who << ": " << x << " " << from.unit << " x " << *factor << " = " << x * *factor
+                        << " " << to.unit << ", the value says " << y;
+                ++compared;
             }
-            EXPECT_EQ(blood->form, other->form) << who;
-            const Bounds& from = blood->unit == conventional ? *blood : *other;
-            const Bounds& to = blood->unit == conventional ? *other : *blood;
-            for (auto [x, y] : {std::pair{from.low, to.low}, std::pair{from.high, to.high}})
-                EXPECT_LE(std::fabs(x * *factor - y), 0.02 * std::fabs(y))
-                    << who << ": " << x << " " << from.unit << " x " << *factor << " = " << x * *factor
-                    << " " << to.unit << ", the value says " << y;
-            ++compared;
         }
     }
     // Most conversion records pair with such an examination: a value format that stopped being
