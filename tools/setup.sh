@@ -9,6 +9,8 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   gdal-bin strace
   xvfb xauth imagemagick
+  libreoffice-writer-nogui  # the tests read the RTF exports with LibreOffice headless
+  chromium  # the tests read the HTML export with a real browser; docs/screenshots
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
 
 #include <filesystem>
 
@@ -69,6 +70,29 @@ TEST_F(PrintGridTest, SavesTheGridTextAndComesBackToTheCurrentRecord) {
     EXPECT_EQ(readFile(file), expected);
     grid_.CopyGridToClipboard();
     EXPECT_EQ(QApplication::clipboard()->text(), toQString(expected));
+}
+
+TEST_F(PrintGridTest, RtfAndDocNamesGetAnRtfTableAndTheClipboardAllThreeForms) {
+    const std::string rtf = dir_.file("Biochimie.rtf");
+    const std::string doc = dir_.file("Biochimie.DOC");
+    grid_.SaveGridToFile(QString::fromStdString(rtf));
+    grid_.SaveGridToFile(QString::fromStdString(doc));
+    const std::string document = readFile(rtf);
+    EXPECT_EQ(readFile(doc), document);
+    EXPECT_EQ(document.rfind("{\\rtf1\\ansi\\ansicpg1252", 0), 0u) << document;
+    // The grid's widths (300, 147, 147 pixels) in twips; a title, a memo's lines in one cell.
+    for (const char* piece : {"\\cellx4500", "\\cellx6705", "\\cellx8910", "\\trhdr",
+                              "\\b Examen\\cell Zone th\\'e9rapeutique \\cell Absent\\cell\\b0\\row",
+                              " Acide urique\\cell Ligne 1\\line Ligne\\tab 2\\cell \\cell\\row"})
+        EXPECT_NE(document.find(piece), std::string::npos) << piece;
+
+    grid_.CopyGridToClipboard();
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->data("text/rtf").toStdString(), document);
+    EXPECT_TRUE(data->html().contains(QStringLiteral("<tr><td>Acide urique</td><td>Ligne 1<br>Ligne\t2</td><td></td></tr>")))
+        << data->html().toStdString();
+    EXPECT_TRUE(data->html().contains(QStringLiteral("<th width=\"147\">Zone th\u00E9rapeutique </th>")));
 }
 
 TEST_F(PrintGridTest, AnEmptyViewGivesTheTitlesAndOneLineOfEmptyCells) {

@@ -2,9 +2,12 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QMimeData>
 
+#include "export/RtfWriter.h"
+#include "export/TblToHtml.h"
 #include "platform/db/DataSource.h"
 #include "platform/ui/AnsiText.h"
 
@@ -12,56 +15,43 @@ namespace kavelor::ui {
 
 TPrintDBGrid::TPrintDBGrid(QWidget* parent) : TDBGrid(parent) {}
 
-void TPrintDBGrid::CheckCanExport() const {
-    if (Columns().empty()) throw EGridError(ResourceStrings.Exception_NoGridColumns);
-    if (!DataSource()) throw EGridError(ResourceStrings.Exception_MissingDataSourceProperty);
-    TDataSet* dataSet = DataSet();
-    if (!dataSet) throw EGridError(ResourceStrings.Exception_MissingDatasetProperty);
-    if (!dataSet->Active()) throw EGridError(ResourceStrings.Exception_DatasetInactive);
-    if (dataSet->RecordCount() == 0) throw EGridError(ResourceStrings.Exception_NoGridRows);
-}
-
-std::string TPrintDBGrid::BuildGridText() {
-    TDataSet& dataSet = *DataSet();
-    const std::vector<TColumn>& columns = Columns();
-    std::string text;
-    for (size_t i = 0; i < columns.size(); ++i) {
-        if (i) text += '\t';
-        text += fromQString(columns[i].Title);
-    }
-    text += "\r\n";
-    std::vector<TField*> fields;
-    for (const TColumn& c : columns) fields.push_back(dataSet.FindField(c.FieldName));
-    std::string cell;
-    dataSet.First();
-    do {
-        for (size_t i = 0; i < fields.size(); ++i) {
-            if (i) text += '\t';
-            if (fields[i] && fields[i]->GetText(cell)) text += cell;
-        }
-        text += "\r\n";
-        dataSet.Next();
+exports::TGridTable TPrintDBGrid::ReadTable() {
+    std::vector<exports::TGridColumnText> columns;
+    for (const TColumn& c : Columns()) columns.push_back({fromQString(c.Title), c.FieldName, c.Width});
+    return exports::ReadGridTable(*DataSet(), std::move(columns), [] {
         // The window repaints and the grid follows the walk. User input waits: a command run
         // from inside the walk (closing the window, deleting a record) would pull the data set
         // from under it.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    } while (!dataSet.Eof());
-    return text;
+    });
+}
+
+std::string TPrintDBGrid::RtfDocument(const exports::TGridTable& table) const {
+    const QFont& gridFont = font();
+    exports::TRtfFont rtfFont{fromQString(gridFont.family()),
+                              gridFont.pointSize() > 0 ? gridFont.pointSize() * 2
+                                                       : exports::HalfPointsFromPixels(gridFont.pixelSize())};
+    std::vector<int> widths;
+    std::vector<std::vector<std::string>> rows(1);
+    for (const exports::TGridColumnText& c : table.Columns) {
+        widths.push_back(c.Width);
+        rows[0].push_back(c.Title);
+    }
+    rows.insert(rows.end(), table.Rows.begin(), table.Rows.end());
+    exports::TRtfDocument document(rtfFont);
+    document.AddTable(widths, rows, true);
+    return document.Text();
 }
 
 void TPrintDBGrid::SaveGridToFile(const QString& fileName) {
-    CheckCanExport();
+    exports::CheckGridExport(ResourceStrings, Columns().size(), DataSource());
     TDataSet& dataSet = *DataSet();
     const TBookmark start = dataSet.GetBookmark();
     try {
-        const std::string text = BuildGridText();
-        QFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw EGridError({});
-        if (file.write(text.data(), static_cast<qint64>(text.size())) !=
-                static_cast<qint64>(text.size()) ||
-            !file.flush())
-            throw EGridError({});
-        file.close();
+        const exports::TGridTable table = ReadTable();
+        const QString suffix = QFileInfo(fileName).suffix().toLower();
+        const bool rtf = suffix == QLatin1String("rtf") || suffix == QLatin1String("doc");
+        exports::SaveExportFile(fileName.toStdString(), rtf ? RtfDocument(table) : exports::GridText(table));
     } catch (const std::exception&) {
         throw EGridError(ResourceStrings.Exception_SaveException);
     }
@@ -69,13 +59,21 @@ void TPrintDBGrid::SaveGridToFile(const QString& fileName) {
 }
 
 void TPrintDBGrid::CopyGridToClipboard() {
-    CheckCanExport();
+    exports::CheckGridExport(ResourceStrings, Columns().size(), DataSource());
     TDataSet& dataSet = *DataSet();
     const TBookmark start = dataSet.GetBookmark();
     try {
-        const std::string text = BuildGridText();
-        if (QClipboard* clipboard = QGuiApplication::clipboard())
-            clipboard->setText(toQString(text), QClipboard::Clipboard);
+        const exports::TGridTable table = ReadTable();
+        if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+            auto* data = new QMimeData;
+            data->setText(toQString(exports::GridText(table)));
+            const std::string rtf = RtfDocument(table);  // ASCII: every other byte is escaped
+            data->setData(QStringLiteral("text/rtf"), QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())));
+            // Qt hands HTML over as UTF-8, which the page says so that no reader guesses.
+            data->setHtml(QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body>\r\n") +
+                          toQString(exports::GridHtml(table)) + QStringLiteral("</body></html>\r\n"));
+            clipboard->setMimeData(data, QClipboard::Clipboard);
+        }
     } catch (const std::exception&) {
         throw EGridError(ResourceStrings.Exception_CopyException);
     }

@@ -1,12 +1,11 @@
 #include "platform/ui/StringAlignGrid.h"
 
 #include <QClipboard>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 
+#include "export/FixedTableText.h"
+#include "platform/os/SaveFile.h"
 #include "platform/ui/AnsiText.h"
 
 namespace kavelor::ui {
@@ -56,25 +55,15 @@ QString TStringAlignGrid::Cell(int column, int row) const {
 }
 
 std::string TStringAlignGrid::CellsText() const {
-    std::string text;
-    for (int r = 0; r < rowCount(); ++r) {
-        for (int c = 0; c < columnCount(); ++c) {
-            text += fromQString(Cell(c, r));
-            text += '\t';
-        }
-        text += "\r\n";
-    }
-    return text;
+    std::vector<std::vector<std::string>> rows(static_cast<size_t>(rowCount()));
+    for (int r = 0; r < rowCount(); ++r)
+        for (int c = 0; c < columnCount(); ++c) rows[r].push_back(fromQString(Cell(c, r)));
+    return exports::FixedTableText(rows);
 }
 
 void TStringAlignGrid::SaveCellsToFile(const QString& fileName) const {
-    const std::string text = CellsText();
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        const QString fullName = QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
-        throw EFCreateError("Impossible de cr\xE9" "er le fichier " + fromQString(fullName));
-    }
-    file.write(text.data(), static_cast<qint64>(text.size()));
+    const std::string name = fileName.toStdString();
+    if (os::SaveFile(name, CellsText()) != 0) throw EFCreateError(exports::CannotCreateFileText(name));
 }
 
 void TStringAlignGrid::CopyCellsToClipboard() const {

@@ -7,16 +7,15 @@
 // line ending with CR LF.
 #include <QTableWidget>
 
-#include <stdexcept>
 #include <string>
+
+#include "export/ExportMessages.h"
 
 namespace kavelor::ui {
 
-// A file the grid could not create; the message names it ("Impossible de créer le fichier %s").
-class EFCreateError : public std::runtime_error {
-public:
-    explicit EFCreateError(const std::string& message) : std::runtime_error(message) {}
-};
+// A file the grid could not create or write; the message names it ("Impossible de créer le
+// fichier %s").
+using exports::EFCreateError;
 
 class TStringAlignGrid : public QTableWidget {
     Q_OBJECT
@@ -29,8 +28,9 @@ public:
     QString Cell(int column, int row) const;
     void SetColumnWidth(int column, int width) { setColumnWidth(column, width); }
 
-    // Writes the fixed-table text to the file, created or replaced. Throws EFCreateError when the
-    // file cannot be created (an earlier file of that name is then left as it was).
+    // Writes the fixed-table text to the file, created or replaced through a file beside it.
+    // Throws EFCreateError when the file cannot be created or written (an earlier file of that
+    // name is then left as it was).
     void SaveCellsToFile(const QString& fileName) const;
     // Puts the fixed-table text on the clipboard as plain text, replacing its content.
     void CopyCellsToClipboard() const;

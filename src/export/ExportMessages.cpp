@@ -1,0 +1,22 @@
+#include "export/ExportMessages.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/os/SaveFile.h"
+#include "platform/text/CodePage.h"
+
+namespace kavelor::exports {
+
+std::string CannotCreateFileText(const std::string& fileName) {
+    std::error_code error;
+    std::filesystem::path full = std::filesystem::absolute(fileName, error);
+    if (error) full = fileName;
+    return "Impossible de cr\xE9" "er le fichier " + text::FileNameToAnsi(full.lexically_normal().string());
+}
+
+void SaveExportFile(const std::string& fileName, const std::string& bytes) {
+    if (const int error = os::SaveFile(fileName, bytes)) throw EInOutError(os::InOutErrorText(error), error);
+}
+
+}  // namespace kavelor::exports

@@ -1,0 +1,46 @@
+#pragma once
+// The errors the exports raise, with the texts the user reads (Windows-1252 bytes).
+#include <stdexcept>
+#include <string>
+
+namespace kavelor::exports {
+
+// A grid export that failed; the message is one of the grid's messages.
+class EGridError : public std::runtime_error {
+public:
+    explicit EGridError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// The grid's messages. Every grid of the program uses these texts; a grid may set its own.
+struct TGridResourceStrings {
+    std::string Exception_NoGridColumns = "No columns defined.";
+    std::string Exception_MissingDataSourceProperty = "Missing DataSource property.";
+    std::string Exception_MissingDatasetProperty = "Missing DataSource.Dataset property.";
+    std::string Exception_DatasetInactive = "DataSource.Dataset is inactive.";
+    std::string Exception_NoGridRows = "Grid contains no rows to print.";
+    std::string Exception_SaveException = "Exception occured while saving grid to file.";
+    std::string Exception_CopyException = "Exception occured while copying grid to clipboard.";
+};
+
+// A file that could not be created; the message names it: "Impossible de créer le fichier %s".
+class EFCreateError : public std::runtime_error {
+public:
+    explicit EFCreateError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// "Impossible de créer le fichier " followed by the file's full name (in the program's code page).
+std::string CannotCreateFileText(const std::string& fileName);
+
+// A file that could not be written: the window system's text for the case ("Accès au fichier
+// refusé", "Disque plein", "Erreur E/S <n>") and the system's error number.
+class EInOutError : public std::runtime_error {
+public:
+    EInOutError(const std::string& message, int errorCode) : std::runtime_error(message), ErrorCode(errorCode) {}
+    int ErrorCode;
+};
+
+// Writes the bytes as the file (UTF-8 name), created or replaced through a file beside it, so a
+// failure leaves any earlier file of that name as it was. Throws EInOutError.
+void SaveExportFile(const std::string& fileName, const std::string& bytes);
+
+}  // namespace kavelor::exports

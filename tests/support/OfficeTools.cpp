@@ -1,0 +1,100 @@
+#include "OfficeTools.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "TempDir.h"
+
+namespace kavelor::test {
+
+namespace {
+
+std::string Quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+bool Found(const char* program) {
+    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Runs the command; its standard output, or empty with `error` set on a non-zero exit.
+std::string Run(const std::string& command, std::string& error) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) {
+        error = "cannot run: " + command;
+        return {};
+    }
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    if (::pclose(pipe) != 0) {
+        error = "failed: " + command + "\n" + out;
+        return {};
+    }
+    return out;
+}
+
+// Chromium refuses to start as root inside its sandbox; only then is the sandbox left out.
+std::string ChromiumCommand(const TempDir& profile) {
+    std::string command = "chromium --headless --disable-gpu --no-first-run --hide-scrollbars "
+                          "--user-data-dir=" + Quote(profile.path().string());
+    if (::geteuid() == 0) command += " --no-sandbox";
+    return command;
+}
+
+}  // namespace
+
+std::string ConvertWithLibreOffice(const std::string& document, const std::string& filter,
+                                   const std::string& outFolder, std::string& error) {
+    if (!Found("soffice")) {
+        error = "soffice is not installed (tools/setup.sh installs libreoffice-writer-nogui)";
+        return {};
+    }
+    TempDir profile;
+    const std::string command = "soffice -env:UserInstallation=file://" + profile.path().string() +
+                                " --headless --norestore --convert-to " + Quote(filter) + " --outdir " +
+                                Quote(outFolder) + " " + Quote(document) + " 2>&1";
+    if (Run(command, error).empty() && !error.empty()) return {};
+    const std::string extension = filter.substr(0, filter.find(':'));
+    const std::filesystem::path converted =
+        std::filesystem::path(outFolder) / std::filesystem::path(document).stem().concat("." + extension);
+    if (!std::filesystem::exists(converted)) {
+        error = "LibreOffice wrote no " + converted.string();
+        return {};
+    }
+    return converted.string();
+}
+
+std::string ChromiumDom(const std::string& page, std::string& error) {
+    if (!Found("chromium")) {
+        error = "chromium is not installed (tools/setup.sh installs it)";
+        return {};
+    }
+    TempDir profile;
+    return Run(ChromiumCommand(profile) + " --dump-dom " + Quote("file://" + page) + " 2>/dev/null", error);
+}
+
+bool ChromiumScreenshot(const std::string& page, const std::string& png, int width, int height, std::string& error) {
+    if (!Found("chromium")) {
+        error = "chromium is not installed (tools/setup.sh installs it)";
+        return false;
+    }
+    TempDir profile;
+    Run(ChromiumCommand(profile) + " --window-size=" + std::to_string(width) + "," + std::to_string(height) +
+            " --screenshot=" + Quote(png) + " " + Quote("file://" + page) + " 2>&1",
+        error);
+    if (!error.empty()) return false;
+    if (!std::filesystem::exists(png)) {
+        error = "Chromium wrote no " + png;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kavelor::test

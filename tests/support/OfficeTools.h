@@ -1,0 +1,21 @@
+#pragma once
+// The real programs that read our exports: LibreOffice (headless) for RTF documents, Chromium
+// (headless) for HTML pages. Each run gets a profile folder of its own, so tests run in parallel.
+#include <string>
+
+namespace kavelor::test {
+
+// Converts the document with `soffice --convert-to <filter>` into `outFolder` and returns the
+// path of the converted file; empty with `error` set when LibreOffice is missing or fails.
+// Filter "txt:Text (encoded):UTF8" gives the document's text as UTF-8 lines.
+std::string ConvertWithLibreOffice(const std::string& document, const std::string& filter,
+                                   const std::string& outFolder, std::string& error);
+
+// The page as Chromium builds it (`--dump-dom`, UTF-8): how a browser reads its bytes. Empty with
+// `error` set when Chromium is missing or fails.
+std::string ChromiumDom(const std::string& page, std::string& error);
+
+// A PNG screenshot of the page (width x height pixels) by Chromium; false with `error` set.
+bool ChromiumScreenshot(const std::string& page, const std::string& png, int width, int height, std::string& error);
+
+}  // namespace kavelor::test
