@@ -38,6 +38,8 @@ TDbfFieldDefs FieldDefs() {
     return defs;
 }
 
+TTagDefinition IndexTag() { return {"EXAMEN", "EXAMEN", ixExpression}; }
+
 void DeclareFields(TDataSet& dataSet) {
     for (const TFieldLayout& f : kFields) {
         if (f.kind == TFieldType::ftMemo) dataSet.AddField<TMemoField>(f.name);
@@ -51,8 +53,9 @@ void Configure(TDbf& dbf, const std::string& tableFile) {
     dbf.SetFilePath(file.parent_path().string());
     dbf.SetTableName(file.filename().string());
     dbf.SetTableLevel(4);
-    dbf.IndexDefs().Add("EXAMEN", "EXAMEN", ixExpression);
-    dbf.SetIndexName("EXAMEN");
+    const TTagDefinition tag = IndexTag();
+    dbf.IndexDefs().Add(tag.Name, tag.Expression, tag.Options);
+    dbf.SetIndexName(tag.Name);
 }
 
 }  // namespace kavelor::reference

@@ -6,6 +6,7 @@
 
 #include "dataset/Dbf.h"
 #include "dbf/DbfFieldDef.h"
+#include "dbf/IndexRebuild.h"
 
 namespace kavelor::reference {
 
@@ -14,6 +15,10 @@ namespace kavelor::reference {
 // EQUIVALENT (text, 100), with their offsets in the record image (1511 bytes). This is the layout a
 // new reference table is created with.
 TDbfFieldDefs FieldDefs();
+
+// The tag of the production index: EXAMEN over the field EXAMEN, an expression index. A rebuild
+// makes it when the damaged file no longer says which tags it held.
+TTagDefinition IndexTag();
 
 // Declares the ten persistent fields on the dataset. REQUIRES: closed, no field declared yet.
 void DeclareFields(TDataSet& dataSet);

@@ -2,6 +2,7 @@
 // each kind of damage is reported.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <sys/wait.h>
@@ -157,4 +158,37 @@ TEST_F(CheckTest, ALargerBoundOfAnotherProgramIsSound) {
     writeFile(dir.path() / "Kavelor.mdx", mdx);
     Result r = Run("check '" + table + "'");
     EXPECT_EQ(r.status, 0) << r.out;
+}
+
+TEST_F(CheckTest, ReindexRepairsADamagedIndexAndIsRefusedWhileTheTableIsInUse) {
+    const size_t root = 10 * 512, left = 8 * 512;
+    const std::function<void(std::string&)> damages[] = {
+        [](std::string& b) { b[31] = 0x1B; },                          // another language driver
+        [&](std::string& b) { b[left + 8 + 104 + 4 + 2] = '9'; },      // keys out of order
+        [&](std::string& b) { Put32(b, root + 8 + 104, 8); },           // a page reached twice
+    };
+    const std::string original = Mdx();
+    for (const auto& damage : damages) {
+        std::string bytes = original;
+        damage(bytes);
+        writeFile(dir.path() / "Kavelor.mdx", bytes);
+        ASSERT_EQ(Run("check '" + table + "'").status, 1);
+        Result r = Run("reindex '" + table + "'");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("rebuilt: 1 tag."), std::string::npos) << r.out;
+        Result check = Run("check '" + table + "'");
+        EXPECT_EQ(check.status, 0) << check.out;
+        Result dump = Run("dump '" + table + "' --index EXAMEN");
+        EXPECT_EQ(std::count(dump.out.begin(), dump.out.end(), '\n'), 11) << dump.out;
+    }
+
+    TDbfFile other;
+    other.FileName = table;
+    other.Mode = pfReadWriteOpen;
+    other.Open();
+    const std::string before = Mdx();
+    Result refused = Run("reindex '" + table + "'");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("in use by another program"), std::string::npos) << refused.err;
+    EXPECT_EQ(Mdx(), before);
 }

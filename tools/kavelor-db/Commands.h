@@ -27,6 +27,9 @@ int DeleteCommand(const std::string& table, const std::string& recNo);
 int LocateCommand(const std::string& table, const std::string& text);
 // Verifies the table, memo and index files; 0 when sound, 1 with each fault on stdout.
 int CheckCommand(const std::string& table);
+// Rebuilds the production index from the records in exclusive access (refused while another
+// program has the table open): the tags the old file declares, or EXAMEN when it says none.
+int ReindexCommand(const std::string& table);
 // The records in the order of a tag of the production index.
 int DumpInTagOrderCommand(const std::string& table, const std::string& tag, bool withDeleted);
 // The production index and its tags, as lines of info.

@@ -13,6 +13,8 @@
 #include "dbf/DbfFile.h"
 #include "dbf/IndexCheck.h"
 #include "dbf/IndexFile.h"
+#include "dbf/IndexRebuild.h"
+#include "dataset/ReferenceTable.h"
 #include "platform/os/File.h"
 
 namespace kavelor::tools {
@@ -214,6 +216,16 @@ std::string TagInfoText(TDbfFile& table) {
         s << "Index not usable: " << e.what() << "\n";
     }
     return s.str();
+}
+
+int ReindexCommand(const std::string& table) {
+    return GuardedRun([&] {
+        const int tags = RebuildProductionIndex(table, {kavelor::reference::IndexTag()});
+        TDbfFile t;
+        t.FileName = table;
+        std::printf("\"%s\" rebuilt: %d %s.\n", t.IndexFileName().c_str(), tags, tags == 1 ? "tag" : "tags");
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    });
 }
 
 int CheckCommand(const std::string& table) { return GuardedRun([&] { return RunCheck(table); }); }

@@ -21,6 +21,7 @@ int Usage() {
         "       kavelor-db locate TABLE TEXT\n"
         "       kavelor-db dump TABLE --index TAG [--deleted]\n"
         "       kavelor-db check TABLE\n"
+        "       kavelor-db reindex TABLE\n"
         "VALUE: UTF-8 with the escapes of import (\\\\ \\t \\n \\r); RECNO: the record's number in the\n"
         "table file, as append prints it.\n",
         stderr);
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
     if (command == "delete" && argc == 4) return DeleteCommand(argv[2], argv[3]);
     if (command == "locate" && argc == 4) return LocateCommand(argv[2], argv[3]);
     if (command == "check" && argc == 3) return CheckCommand(argv[2]);
+    if (command == "reindex" && argc == 3) return ReindexCommand(argv[2]);
     if (command == "dump" && (argc == 5 || argc == 6) && std::string(argv[3]) == "--index" &&
         (argc == 5 || std::string(argv[5]) == "--deleted"))
         return DumpInTagOrderCommand(argv[2], argv[4], argc == 6);

@@ -1,0 +1,115 @@
+#include "dbf/IndexRebuild.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "dbf/DbfError.h"
+#include "dbf/DbfFile.h"
+#include "dbf/Mdx4Tag.h"
+#include "platform/os/File.h"
+#include "platform/text/CodePage.h"
+
+namespace {
+
+constexpr size_t kHeaderLength = 2048;
+constexpr size_t kBlockLength = 512;
+
+std::string AnsiName(const std::string& fileName) { return kavelor::text::FileNameToAnsi(fileName); }
+
+// The file the new index is written to before it takes the old one's place.
+std::string RebuildPath(const std::string& indexPath) {
+    std::filesystem::path p(indexPath);
+    return (p.parent_path() / (p.stem().string() + ".rebuild.mdx")).string();
+}
+
+}  // namespace
+
+std::vector<TTagDefinition> ReadTagDefinitions(const std::string& indexPath) {
+    std::ifstream in(indexPath, std::ios::binary);
+    if (!in) return {};
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < kHeaderLength) return {};
+    const int count = GetLE16(bytes.data() + 28);
+    const int entryLength = bytes[26];
+    if (count < 1 || count > kMdxMaxTags || entryLength < kMdxTagEntryLength ||
+        512 + static_cast<size_t>(entryLength) * (count + 1) > kHeaderLength)
+        return {};
+    std::vector<TTagDefinition> tags;
+    for (int i = 0; i < count; ++i) {
+        TMdx4Tag entry(bytes.data() + 512 + static_cast<size_t>(entryLength) * (i + 1));
+        const uint64_t at = uint64_t(entry.HeaderBlock()) * kBlockLength;
+        if (entry.HeaderBlock() < 4 || at + kMdxPageLength > bytes.size()) return {};
+        TMdxTagHeader header(bytes.data() + at);
+        TTagDefinition tag;
+        tag.Name = entry.TagName();
+        tag.Expression = header.Expression();
+        if (tag.Name.empty() || tag.Expression.empty()) return {};
+        const uint8_t flags = header.KeyFlags();
+        if (flags & kKeyPrimary) tag.Options |= ixPrimary;
+        else if (flags & kKeyUnique) tag.Options |= ixUnique;
+        if (flags & kKeyDescending) tag.Options |= ixDescending;
+        if (entry.KeyFormat() == 0x00) tag.Options |= ixExpression;
+        tags.push_back(std::move(tag));
+    }
+    return tags;
+}
+
+void RebuildProductionIndex(TDbfFile& table, const std::vector<TTagDefinition>& tags) {
+    table.CheckExclusiveAccess();
+    const std::string target = table.IndexFileName();
+    const std::string scratch = RebuildPath(target);
+    kavelor::os::DeleteFile(scratch);   // left by a rebuild that did not finish
+    {
+        TIndexFile index(table);
+        index.FileName = scratch;
+        index.Mode = pfExclusiveCreate;
+        try {
+            index.Open();
+            if (index.ForceClose())
+                throw EDbfError("Index file " + AnsiName(target) +
+                                " cannot be rebuilt: the system cannot order keys by the table's language driver.");
+            for (const TTagDefinition& tag : tags) {
+                index.CreateIndex(tag.Expression, tag.Name, tag.Options);
+                index.RebuildTag();
+            }
+            index.Close();
+            if (index.WriteError())
+                throw EDbfWriteError("Error while writing occurred; indexes probably corrupted. (Disk full?)");
+        } catch (...) {
+            index.Close();
+            kavelor::os::DeleteFile(scratch);
+            throw;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(scratch, target, error);
+    if (error) {
+        kavelor::os::DeleteFile(scratch);
+        throw EDbfError("Index file " + AnsiName(target) + " cannot be replaced: " + error.message() + ".");
+    }
+    table.SetIndexFlag(1);
+}
+
+int RebuildProductionIndex(const std::string& tablePath, const std::vector<TTagDefinition>& fallback) {
+    TDbfFile table;
+    table.FileName = tablePath;
+    table.Mode = pfExclusiveOpen;
+    // The old index is not read: it is what is being repaired.
+    table.ProductionIndexOpener = [](TDbfFile&, const std::string&) { return std::unique_ptr<TDbfIndexHook>(); };
+    table.Open();
+    if (table.ForceClose()) throw EDbfError("Invalid DBF file.");
+    std::vector<TTagDefinition> tags = ReadTagDefinitions(table.IndexFileName());
+    if (tags.empty()) tags = fallback;
+    RebuildProductionIndex(table, tags);
+    table.Close();
+    return static_cast<int>(tags.size());
+}
+
+bool CanOpenExclusive(const std::string& tablePath) {
+    kavelor::os::File file;
+    if (!file.Open(tablePath, kavelor::os::Access::ReadWrite, kavelor::os::Share::DenyWrite, false)) return false;
+    file.Close();
+    return true;
+}
