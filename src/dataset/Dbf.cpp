@@ -25,9 +25,6 @@ namespace {
 constexpr int kBufferHeaderSize = 16;                 // bytes before the record image
 constexpr int64_t kLastBookmark = 2147483647;         // the bookmark that means "after the last"
 constexpr size_t kMemoTranslationPiece = 512;         // memo text is translated in such pieces
-constexpr const char* kWriteErrorMessage = "Error while writing occurred. (Disk full?)";
-constexpr const char* kIndexWriteErrorMessage =
-    "Error while writing occurred; indexes probably corrupted. (Disk full?)";
 constexpr std::string_view kNoMemoryStorage =
     "Les tables en m\xE9moire ne sont pas disponibles";
 
@@ -677,7 +674,7 @@ void TDbf::SetFieldData(const TField& field, std::optional<std::string_view> val
             int64_t number = 0;
             const auto r = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), number);
             if (trimmed.empty() || r.ec != std::errc() || r.ptr != trimmed.data() + trimmed.size())
-                throw EDbfError("'" + trimmed + "' is not a valid integer value");
+                throw EDbfError(kavelor::dbf::FormatMessage(kavelor::dbf::kNotAnInteger, {trimmed}));
             source = number;
             break;
         }
@@ -689,7 +686,7 @@ void TDbf::SetFieldData(const TField& field, std::optional<std::string_view> val
                 if (c == ',') c = '.';
             char* end = nullptr;
             const double number = std::strtod(dotted.c_str(), &end);
-            if (dotted.empty() || *end != '\0') throw EDbfError("'" + trimmed + "' is not a valid floating point value");
+            if (dotted.empty() || *end != '\0') throw EDbfError(kavelor::dbf::FormatMessage(kavelor::dbf::kNotAFloat, {trimmed}));
             source = number;
             break;
         }
@@ -820,7 +817,7 @@ void TDbf::ResetWriteErrors() {
 
 void TDbf::RaiseWriteError(bool indexFailed) {
     ResetWriteErrors();
-    throw EDbfWriteError(indexFailed ? kIndexWriteErrorMessage : kWriteErrorMessage);
+    throw EDbfWriteError(std::string(indexFailed ? kavelor::dbf::kIndexWriteFailed : kavelor::dbf::kWriteFailed));
 }
 
 // Puts record n's keys back from its old image after a failed write. Where the write failed is
@@ -900,7 +897,7 @@ void TDbf::InternalCancel() {
 
 void TDbf::InternalDelete() {
     // The record of a pending edit of this dataset is locked by that edit.
-    if (editingRecNo_ >= 0) throw EDbfError("Record locked.");
+    if (editingRecNo_ >= 0) throw EDbfError(std::string(kavelor::dbf::kRecordLocked));
     const int n = cursor_->PhysicalRecNo();
     if (n <= 0 || !file_->IsRecordPresent(n)) Error(kRecordNotFound);
     uint8_t* image = ImageOf(ActiveBuffer());

@@ -8,6 +8,8 @@
 
 #include "dbf/DbfError.h"
 
+using namespace kavelor::dbf;
+
 namespace {
 
 constexpr int kMaxTextResult = 100;  // the longest text an index key holds
@@ -165,10 +167,10 @@ TDbfParser::~TDbfParser() = default;
 
 const TExprValue* TDbfParser::CreateVariable(const std::string& token) {
     const TDbfFieldDef* def = fields_.Find(token);
-    if (!def) throw EDbfError("Index based on unknown field \"" + token + "\".");
+    if (!def) throw EDbfError(FormatMessage(kIndexUnknownField, {token}));
     TExprType type;
     if (!FieldValueType(*def, type))
-        throw EDbfError("Field \"" + def->FieldName + "\" is an invalid field type to base index on.");
+        throw EDbfError(FormatMessage(kIndexFieldTypeInvalid, {def->FieldName}));
     auto var = std::make_unique<TFieldVariable>();
     var->Def = *def;
     var->Value.Type = type;
@@ -203,8 +205,7 @@ void TDbfParser::ExpressionCompiled() {
     default: resultLength_ = 8; break;
     }
     if (r.Type == TExprType::etString && resultLength_ > kMaxTextResult)
-        throw EDbfError("Index result for \"" + ExpressionText() + "\" too long, >100 characters (" +
-                        std::to_string(resultLength_) + ").");
+        throw EDbfError(FormatMessage(kIndexResultTooLong, {ExpressionText(), std::to_string(resultLength_)}));
 }
 
 void TDbfParser::Load(TFieldVariable& var, const uint8_t* record) {

@@ -7,6 +7,8 @@
 #include "dbf/DbfError.h"
 #include "dbf/IndexKey.h"
 
+using namespace kavelor::dbf;
+
 namespace {
 
 // A key expression compiled by the parser: text results are the key bytes (string fields raw, as
@@ -16,7 +18,7 @@ public:
     TParserKeyProgram(const std::string& expression, const TDbfFieldDefs& fields, int codePage)
         : parser_(fields, codePage) {
         parser_.ParseExpression(expression);
-        if (!parser_.HasExpression()) throw EDbfError("Index based on unknown field \"\".");
+        if (!parser_.HasExpression()) throw EDbfError(FormatMessage(kIndexUnknownField, {""}));
         switch (parser_.ResultType()) {
         case TExprType::etString:
             keyType_ = 'C';
@@ -29,7 +31,7 @@ public:
             keyLength_ = kNumericKeyLength;
             break;
         default:
-            throw EDbfError("Invalid index type: can only be string or float.");
+            throw EDbfError(std::string(kInvalidIndexType));
         }
     }
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/db/FieldType.h"
+#include "platform/db/FieldType.h"  // field kinds: the one platform/db header dbf takes
 
 struct TDbfFieldDef {
     std::string FieldName;           // upper case, at most 10 characters

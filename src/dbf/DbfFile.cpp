@@ -13,6 +13,8 @@
 #include "platform/text/CodePage.h"
 #include "platform/text/Locale.h"
 
+using namespace kavelor::dbf;
+
 namespace {
 
 constexpr int kFileHeaderLength = 32;
@@ -23,10 +25,6 @@ constexpr int kMaxFields = 4095;
 // How many record numbers above the count an append tries before giving up: other programs
 // appending at the same moment hold a few; a lock that fails for every number is no contest.
 constexpr int kMaxAppendLockTries = 10000;
-
-const char* const kWriteErrorMessage = "Error while writing occurred. (Disk full?)";
-const char* const kIndexWriteErrorMessage =
-    "Error while writing occurred; indexes probably corrupted. (Disk full?)";
 
 const TLanguageDriver kLanguageDrivers[] = {
     {0x00, 0, kNoLocale},    {0x01, 437, 0x0409},    {0x02, 850, 0x0809},   {0x03, 1252, 0x0809},
@@ -135,8 +133,8 @@ std::tm LocalToday() {
     return t;
 }
 
-std::string FieldMessage(const char* what, const TDbfFieldDef& field) {
-    return std::string(what) + " \"" + field.FieldName + "\".";
+std::string FieldMessage(std::string_view pattern, const TDbfFieldDef& field) {
+    return FormatMessage(pattern, {field.FieldName});
 }
 
 // Writes text right-aligned over the field, padded on the left with `pad`; false when it does
@@ -258,7 +256,7 @@ void TDbfFile::Open() {
         SetHeaderSize(0);
         SetRecordSize(1);
         const int64_t fileSize = RecordCount();
-        if (fileSize < kFileHeaderLength) throw EDbfError("Invalid DBF file.");
+        if (fileSize < kFileHeaderLength) throw EDbfError(std::string(kInvalidDbfFile));
         SetHeaderSize(kFileHeaderLength);
 
         const uint8_t v = Header()[0];
@@ -269,9 +267,9 @@ void TDbfFile::Open() {
         else if ((v & 7) == 4)
             version_ = TXBaseVersion::xBaseVII;
         else
-            throw EDbfError("Invalid DBF file.");
+            throw EDbfError(std::string(kInvalidDbfFile));
         if (version_ == TXBaseVersion::xBaseVII)
-            throw EDbfError("dBase level 7 tables are not supported: \"" + kavelor::text::FileNameToAnsi(FileName) + "\".");
+            throw EDbfError(FormatMessage(kLevel7NotSupported, {kavelor::text::FileNameToAnsi(FileName)}));
 
         const int recordLength = GetLE16(Header() + 10);
         const int headerLength = GetLE16(Header() + 8);
@@ -284,7 +282,7 @@ void TDbfFile::Open() {
             return;
         }
         if (headerLength < kFileHeaderLength + 1 || headerLength > fileSize)
-            throw EDbfError("Invalid DBF file.");
+            throw EDbfError(std::string(kInvalidDbfFile));
         SetHeaderSize(headerLength);
         SetRecordSize(recordLength);
 
@@ -343,15 +341,14 @@ void TDbfFile::ReadFieldDefs() {
     const int recordLength = RecordSize();
     const int count = (h - kFileHeaderLength) / kDescriptorLength;
     if (count > kMaxFields)
-        throw EDbfError("Invalid field count: " + std::to_string(count) +
-                        " (must be between 1 and 4095).");
+        throw EDbfError(FormatMessage(kInvalidFieldCount, {std::to_string(count)}));
     int offset = 1;
     for (int i = 1; i <= count; ++i) {
         const uint8_t* d = hd + kDescriptorLength * i;
         TDbfFieldDef def;
         for (int k = 0; k < 11 && d[k] != 0; ++k) def.FieldName += UpperAscii(char(d[k]));
         char letter = UpperAscii(char(d[11]));
-        if (def.FieldName.empty() || !IsKnownLetter(letter)) throw EDbfError("Invalid DBF file.");
+        if (def.FieldName.empty() || !IsKnownLetter(letter)) throw EDbfError(std::string(kInvalidDbfFile));
         int stored = d[16];
         int precision = d[17];
         if (letter == 'C') {
@@ -362,7 +359,7 @@ void TDbfFile::ReadFieldDefs() {
         if (letter == 'C' && version_ != TXBaseVersion::xFoxPro && size > 255) size = 255;
         // The field must lie inside the record; the next field starts after all its stored
         // bytes, so that a cut length never moves the fields behind it.
-        if (offset + stored > recordLength) throw EDbfError("Invalid DBF file.");
+        if (offset + stored > recordLength) throw EDbfError(std::string(kInvalidDbfFile));
         def.NativeFieldType = letter;
         def.Size = size;
         def.Precision = precision;
@@ -378,7 +375,7 @@ void TDbfFile::ReadFieldDefs() {
 void TDbfFile::OpenMemoFile(bool create, int blockLength) {
     const std::string path = MemoFileName();
     if (version_ == TXBaseVersion::xFoxPro)
-        throw EDbfError("FoxPro memo files are not supported: \"" + kavelor::text::FileNameToAnsi(path) + "\".");
+        throw EDbfError(FormatMessage(kFoxProMemoNotSupported, {kavelor::text::FileNameToAnsi(path)}));
     if (!create && !kavelor::os::FileExists(path)) {
         // The name only appears in the engine's (ANSI) message of a memo write.
         memo_ = std::make_unique<TNullMemoFile>(kavelor::text::FileNameToAnsi(path));
@@ -489,15 +486,15 @@ void TDbfFile::WriteHeaderAndMark() {
 
 void TDbfFile::FinishCreate(const TDbfFieldDefs& fields, int memoBlockLength) {
     if (!Active() || !IsCreatingMode(Mode))
-        throw EDbfError("A table can be created only in a creating mode: \"" + kavelor::text::FileNameToAnsi(FileName) + "\".");
+        throw EDbfError(FormatMessage(kCreateNeedsCreatingMode, {kavelor::text::FileNameToAnsi(FileName)}));
     if (version_ == TXBaseVersion::xBaseVII || version_ == TXBaseVersion::xFoxPro)
-        throw EDbfError("Only dBase III and IV tables can be created: \"" + kavelor::text::FileNameToAnsi(FileName) + "\".");
+        throw EDbfError(FormatMessage(kCreateLevel3Or4Only, {kavelor::text::FileNameToAnsi(FileName)}));
     const int n = fields.Count();
     if (n < 1 || n > kMaxFields)
-        throw EDbfError("Invalid field count: " + std::to_string(n) + " (must be between 1 and 4095).");
+        throw EDbfError(FormatMessage(kInvalidFieldCount, {std::to_string(n)}));
     const int headerLength = kDescriptorLength * n + kFileHeaderLength + 1;
     if (headerLength > 0xFFFF)
-        throw EDbfError("Too many fields for a dBase table: " + std::to_string(n) + ".");
+        throw EDbfError(FormatMessage(kTooManyFields, {std::to_string(n)}));
 
     TDbfFieldDefs defs;
     int offset = 1;
@@ -523,13 +520,11 @@ void TDbfFile::FinishCreate(const TDbfFieldDefs& fields, int memoBlockLength) {
             default: {
                 char hex[16];
                 std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(given.FieldType));
-                throw EDbfError("Cannot create field \"" + name + "\", VCL field type " + hex +
-                                " not supported by DBF.");
+                throw EDbfError(FormatMessage(kFieldTypeCannotBeCreated, {name, hex}));
             }
         }
         if (name.empty() || !IsKnownLetter(letter) || IsBinaryLetter(letter, version_))
-            throw EDbfError("Cannot create field \"" + name + "\" of type \"" +
-                            std::string(1, letter) + "\" in a dBase table.");
+            throw EDbfError(FormatMessage(kFieldLetterCannotBeCreated, {name, std::string(1, letter)}));
         switch (letter) {
             case 'D': def.Size = 8; def.Precision = 0; break;
             case 'L': def.Size = 1; def.Precision = 0; break;
@@ -541,14 +536,14 @@ void TDbfFile::FinishCreate(const TDbfFieldDefs& fields, int memoBlockLength) {
         }
         if (def.Size < 0 || def.Size > 255 || (letter != 'C' && def.Size < 1) ||
             def.Precision < 0 || def.Precision > 255)
-            throw EDbfError("Invalid length " + std::to_string(def.Size) + " of field \"" + name + "\".");
+            throw EDbfError(FormatMessage(kInvalidFieldLength, {std::to_string(def.Size), name}));
         def.NativeFieldType = letter;
         def.FieldType = KindOfLetter(letter, def.Size, def.Precision, version_);
         def.Offset = offset;
         offset += def.Size;
         defs.Add(def);
     }
-    if (offset > 0xFFFF) throw EDbfError("Record too long for a dBase table: " + std::to_string(offset) + ".");
+    if (offset > 0xFFFF) throw EDbfError(FormatMessage(kRecordTooLong, {std::to_string(offset)}));
 
     const uint8_t langId = version_ == TXBaseVersion::xBaseIII
                                ? 0
@@ -649,8 +644,7 @@ bool TDbfFile::GetFieldData(const TDbfFieldDef& field, TFieldType kind, const ui
             return true;
         }
         default:
-            throw EDbfError("Field \"" + field.FieldName + "\" of type \"" + std::string(1, letter) +
-                            "\" is not supported.");
+            throw EDbfError(FormatMessage(kFieldTypeNotSupported, {field.FieldName, std::string(1, letter)}));
     }
 }
 
@@ -661,15 +655,14 @@ void TDbfFile::SetFieldData(const TDbfFieldDef& field, TFieldType kind, const TD
     uint8_t* dst = record + field.Offset;
     const bool isNull = source == nullptr || std::holds_alternative<std::monostate>(*source);
     if (IsBinaryLetter(letter, version_))
-        throw EDbfError("Field \"" + field.FieldName + "\" of type \"" + std::string(1, letter) +
-                        "\" is not supported.");
+        throw EDbfError(FormatMessage(kFieldTypeNotSupported, {field.FieldName, std::string(1, letter)}));
     if (isNull) {
         std::memset(dst, ' ', static_cast<size_t>(field.Size));
         return;
     }
     if (letter == 'C') {
         const std::string* text = std::get_if<std::string>(source);
-        if (!text) throw EDbfError(FieldMessage("A text is expected for field", field));
+        if (!text) throw EDbfError(FieldMessage(kTextExpected, field));
         SetFieldText(field, *text, record);
         return;
     }
@@ -681,24 +674,24 @@ void TDbfFile::SetFieldData(const TDbfFieldDef& field, TFieldType kind, const TD
             auto r = std::to_chars(buf, buf + sizeof buf, *i);
             text = std::string_view(buf, static_cast<size_t>(r.ptr - buf));
         } else if (const double* d = std::get_if<double>(source); d && !memo) {
-            if (!std::isfinite(*d)) throw EDbfError(FieldMessage("Invalid number for field", field));
+            if (!std::isfinite(*d)) throw EDbfError(FieldMessage(kInvalidNumber, field));
             auto r = std::to_chars(buf, buf + sizeof buf, *d, std::chars_format::fixed, field.Precision);
-            if (r.ec != std::errc()) throw EDbfError(FieldMessage("Number too long for field", field));
+            if (r.ec != std::errc()) throw EDbfError(FieldMessage(kNumberTooLong, field));
             text = std::string_view(buf, static_cast<size_t>(r.ptr - buf));
         } else {
-            throw EDbfError(FieldMessage("A number is expected for field", field));
+            throw EDbfError(FieldMessage(kNumberExpected, field));
         }
         // A number cut to the field's width would be another number: refuse it.
         if (!PutRightAligned(field, text, memo ? '0' : ' ', record))
-            throw EDbfError(FieldMessage("Number too long for field", field));
+            throw EDbfError(FieldMessage(kNumberTooLong, field));
         return;
     }
     if (letter == 'D') {
         const int64_t* date = std::get_if<int64_t>(source);
-        if (!date) throw EDbfError(FieldMessage("A date is expected for field", field));
+        if (!date) throw EDbfError(FieldMessage(kDateExpected, field));
         int64_t v = *date;
         if (!IsValidDate(int(v / 10000), int(v / 100 % 100), int(v % 100)) || v / 10000 > 9999)
-            throw EDbfError(FieldMessage("Invalid date for field", field));
+            throw EDbfError(FieldMessage(kInvalidDate, field));
         char buf[16];
         std::snprintf(buf, sizeof buf, "%04d%02d%02d", int(v / 10000), int(v / 100 % 100), int(v % 100));
         std::memset(dst, ' ', static_cast<size_t>(field.Size));
@@ -707,13 +700,12 @@ void TDbfFile::SetFieldData(const TDbfFieldDef& field, TFieldType kind, const TD
     }
     if (letter == 'L') {
         const bool* b = std::get_if<bool>(source);
-        if (!b) throw EDbfError(FieldMessage("A boolean is expected for field", field));
+        if (!b) throw EDbfError(FieldMessage(kBooleanExpected, field));
         std::memset(dst, ' ', static_cast<size_t>(field.Size));
         if (field.Size > 0) dst[0] = *b ? 'T' : 'F';
         return;
     }
-    throw EDbfError("Field \"" + field.FieldName + "\" of type \"" + std::string(1, letter) +
-                    "\" is not supported.");
+    throw EDbfError(FormatMessage(kFieldTypeNotSupported, {field.FieldName, std::string(1, letter)}));
 }
 
 bool TDbfFile::GetFieldText(const TDbfFieldDef& field, const uint8_t* record, std::string& text) const {
@@ -775,7 +767,7 @@ int TDbfFile::Insert(const uint8_t* record) {
                 ++n;
             }
             if (++tries >= kMaxAppendLockTries)
-                throw EDbfError("Cannot lock a new record of \"" + kavelor::text::FileNameToAnsi(FileName) + "\".");
+                throw EDbfError(FormatMessage(kCannotLockNewRecord, {kavelor::text::FileNameToAnsi(FileName)}));
         }
     }
     try {
@@ -871,11 +863,11 @@ void TDbfFile::UndoInsert(int n, const uint8_t* record, const std::vector<TDbfIn
         index->ResetIndexWriteError();
     }
     ResetError();
-    throw EDbfWriteError(indexFailed ? kIndexWriteErrorMessage : kWriteErrorMessage);
+    throw EDbfWriteError(std::string(indexFailed ? kIndexWriteFailed : kWriteFailed));
 }
 
 void TDbfFile::LockRecord(int n, uint8_t* record) {
-    if (!LockPage(n, false)) throw EDbfError("Record locked.");
+    if (!LockPage(n, false)) throw EDbfError(std::string(kRecordLocked));
     ReadRecord(n, record);
     prevRecord_.assign(record, record + RecordSize());
 }

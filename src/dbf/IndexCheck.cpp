@@ -10,6 +10,8 @@
 #include "dbf/Mdx4Tag.h"
 #include "platform/text/CodePage.h"
 
+using namespace kavelor::dbf;
+
 namespace {
 
 struct TWalk {
@@ -27,7 +29,7 @@ struct TWalk {
         broken = true;
         std::string line = "tag " + tag.Name() + ": " + what;
         if (!faults)
-            throw EDbfError("Index file " + kavelor::text::FileNameToAnsi(file.FileName) + " damaged: " + line + ".");
+            throw EDbfError(FormatMessage(kIndexDamaged, {kavelor::text::FileNameToAnsi(file.FileName), line}));
         faults->push_back(line);
     }
 

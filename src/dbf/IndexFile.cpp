@@ -15,6 +15,8 @@
 #include "platform/text/CodePage.h"
 #include "platform/text/Locale.h"
 
+using namespace kavelor::dbf;
+
 namespace {
 
 constexpr int kHeaderLength = 2048;
@@ -28,6 +30,12 @@ std::string Upper(std::string s) {
 
 bool EndsWithMdx(const std::string& name) {
     return name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".mdx") == 0;
+}
+
+// The key violation of a primary tag. The tag name and the key (its trailing blanks removed)
+// are shown up to a NUL byte, which a numeric key may hold.
+std::string KeyViolationMessage(const std::string& tag, int recNo, const std::string& key) {
+    return FormatMessage(kKeyViolation, {tag.c_str(), std::to_string(recNo), key.c_str()});
 }
 
 }  // namespace
@@ -450,11 +458,7 @@ void TIndexTag::InsertKey(int n, const uint8_t* key) {
     if (primary_) {
         std::string text(reinterpret_cast<const char*>(key), static_cast<size_t>(keyLength_));
         while (!text.empty() && text.back() == ' ') text.pop_back();
-        char buffer[512];
-        std::snprintf(buffer, sizeof buffer,
-                      "Key violation. (Key already present in file).\r\nIndex: %s\r\nRecord=%d Key='%s'.",
-                      MessageName().c_str(), static_cast<int>(leaf->EntryPointer(leaf->EntryNo())), text.c_str());
-        throw EDbfError(buffer);
+        throw EDbfError(KeyViolationMessage(MessageName(), static_cast<int>(leaf->EntryPointer(leaf->EntryNo())), text));
     }
     // A unique tag keeps the first record of a key.
 }
@@ -491,7 +495,7 @@ TIndexFile::~TIndexFile() {
 }
 
 void TIndexFile::Damaged(const std::string& what) const {
-    throw EDbfError("Index file " + kavelor::text::FileNameToAnsi(FileName) + " damaged: " + what + ".");
+    throw EDbfError(FormatMessage(kIndexDamaged, {kavelor::text::FileNameToAnsi(FileName), what}));
 }
 
 uint32_t TIndexFile::NextFreeBlock() const { return GetLE32(Header() + 32); }
@@ -506,7 +510,7 @@ uint8_t* TIndexFile::TagEntry(int i) {
 void TIndexFile::Open() {
     if (Active()) return;
     if (!EndsWithMdx(FileName))
-        throw EDbfError("Index file " + kavelor::text::FileNameToAnsi(FileName) + " is not a production index (.mdx).");
+        throw EDbfError(FormatMessage(kNotProductionIndex, {kavelor::text::FileNameToAnsi(FileName)}));
     forceClose_ = false;
     maintained_ = true;
     lastAllocated_ = 0;
@@ -658,7 +662,7 @@ void TIndexFile::CreateIndex(const std::string& expression, const std::string& t
     int count = GetLE16(Header() + 28);
     int length = TagTableEntryLength();
     if (count >= kMdxMaxTags || length < kMdxTagEntryLength || 512 + length * (count + 2) > kHeaderLength)
-        throw EDbfError("Can not create index: too many indexes in file.");
+        throw EDbfError(std::string(kTooManyIndexes));
     TMdx4Tag entry(TagEntry(count));
     entry.Fill(tagName, (options & ixExpression) ? 0x00 : 0x10, key->KeyType());
     uint32_t block = AllocatePage();
@@ -876,11 +880,7 @@ void TIndexFile::CheckKeyViolation(const uint8_t* record) {
         if (t->FindKey(key.data(), false, -2) != 0) continue;
         std::string text(reinterpret_cast<const char*>(key.data()), key.size());
         while (!text.empty() && text.back() == ' ') text.pop_back();
-        char buffer[512];
-        std::snprintf(buffer, sizeof buffer,
-                      "Key violation. (Key already present in file).\r\nIndex: %s\r\nRecord=%d Key='%s'.",
-                      t->MessageName().c_str(), t->PhysicalRecNo(), text.c_str());
-        throw EDbfError(buffer);
+        throw EDbfError(KeyViolationMessage(t->MessageName(), t->PhysicalRecNo(), text));
     }
 }
 

@@ -9,6 +9,8 @@
 
 #include "dbf/DbfError.h"
 
+using namespace kavelor::dbf;
+
 namespace {
 
 std::string Trim(const std::string& s) {
@@ -23,12 +25,6 @@ bool IsIdentifier(const std::string& s) {
     for (char c : s)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
     return true;
-}
-
-std::string Format(const char* pattern, const std::string& text, int number = 0) {
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, pattern, text.c_str(), number);
-    return buffer;
 }
 
 TIndexKeyCompiler& Compiler() {
@@ -51,8 +47,8 @@ TIndexKeyExpression::TIndexKeyExpression(const std::string& expression,
         return;
     }
     // One field name: the key is the field as stored.
-    if (!field) throw EDbfError(Format("Index based on unknown field \"%s\".", name));
-    if (field->IsMemo()) throw EDbfError(Format("Field \"%s\" is an invalid field type to base index on.", field->FieldName));
+    if (!field) throw EDbfError(FormatMessage(kIndexUnknownField, {name}));
+    if (field->IsMemo()) throw EDbfError(FormatMessage(kIndexFieldTypeInvalid, {field->FieldName}));
     fieldOffset_ = field->Offset;
     fieldSize_ = field->Size;
     fieldLetter_ = field->NativeFieldType;
@@ -61,8 +57,7 @@ TIndexKeyExpression::TIndexKeyExpression(const std::string& expression,
         keyType_ = 'C';
         keyLength_ = field->Size;
         if (keyLength_ > kMaxTextKeyLength)
-            throw EDbfError(Format("Index result for \"%s\" too long, >100 characters (%d).",
-                                   expression, keyLength_));
+            throw EDbfError(FormatMessage(kIndexResultTooLong, {expression, std::to_string(keyLength_)}));
         break;
     case 'N':
     case 'F':
@@ -70,7 +65,7 @@ TIndexKeyExpression::TIndexKeyExpression(const std::string& expression,
         keyLength_ = kNumericKeyLength;
         break;
     default:
-        throw EDbfError("Invalid index type: can only be string or float.");
+        throw EDbfError(std::string(kInvalidIndexType));
     }
 }
 

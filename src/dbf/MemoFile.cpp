@@ -8,6 +8,8 @@
 #include "dbf/DbfError.h"
 #include "platform/text/CodePage.h"
 
+using namespace kavelor::dbf;
+
 namespace {
 
 constexpr int kHeaderLength = 512;
@@ -69,8 +71,8 @@ void TDbaseMemoFile::TakeBlockLength() {
         // Some writers leave the field 0; such files use the dBase default.
         if (length == 0) length = kLevel3BlockLength;
         if (length < kMinBlockLength)
-            throw EDbfError("Invalid memo file: block length " + std::to_string(length) + " in \"" +
-                            kavelor::text::FileNameToAnsi(FileName) + "\".");
+            throw EDbfError(FormatMessage(kInvalidMemoBlockLength,
+                                          {std::to_string(length), kavelor::text::FileNameToAnsi(FileName)}));
     }
     SetRecordSize(length);
 }
@@ -122,8 +124,7 @@ void TDbaseMemoFile::ReadLevel4(int64_t block, std::string& text) {
         int64_t end = block * bl + kBlockHeaderLength + size;
         int64_t fileEnd = (static_cast<int64_t>(RecordCount()) + 1) * bl;
         if (end > fileEnd)
-            throw EDbfError("Invalid memo in block " + std::to_string(block) + " of \"" + kavelor::text::FileNameToAnsi(FileName) +
-                            "\": its length runs past the end of the file.");
+            throw EDbfError(FormatMessage(kMemoPastEnd, {std::to_string(block), kavelor::text::FileNameToAnsi(FileName)}));
     }
     text.reserve(static_cast<size_t>(size));
     text.append(reinterpret_cast<const char*>(buffer_.data()) + kBlockHeaderLength,
@@ -163,13 +164,13 @@ void TDbaseMemoFile::WriteMemo(int64_t& block, int64_t oldSize, std::string_view
         block = 0;
         return;
     }
-    if (!open_) throw EDbfError("Memo file \"" + kavelor::text::FileNameToAnsi(FileName) + "\" is not open.");
+    if (!open_) throw EDbfError(FormatMessage(kMemoFileNotOpen, {kavelor::text::FileNameToAnsi(FileName)}));
     const int64_t bl = RecordSize();
     const int64_t headerLength = level_ == 4 ? kBlockHeaderLength : 0;
     int64_t terminators = level_ == 3 ? 2 : 0;
     const int64_t size = static_cast<int64_t>(text.size());
     if (level_ == 4 && size > int64_t(UINT32_MAX) - kBlockHeaderLength)
-        throw EDbfError("Memo text too long for \"" + kavelor::text::FileNameToAnsi(FileName) + "\".");
+        throw EDbfError(FormatMessage(kMemoTooLong, {kavelor::text::FileNameToAnsi(FileName)}));
     int64_t needed = (size + headerLength + terminators + bl - 1) / bl;
     int64_t held = oldSize > 0 ? (oldSize + bl - 1) / bl : 0;
     // A block below 1 would overwrite the header: such a memo is always appended.
@@ -192,8 +193,8 @@ void TDbaseMemoFile::WriteMemo(int64_t& block, int64_t oldSize, std::string_view
         int64_t blocksInFile = RecordCount() + 1;
         if (b > blocksInFile || b + needed > INT_MAX) {
             UnlockPage(0);
-            throw EDbfError("Invalid memo file: next free block " + std::to_string(b) +
-                            " lies beyond the end of \"" + kavelor::text::FileNameToAnsi(FileName) + "\".");
+            throw EDbfError(FormatMessage(kMemoNextFreeBeyondEnd,
+                                          {std::to_string(b), kavelor::text::FileNameToAnsi(FileName)}));
         }
     }
     const int64_t first = b;
@@ -238,7 +239,7 @@ void TNullMemoFile::WriteMemo(int64_t& block, int64_t, std::string_view text) {
         block = 0;
         return;
     }
-    throw EDbfError("Memo file not found: \"" + missingPath_ + "\".");
+    throw EDbfError(FormatMessage(kMemoFileNotFound, {missingPath_}));
 }
 
 void TDbaseMemoFile::AfterReopen() {

@@ -7,6 +7,8 @@
 #include "dbf/DbfError.h"
 #include "platform/text/CodePage.h"
 
+using namespace kavelor::dbf;
+
 using kavelor::os::Access;
 using kavelor::os::LockResult;
 using kavelor::os::Share;
@@ -45,7 +47,7 @@ void TPagedFile::OpenFile() {
             }
             if (!IsCreatingMode(Mode)) {
                 Mode = modeAtOpen_;
-                throw EFileNotFound("Open: file not found: \"" + AnsiName(FileName) + "\".");
+                throw EFileNotFound(FormatMessage(kFileNotFound, {AnsiName(FileName)}));
             }
         }
         Access access = (Mode == pfNone || Mode == pfReadOnly) ? Access::Read : Access::ReadWrite;
@@ -54,14 +56,14 @@ void TPagedFile::OpenFile() {
         if (!file_.Open(FileName, access, share, IsCreatingMode(Mode))) {
             Mode = modeAtOpen_;
             if (file_.SharingViolation())
-                throw EDbfError("Open: file \"" + AnsiName(FileName) + "\" is in use by another program.");
-            throw EDbfError("Open: cannot open \"" + AnsiName(FileName) + "\": " + file_.LastError() + ".");
+                throw EDbfError(FormatMessage(kFileInUse, {AnsiName(FileName)}));
+            throw EDbfError(FormatMessage(kCannotOpen, {AnsiName(FileName), file_.LastError()}));
         }
         if (IsCreatingMode(Mode) && !file_.Resize(0)) {
             std::string reason = file_.LastError();
             file_.Close();
             Mode = modeAtOpen_;
-            throw EDbfError("Open: cannot create \"" + AnsiName(FileName) + "\": " + reason + ".");
+            throw EDbfError(FormatMessage(kCannotCreate, {AnsiName(FileName), reason}));
         }
     }
     knownSize_ = memoryMode_ ? static_cast<int64_t>(memory_.size()) : file_.Size();
@@ -224,7 +226,7 @@ void TPagedFile::EndExclusive() {
 }
 
 void TPagedFile::CheckExclusiveAccess() const {
-    if (needLocks_) throw EDbfError("Exclusive access is required for this operation.");
+    if (needLocks_) throw EDbfError(std::string(kExclusiveAccessRequired));
 }
 
 void TPagedFile::WriteChar(uint8_t c) { WriteBytes(position_, &c, 1); }

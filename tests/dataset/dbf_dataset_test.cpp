@@ -11,6 +11,8 @@
 #include "platform/db/DataLink.h"
 #include "platform/os/Paths.h"
 
+using namespace kavelor::dbf;
+
 using dbftest::Ansi;
 using dbftest::Dataset;
 using dbftest::Row;
@@ -48,7 +50,7 @@ TEST(DbfOpen, FailuresLeaveTheDatasetClosedWithTheirTexts) {
             d.dbf.Open();
             FAIL() << "opened a missing table";
         } catch (const EFileNotFound& e) {
-            EXPECT_EQ(std::string(e.what()), "Open: file not found: \"" + path + "\".");
+            EXPECT_EQ(std::string(e.what()), FormatMessage(kFileNotFound, {path}));
         }
         EXPECT_FALSE(d.dbf.Active());
     }
@@ -56,7 +58,7 @@ TEST(DbfOpen, FailuresLeaveTheDatasetClosedWithTheirTexts) {
         kavelor::test::writeFile(path, std::string(600, 'x'));
         Dataset d(dir);
         EXPECT_THROW(d.dbf.Open(), EDbfError);
-        EXPECT_EQ(MessageOf([&] { d.dbf.Open(); }), "Invalid DBF file.");
+        EXPECT_EQ(MessageOf([&] { d.dbf.Open(); }), kInvalidDbfFile);
         EXPECT_FALSE(d.dbf.Active());
         std::filesystem::remove(path);
     }
@@ -368,7 +370,7 @@ TEST(DbfEditing, InsertDeleteAndTheRecordLock) {
     // Delete during this dataset's own edit of the record: the edit holds its lock.
     d.dbf.First();
     d.dbf.Edit();
-    EXPECT_EQ(MessageOf([&] { d.dbf.Delete(); }), "Record locked.");
+    EXPECT_EQ(MessageOf([&] { d.dbf.Delete(); }), kRecordLocked);
     EXPECT_EQ(d.dbf.State(), dsEdit);
     d.dbf.Cancel();
     d.dbf.Delete();
@@ -388,7 +390,7 @@ TEST(DbfEditing, InsertDeleteAndTheRecordLock) {
     other.dbf.SetFiltered(true);
     other.dbf.First();
     ASSERT_EQ(other.Examen(), "H2");
-    EXPECT_EQ(MessageOf([&] { other.dbf.Edit(); }), "Record locked.");
+    EXPECT_EQ(MessageOf([&] { other.dbf.Edit(); }), kRecordLocked);
     EXPECT_EQ(other.dbf.State(), dsBrowse);
     d.dbf.Cancel();
     other.dbf.Edit();

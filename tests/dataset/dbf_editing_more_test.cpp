@@ -13,6 +13,8 @@
 #include "dbf/IndexFile.h"
 #include "platform/os/File.h"
 
+using namespace kavelor::dbf;
+
 using dbftest::Ansi;
 using dbftest::Dataset;
 using dbftest::Row;
@@ -21,8 +23,8 @@ using Names = std::vector<std::string>;
 namespace {
 
 const std::string kHema = Ansi("Hématologie");
-const std::string kPlainWriteError = "Error while writing occurred. (Disk full?)";
-const std::string kIndexWriteError = "Error while writing occurred; indexes probably corrupted. (Disk full?)";
+const std::string kPlainWriteError(kWriteFailed);
+const std::string kIndexWriteError(kIndexWriteFailed);
 
 std::vector<Row> Rows() {
     return {{"Zinc", kHema, "oligo"}, {"Acide urique", "Biochimie", ""}, {"Fer", kHema, Ansi("sérique")},
@@ -141,7 +143,7 @@ TEST(DbfWriteFailure, EveryWriteOfAPostOrDeleteThatStoresNothingIsReportedAndUnd
                 ASSERT_TRUE(other.dbf.Locate("EXAMEN", "Fer", loCaseInsensitive | loPartialKey));
                 EXPECT_EQ(other.Remarques(), Ansi("sérique"));
                 const std::string otherEdit = MessageOf([&] { other.dbf.Edit(); });
-                EXPECT_EQ(otherEdit, c.kind == Kind::Edit ? "Record locked." : "no error");
+                EXPECT_EQ(otherEdit, c.kind == Kind::Edit ? std::string(kRecordLocked) : "no error");
             }
 
             if (c.kind == Kind::Delete) {
@@ -244,7 +246,7 @@ TEST(DbfEditing, DeleteOfARecordAnotherHandleIsEditingIsRefused) {
     d.dbf.Locate("EXAMEN", "Fer", 0);
     other.dbf.Locate("EXAMEN", "Fer", 0);
     other.dbf.Edit();
-    EXPECT_EQ(MessageOf([&] { d.dbf.Delete(); }), "Record locked.");
+    EXPECT_EQ(MessageOf([&] { d.dbf.Delete(); }), kRecordLocked);
     EXPECT_EQ(d.dbf.State(), dsBrowse);
     EXPECT_EQ(d.Examen(), "Fer");
     EXPECT_FALSE(d.dbf.IsDeleted());

@@ -10,6 +10,8 @@
 #include "dbf/IndexCheck.h"
 #include "dbf/IndexFile.h"
 
+using namespace kavelor::dbf;
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -92,7 +94,7 @@ TEST(IndexDataset, AKeyComputedByTheExpressionCompilerOrdersTheCursor) {
         OpenIndex(table, "LONG", "ORIGINE+EXAMEN", ixExpression, false);
         ADD_FAILURE() << "a key of 200 bytes was accepted";
     } catch (const EDbfError& e) {
-        EXPECT_STREQ(e.what(), "Index result for \"ORIGINE+EXAMEN\" too long, >100 characters (200).");
+        EXPECT_EQ(e.what(), FormatMessage(kIndexResultTooLong, {"ORIGINE+EXAMEN", "200"}));
     }
 
     auto walk = [&](const std::string& tag) {

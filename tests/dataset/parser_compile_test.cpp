@@ -6,6 +6,8 @@
 #include "dataset/DbfParser.h"
 #include "dbf/DbfError.h"
 
+using namespace kavelor::dbf;
+
 using kavelor::test::Ansi;
 using kavelor::test::ReferenceFields;
 using kavelor::test::TRecordImage;
@@ -17,7 +19,7 @@ enum class Kind { Parser, Dbf, Convert };
 struct ErrorCase {
     const char* text;
     Kind kind;
-    const char* message;
+    std::string message;
 };
 
 const ErrorCase kErrorCases[] = {
@@ -42,12 +44,12 @@ const ErrorCase kErrorCases[] = {
     {"ORIGINE = 'a' AND 1", Kind::Parser, "Argument type mismatch"},
     {"STR(1, 2, 3, 4)", Kind::Parser, "Function or operand has too many arguments"},
     {"UPPER(ORIGINE, 1)", Kind::Parser, "Function or operand has too many arguments"},
-    {"ORIGIN ='Biochimie'", Kind::Dbf, "Index based on unknown field \"ORIGIN\"."},
-    {"ORIGINE != 'a'", Kind::Dbf, "Index based on unknown field \"!=\"."},
-    {"REMARQUES = 'a'", Kind::Dbf, "Field \"REMARQUES\" is an invalid field type to base index on."},
-    {"HOMMES1", Kind::Dbf, "Index result for \"HOMMES1\" too long, >100 characters (200)."},
+    {"ORIGIN ='Biochimie'", Kind::Dbf, FormatMessage(kIndexUnknownField, {"ORIGIN"})},
+    {"ORIGINE != 'a'", Kind::Dbf, FormatMessage(kIndexUnknownField, {"!="})},
+    {"REMARQUES = 'a'", Kind::Dbf, FormatMessage(kIndexFieldTypeInvalid, {"REMARQUES"})},
+    {"HOMMES1", Kind::Dbf, FormatMessage(kIndexResultTooLong, {"HOMMES1", "200"})},
     {"EXAMEN + ORIGINE", Kind::Dbf,
-     "Index result for \"EXAMEN + ORIGINE\" too long, >100 characters (200)."},
+     FormatMessage(kIndexResultTooLong, {"EXAMEN + ORIGINE", "200"})},
     {"EXAMEN = 99999999999", Kind::Convert, "'99999999999' is not a valid integer value"},
     {"2147483648 > 1", Kind::Convert, "'2147483648' is not a valid integer value"},
     {"1e5 > 1", Kind::Convert, "'1e5' is not a valid integer value"},

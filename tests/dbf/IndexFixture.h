@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TableFixture.h"
+#include "dbf/DbfError.h"
 #include "dbf/IndexCheck.h"
 #include "dbf/IndexFile.h"
 
@@ -55,6 +56,12 @@ struct IndexedTable {
         return s;
     }
 };
+
+// The start of the damaged-index message of `file`, up to what was found.
+inline std::string DamagedIndexPrefix(const std::string& file) {
+    const std::string_view pattern = kavelor::dbf::kIndexDamaged;
+    return kavelor::dbf::FormatMessage(pattern.substr(0, pattern.rfind("%s")), {file});
+}
 
 // A key of the tag EXAMEN: the text padded with blanks to 100 bytes.
 inline std::string Key100(const std::string& text) {

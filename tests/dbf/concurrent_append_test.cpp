@@ -16,6 +16,8 @@
 #include "TempDir.h"
 #include "dbf/DbfError.h"
 
+using namespace kavelor::dbf;
+
 using namespace kavelor::test;
 
 namespace {
@@ -52,7 +54,7 @@ void Rename(IndexedTable& t, int n, const std::string& name) {
             t.SetExamen(n, name);
             return;
         } catch (const EDbfError& e) {
-            if (attempt == 100 || std::string(e.what()) != "Record locked.") throw;
+            if (attempt == 100 || e.what() != kRecordLocked) throw;
             usleep(1000);
         }
     }

@@ -16,6 +16,8 @@
 #include "dbf/DbfError.h"
 #include "dbf/MemoFile.h"
 
+using namespace kavelor::dbf;
+
 using namespace kavelor::test;
 
 namespace {
@@ -134,7 +136,7 @@ TEST(DamagedIndexWalkTest, EveryWalkOverAOneByteDamageEndsCompleteOrWithTheDamag
                 SCOPED_TRACE(static_cast<int>(kind));
                 const std::string outcome = WalkToTheEnd(*index, kind);
                 if (outcome != "complete") {
-                    EXPECT_EQ(outcome.rfind("Index file " + table.IndexFileName() + " damaged: ", 0), 0u)
+                    EXPECT_EQ(outcome.rfind(DamagedIndexPrefix(table.IndexFileName()), 0), 0u)
                         << outcome;
                 }
                 if (c.shared && mode == pfReadWriteOpen && kind != TWalkKind::Backward) {
@@ -211,6 +213,6 @@ TEST(DamagedIndexWalkTest, MessagesNameTheFilesInTheProgramsCodePage) {
     } catch (const EDbfError& e) {
         error = e.what();
     }
-    EXPECT_NE(error.find("Memo file not found: \""), std::string::npos) << error;
+    EXPECT_NE(error.find(kMemoFileNotFound.substr(0, kMemoFileNotFound.find('%'))), std::string::npos) << error;
     EXPECT_NE(error.find("/" + ansiFolder + "/Kavelor.dbt\"."), std::string::npos) << error;
 }

@@ -8,6 +8,8 @@
 #include "TempDir.h"
 #include "dbf/DbfError.h"
 
+using namespace kavelor::dbf;
+
 using namespace kavelor::test;
 
 namespace {
@@ -15,7 +17,7 @@ namespace {
 struct Damage {
     const char* name;
     std::function<void(std::string&)> apply;
-    const char* message;   // the start of the error; nullptr: opens with the force-close flag
+    std::string_view message;  // the start of the error; empty: opens with the force-close flag
 };
 
 void Put16(std::string& b, size_t at, int v) {
@@ -25,18 +27,18 @@ void Put16(std::string& b, size_t at, int v) {
 
 TEST(DamagedTableTest, EachDamageGivesItsErrorAndLeavesTheFileAlone) {
     const Damage cases[] = {
-        {"empty file", [](std::string& b) { b.clear(); }, "Invalid DBF file."},
-        {"cut inside the first 32 bytes", [](std::string& b) { b.resize(10); }, "Invalid DBF file."},
-        {"unknown version", [](std::string& b) { b[0] = 0x01; }, "Invalid DBF file."},
-        {"header shorter than a descriptor", [](std::string& b) { Put16(b, 8, 20); }, "Invalid DBF file."},
-        {"header longer than the file", [](std::string& b) { Put16(b, 8, 60000); }, "Invalid DBF file."},
-        {"descriptor without name", [](std::string& b) { b[64] = 0; }, "Invalid DBF file."},
-        {"unknown type letter", [](std::string& b) { b[32 + 11] = 'X'; }, "Invalid DBF file."},
-        {"field beyond the record", [](std::string& b) { b[32 * 10 + 16] = char(200); }, "Invalid DBF file."},
-        {"record length shorter than its fields", [](std::string& b) { Put16(b, 10, 100); }, "Invalid DBF file."},
-        {"level 7 table", [](std::string& b) { b[0] = 0x04; }, "dBase level 7 tables are not supported"},
-        {"no header length", [](std::string& b) { Put16(b, 8, 0); }, nullptr},
-        {"no record length", [](std::string& b) { Put16(b, 10, 0); }, nullptr},
+        {"empty file", [](std::string& b) { b.clear(); }, kInvalidDbfFile},
+        {"cut inside the first 32 bytes", [](std::string& b) { b.resize(10); }, kInvalidDbfFile},
+        {"unknown version", [](std::string& b) { b[0] = 0x01; }, kInvalidDbfFile},
+        {"header shorter than a descriptor", [](std::string& b) { Put16(b, 8, 20); }, kInvalidDbfFile},
+        {"header longer than the file", [](std::string& b) { Put16(b, 8, 60000); }, kInvalidDbfFile},
+        {"descriptor without name", [](std::string& b) { b[64] = 0; }, kInvalidDbfFile},
+        {"unknown type letter", [](std::string& b) { b[32 + 11] = 'X'; }, kInvalidDbfFile},
+        {"field beyond the record", [](std::string& b) { b[32 * 10 + 16] = char(200); }, kInvalidDbfFile},
+        {"record length shorter than its fields", [](std::string& b) { Put16(b, 10, 100); }, kInvalidDbfFile},
+        {"level 7 table", [](std::string& b) { b[0] = 0x04; }, kLevel7NotSupported.substr(0, kLevel7NotSupported.find(':'))},
+        {"no header length", [](std::string& b) { Put16(b, 8, 0); }, {}},
+        {"no record length", [](std::string& b) { Put16(b, 10, 0); }, {}},
     };
     for (const Damage& c : cases) {
         SCOPED_TRACE(c.name);
@@ -54,7 +56,7 @@ TEST(DamagedTableTest, EachDamageGivesItsErrorAndLeavesTheFileAlone) {
         TDbfFile f;
         f.FileName = path;
         f.Mode = pfReadWriteOpen;
-        if (c.message) {
+        if (!c.message.empty()) {
             try {
                 f.Open();
                 ADD_FAILURE() << "opened";
@@ -110,7 +112,7 @@ TEST(DamagedTableTest, MissingTableIsTheFileNotFoundError) {
         f.Open();
         FAIL();
     } catch (const EFileNotFound& e) {
-        EXPECT_EQ(std::string(e.what()), "Open: file not found: \"" + path + "\".");
+        EXPECT_EQ(std::string(e.what()), FormatMessage(kFileNotFound, {path}));
     }
 }
 

@@ -8,6 +8,8 @@
 #include "TempDir.h"
 #include "dbf/DbfError.h"
 
+using namespace kavelor::dbf;
+
 using namespace kavelor::test;
 
 namespace {
@@ -119,12 +121,12 @@ TEST(IndexFileTest, TagsThatCannotBeMadeGiveTheirMessages) {
     TIndexFile* index = OpenIndex(table, "NOM", "NOM", 0, false);
     ASSERT_NE(index, nullptr);
 
-    struct Case { const char* expression; const char* message; };
+    struct Case { const char* expression; std::string message; };
     const Case cases[] = {
-        {"PRENOM", "Index based on unknown field \"PRENOM\"."},
-        {"NOTE", "Field \"NOTE\" is an invalid field type to base index on."},
-        {"LONG", "Index result for \"LONG\" too long, >100 characters (200)."},
-        {"OK", "Invalid index type: can only be string or float."},
+        {"PRENOM", FormatMessage(kIndexUnknownField, {"PRENOM"})},
+        {"NOTE", FormatMessage(kIndexFieldTypeInvalid, {"NOTE"})},
+        {"LONG", FormatMessage(kIndexResultTooLong, {"LONG", "200"})},
+        {"OK", std::string(kInvalidIndexType)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Expect([&] { index->CreateIndex(c.expression, "T", 0); }), c.message) << c.expression;
@@ -132,7 +134,7 @@ TEST(IndexFileTest, TagsThatCannotBeMadeGiveTheirMessages) {
 
     for (int i = 1; i < 47; ++i) index->CreateIndex("NOM", "T" + std::to_string(i), 0);
     EXPECT_EQ(Expect([&] { index->CreateIndex("NOM", "T47", 0); }),
-              "Can not create index: too many indexes in file.");
+              kTooManyIndexes);
     index->DeleteIndex("t3");
     EXPECT_EQ(index->TagCount(), 46);
     EXPECT_EQ(index->FindTag("T3"), nullptr);
@@ -144,8 +146,8 @@ TEST(IndexFileTest, TagsThatCannotBeMadeGiveTheirMessages) {
     ASSERT_NE(table.ProductionIndex(), nullptr);
     auto* shared = dynamic_cast<TIndexFile*>(table.ProductionIndex());
     ASSERT_EQ(shared->TagCount(), 46);
-    EXPECT_EQ(Expect([&] { shared->CreateIndex("NOM", "X", 0); }), "Exclusive access is required for this operation.");
-    EXPECT_EQ(Expect([&] { shared->DeleteIndex("NOM"); }), "Exclusive access is required for this operation.");
+    EXPECT_EQ(Expect([&] { shared->CreateIndex("NOM", "X", 0); }), kExclusiveAccessRequired);
+    EXPECT_EQ(Expect([&] { shared->DeleteIndex("NOM"); }), kExclusiveAccessRequired);
 }
 
 TEST(IndexFileTest, MakingTheTagWhileAnotherProgramHasTheTableOpenFailsAndLeavesNoFile) {
@@ -158,7 +160,7 @@ TEST(IndexFileTest, MakingTheTagWhileAnotherProgramHasTheTableOpenFailsAndLeaves
     table.ProductionIndexOpener = OpenProductionIndex;
     OpenTable(table, path);
     EXPECT_EQ(Expect([&] { OpenIndex(table, "EXAMEN", "EXAMEN", ixExpression, false); }),
-              "Exclusive access is required for this operation.");
+              kExclusiveAccessRequired);
     EXPECT_FALSE(kavelor::os::FileExists(dir.file("Kavelor.mdx")));
     EXPECT_EQ(table.ProductionIndex(), nullptr);
 }

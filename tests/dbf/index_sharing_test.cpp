@@ -7,6 +7,8 @@
 #include "dbf/DbfError.h"
 #include "platform/os/File.h"
 
+using namespace kavelor::dbf;
+
 using namespace kavelor::test;
 
 TEST(IndexSharingTest, TheOtherProgramsNextStepAndSearchSeeTheChange) {
@@ -71,7 +73,7 @@ TEST(IndexSharingTest, AnAppendWhoseIndexWriteFailsIsUndoneInTheIndexToo) {
         t.Append("E45");
         ADD_FAILURE() << "the append succeeded";
     } catch (const EDbfWriteError& e) {
-        EXPECT_STREQ(e.what(), "Error while writing occurred; indexes probably corrupted. (Disk full?)");
+        EXPECT_EQ(e.what(), kIndexWriteFailed);
     }
     kavelor::os::SetFailingWrite(0);
     EXPECT_EQ(t.table.RecordCount(), 9);

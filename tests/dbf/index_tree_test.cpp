@@ -9,6 +9,8 @@
 #include "dbf/DbfError.h"
 #include "dbf/Mdx4Tag.h"
 
+using namespace kavelor::dbf;
+
 using namespace kavelor::test;
 
 namespace {
@@ -250,7 +252,7 @@ TEST(DamagedIndexTest, EachDamageGivesAClearErrorInsteadOfBeingFollowed) {
         } catch (const EDbfError& e) {
             error = e.what();
         }
-        EXPECT_EQ(error.rfind("Index file " + table.IndexFileName() + " damaged: ", 0), 0u) << error;
+        EXPECT_EQ(error.rfind(DamagedIndexPrefix(table.IndexFileName()), 0), 0u) << error;
         EXPECT_NE(error.find(c.what), std::string::npos) << error;
     }
 }
@@ -285,7 +287,7 @@ TEST(TagKindsTest, PrimaryUniqueAndDescendingTags) {
         append("Fer");
         ADD_FAILURE() << "a second Fer went into a primary tag";
     } catch (const EDbfError& e) {
-        EXPECT_STREQ(e.what(), "Key violation. (Key already present in file).\r\nIndex: PRIME\r\nRecord=1 Key='Fer'.");
+        EXPECT_EQ(e.what(), FormatMessage(kKeyViolation, {"PRIME", "1", "Fer"}));
     }
     EXPECT_EQ(table.RecordCount(), 2);
     EXPECT_EQ(walk("DESC"), (std::vector<int>{1, 2}));

@@ -6,6 +6,8 @@
 #include "TempDir.h"
 #include "dbf/DbfError.h"
 
+using namespace kavelor::dbf;
+
 using namespace kavelor::test;
 
 namespace {
@@ -138,7 +140,7 @@ TEST_F(MemoFileTest, AMissingMemoFileReadsEmptyAndRefusesATextToStore) {
         Memo().WriteMemo(block, 0, "perdu");
         FAIL() << "a memo was dropped silently";
     } catch (const EDbfError& e) {
-        EXPECT_EQ(std::string(e.what()), "Memo file not found: \"" + memoPath + "\".");
+        EXPECT_EQ(std::string(e.what()), FormatMessage(kMemoFileNotFound, {memoPath}));
     }
     EXPECT_FALSE(kavelor::os::FileExists(memoPath));
 }

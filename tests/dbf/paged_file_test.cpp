@@ -9,6 +9,8 @@
 #include "TempDir.h"
 #include "dbf/DbfError.h"
 
+using namespace kavelor::dbf;
+
 using kavelor::test::TempDir;
 
 namespace {
@@ -44,7 +46,7 @@ TEST_F(PagedFileTest, MissingFileFailsOrIsCreatedInTheSharedCreateMode) {
         f.OpenFile();
         FAIL() << "opened a missing file";
     } catch (const EFileNotFound& e) {
-        EXPECT_EQ(std::string(e.what()), "Open: file not found: \"" + path + "\".");
+        EXPECT_EQ(std::string(e.what()), FormatMessage(kFileNotFound, {path}));
     }
     EXPECT_FALSE(f.Active());
     f.AutoCreate = true;
@@ -65,7 +67,7 @@ TEST_F(PagedFileTest, MessagesNameTheFileInTheProgramsCodePage) {
         f.OpenFile();
         FAIL() << "opened a missing file";
     } catch (const EFileNotFound& e) {
-        EXPECT_EQ(std::string(e.what()), "Open: file not found: \"" + dir.file("\xC9lodie/t.dbf") + "\".");
+        EXPECT_EQ(std::string(e.what()), FormatMessage(kFileNotFound, {dir.file("\xC9lodie/t.dbf")}));
     }
 }
 

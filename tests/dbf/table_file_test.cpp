@@ -10,6 +10,8 @@
 #include "dbf/DbfCursor.h"
 #include "dbf/DbfError.h"
 
+using namespace kavelor::dbf;
+
 using namespace kavelor::test;
 
 namespace {
@@ -313,7 +315,7 @@ TEST_F(TableFileTest, IndexFilesFollowEveryRecordChange) {
         AppendRecords(f, 1, 2);
         FAIL();
     } catch (const EDbfWriteError& e) {
-        EXPECT_STREQ(e.what(), "Error while writing occurred; indexes probably corrupted. (Disk full?)");
+        EXPECT_EQ(e.what(), kIndexWriteFailed);
     }
     index->failWrite = false;
     EXPECT_EQ(f.RecordCount(), 1);

@@ -6,6 +6,8 @@
 #include "dbf/DbfError.h"
 #include "platform/os/File.h"
 
+using namespace kavelor::dbf;
+
 using namespace kavelor::test;
 
 namespace {
@@ -31,7 +33,7 @@ TEST_F(TableSharingTest, ARecordLockedByOneHandleRefusesTheOther) {
         b.LockRecord(2, other.data());
         FAIL() << "locked twice";
     } catch (const EDbfError& e) {
-        EXPECT_STREQ(e.what(), "Record locked.");
+        EXPECT_EQ(e.what(), kRecordLocked);
     }
     b.LockRecord(1, other.data());   // another record is free
     b.CancelRecord(1);
@@ -73,7 +75,7 @@ TEST_F(TableSharingTest, AFailedWriteDuringAnAppendTakesTheCountBack) {
             AppendRecords(a, 1, 100);
             FAIL() << "write " << failing << " failed unnoticed";
         } catch (const EDbfWriteError& e) {
-            EXPECT_STREQ(e.what(), "Error while writing occurred. (Disk full?)");
+            EXPECT_EQ(e.what(), kWriteFailed);
         }
         kavelor::os::SetFailingWrite(0);
         EXPECT_FALSE(a.WriteError());

@@ -83,7 +83,7 @@ bool MemoFileReady(TDbf& dbf, const std::vector<TFieldValue>& values) {
         if (v.field->DataType() != TFieldType::ftMemo || v.ansi.empty()) continue;
         TMemoFile* memo = table.MemoFile();
         if (memo == nullptr || memo->BlockLength() == 0) {
-            Fail("Memo file not found: \"" + table.MemoFileName() + "\".");
+            Fail(kavelor::dbf::FormatMessage(kavelor::dbf::kMemoFileNotFound, {table.MemoFileName()}));
             return false;
         }
     }

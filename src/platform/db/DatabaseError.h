@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/Strings.h"
+
 // A dataset-layer failure with its French text.
 class EDatabaseError : public std::runtime_error {
 public:
@@ -47,7 +49,7 @@ inline constexpr std::string_view kFieldHasNoDataSet = "Le champ '%s' n'est li\x
 inline constexpr std::string_view kCircularDataLink = "Les liens de donn\xE9" "es circulaires ne sont pas autoris\xE9s";
 
 // Replaces each "%s" of `pattern` by the next argument, in order.
-std::string FormatMessage(std::string_view pattern, std::initializer_list<std::string_view> args);
+using kavelor::text::FormatMessage;
 
 // Throws EDatabaseError with "<componentName>: <message>", or the bare message when the name is
 // empty.
