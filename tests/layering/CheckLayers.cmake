@@ -2,8 +2,9 @@
 # Run as: cmake -DSOURCE_DIR=<repository> -P CheckLayers.cmake
 #
 # Each rule: a folder, the folders it may include besides its own, and whether it may use Qt.
-# The order of the layers: windows (app, records, annex, info) -> reports, export, platform/ui
-# -> dataset -> dbf -> platform/os, platform/text; dataset and platform/ui build on platform/db.
+# The order of the layers: windows (app, records, annex, info) -> reports -> platform/report,
+# platform/ui -> export (the writers, without Qt) -> dataset -> dbf -> platform/os, platform/text;
+# dataset, export and platform/ui build on platform/db.
 # The table engine (dbf) takes only the field kinds of platform/db (FieldType.h, an enum and
 # nothing else), which it maps its type letters to.
 cmake_minimum_required(VERSION 3.25)
@@ -11,8 +12,8 @@ set(rules
   "platform/os|"
   "platform/text|"
   "platform/db|platform/text"
-  "platform/ui|platform/db,platform/os,platform/text|qt"
-  "platform/report|platform/ui,platform/db,platform/os,platform/text|qt"
+  "platform/ui|export,platform/db,platform/os,platform/text|qt"
+  "platform/report|platform/ui,export,platform/db,platform/os,platform/text|qt"
   "dbf|platform/os,platform/text,platform/db/FieldType.h"
   "dataset|dbf,platform/db,platform/os,platform/text"
   "export|dataset,dbf,platform/db,platform/os,platform/text"
