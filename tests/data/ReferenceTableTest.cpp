@@ -177,16 +177,20 @@ TEST(ReferenceTable, HoldsExactlyTheSourceRecords) {
 
 TEST(ReferenceTable, EveryCategoryHasItsRecordsAndEveryRecordACategory) {
     const std::map<std::string, int> minimum = {
-        {"Biochimie", 120},  {"Cancérologie", 25}, {"Hématologie", 40}, {"Hémostase", 25},
-        {"Hormonologie", 60}, {"Immunologie", 40}, {"Médicaments", 50}, {"Vitamines", 15},
-        {"Conversions", 60}};
+        {"Biochimie", 130},  {"Cancérologie", 25}, {"Hématologie", 45}, {"Hémostase", 40},
+        {"Hormonologie", 60}, {"Immunologie", 90}, {"Médicaments", 80}, {"Vitamines", 15},
+        {"Conversions", 150}};
     std::map<std::string, int> counts;
     for (const Record& r : TableRecords()) counts[Utf8(r.at("ORIGINE"))]++;
     for (const auto& [category, count] : counts)
         EXPECT_TRUE(minimum.count(category)) << "ORIGINE outside the nine Categories: \"" << category
                                              << "\" (" << count << " records)";
-    for (const auto& [category, least] : minimum)
+    int tabs = 0;
+    for (const auto& [category, least] : minimum) {
         EXPECT_GE(counts[category], least) << category;
+        if (category != "Conversions") tabs += counts[category];
+    }
+    EXPECT_GE(tabs, 500) << "examinations over the eight tabs";
 }
 
 TEST(ReferenceTable, NoCategoryListsAnExaminationTwice) {
@@ -391,25 +395,56 @@ TEST(ReferenceTable, ConversionFactorsAgreeWithTheValuesInBothUnits) {
         const std::string examen = Utf8(c.at("EXAMEN"));
         const std::string conventional = Utf8(c.at("HOMMES1"));
         const std::string international = Utf8(c.at("ENFANTS1"));
+        // "x 8,84", or "(valeur - 2,15) x 10,9" for scales whose zeros differ.
         const std::string factorText = Utf8(c.at("FEMMES1"));
-        size_t pos = 2;
+        const std::string offsetPrefix = "(valeur - ";
+        std::vector<std::string> numbers;   // as written, for the count of significant figures
+        size_t pos = 0;
+        double offset = 0;
+        if (factorText.rfind(offsetPrefix, 0) == 0) {
+            const size_t start = pos = offsetPrefix.size();
+            std::optional<double> o = Number(factorText, pos);
+            if (o && factorText.compare(pos, 2, ") ") == 0) {
+                offset = *o;
+                numbers.push_back(factorText.substr(start, pos - start));
+                pos += 2;
+            } else {
+                pos = factorText.size();
+            }
+        }
         std::optional<double> factor;
-        if (factorText.rfind("x ", 0) == 0) factor = Number(factorText, pos);
+        if (factorText.compare(pos, 2, "x ") == 0) {
+            pos += 2;
+            const size_t start = pos;
+            factor = Number(factorText, pos);
+            numbers.push_back(factorText.substr(start, pos - start));
+        }
         ASSERT_TRUE(factor && pos == factorText.size() && *factor > 0)
-            << examen << ": the factor \"" << factorText << "\" is not written \"x number\"";
+            << examen << ": the factor \"" << factorText
+            << "\" is not written \"x number\" or \"(valeur - number) x number\"";
         EXPECT_NE(conventional, international) << examen;
         // Three significant figures, trailing zeros written: "x 8,84", "x 0,0250", "x 1,00".
-        std::string digits;
-        for (char ch : factorText.substr(2))
-            if (std::isdigit(static_cast<unsigned char>(ch))) digits += ch;
-        digits.erase(0, digits.find_first_not_of('0'));
-        EXPECT_EQ(digits.size(), 3u)
-            << examen << ": the factor \"" << factorText << "\" is not written to three significant figures";
+        for (const std::string& number : numbers) {
+            std::string digits;
+            for (char ch : number)
+                if (std::isdigit(static_cast<unsigned char>(ch))) digits += ch;
+            digits.erase(0, digits.find_first_not_of('0'));
+            EXPECT_EQ(digits.size(), 3u)
+                << examen << ": \"" << number << "\" of \"" << factorText << "\" is not written to three significant figures";
+        }
         auto [first, last] = byExamen.equal_range(c.at("EXAMEN"));
         EXPECT_NE(first, last) << examen << ": no examination of that name in the other Categories";
         for (auto it = first; it != last; ++it) {
             const Record& r = *it->second;
-            const std::vector<Part> values = Parts(Utf8(r.at("HOMMES1")));
+            // The value the equivalence converts: the blood value, or the urine value of an
+            // examination of the urine alone.
+            std::vector<Part> values = Parts(Utf8(r.at("HOMMES1")));
+            std::string field = "HOMMES1";
+            if (std::none_of(values.begin(), values.end(), [](const Part& p) { return ParseBounds(p.text); }) &&
+                !r.at("HOMMES2").empty()) {
+                field = "HOMMES2";
+                values = Parts(Utf8(r.at(field)));
+            }
             for (const Part& equivalence : Parts(Utf8(r.at("EQUIVALENT")))) {
                 std::optional<Bounds> other = ParseBounds(equivalence.text);
                 if (!other || (other->unit != conventional && other->unit != international)) continue;
@@ -425,15 +460,15 @@ TEST(ReferenceTable, ConversionFactorsAgreeWithTheValuesInBothUnits) {
                 if (value != values.end()) blood = ParseBounds(value->text);
                 if (!blood || blood->unit != wanted) {
                     ADD_FAILURE() << who << ": the equivalence is in " << other->unit << " but the value \""
-                                  << Utf8(r.at("HOMMES1")) << "\" has no bound in " << wanted << " beside it";
+                                  << Utf8(r.at(field)) << "\" has no bound in " << wanted << " beside it";
                     continue;
                 }
                 EXPECT_EQ(blood->form, other->form) << who;
                 const Bounds& from = blood->unit == conventional ? *blood : *other;
                 const Bounds& to = blood->unit == conventional ? *other : *blood;
                 for (auto [x, y] : {std::pair{from.low, to.low}, std::pair{from.high, to.high}})
-                    EXPECT_LE(std::fabs(x * *factor - y), 0.02 * std::fabs(y))
-                        << who << ": " << x << " " << from.unit << " x " << *factor << " = " << x * *factor
+                    EXPECT_LE(std::fabs((x - offset) * *factor - y), 0.02 * std::fabs(y))
+                        << who << ": " << x << " " << from.unit << " gives " << (x - offset) * *factor
                         << " " << to.unit << ", the value says " << y;
                 ++compared;
             }

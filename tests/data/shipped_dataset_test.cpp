@@ -27,9 +27,9 @@ TEST(ShippedDataset, EachCategoryListsItsExaminationsInNameOrder) {
 
     struct Category { const char* value; int atLeast; };
     const Category categories[] = {
-        {"Biochimie", 120}, {"Canc\xE9rologie", 25}, {"H\xE9matologie", 40}, {"H\xE9mostase", 25},
-        {"Hormonologie", 60}, {"Immunologie", 40}, {"M\xE9" "dicaments", 50}, {"Vitamines", 15},
-        {"Conversions", 60},
+        {"Biochimie", 130}, {"Canc\xE9rologie", 25}, {"H\xE9matologie", 45}, {"H\xE9mostase", 40},
+        {"Hormonologie", 60}, {"Immunologie", 90}, {"M\xE9" "dicaments", 80}, {"Vitamines", 15},
+        {"Conversions", 150},
     };
     // The tag of a table with language driver 0x03 orders names as the locale 0x0809 does.
     kavelor::text::TLocaleCollator order(0x0809, 1252, false);
