@@ -13,3 +13,11 @@ cp "$build"/data/Kavelor.dbf "$build"/data/Kavelor.dbt "$home/Kavelor/"
 [ -f "$build/data/Kavelor.mdx" ] && cp "$build/data/Kavelor.mdx" "$home/Kavelor/"
 HOME="$home" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
   "$build/tools/kavelor-screenshots" docs/screenshots
+
+# The HTML export of Hématologie as a browser shows it (Chromium refuses its sandbox as root).
+chromium_flags=(--headless --disable-gpu --no-first-run --hide-scrollbars --user-data-dir="$home/chromium"
+  --window-size=1000,640)
+[ "$(id -u)" -eq 0 ] && chromium_flags+=(--no-sandbox)
+chromium "${chromium_flags[@]}" --screenshot="$PWD/docs/screenshots/export-html-hematologie.png" \
+  "file://$home/Kavelor/Hématologie.htm" 2>/dev/null
+echo "wrote docs/screenshots/export-html-hematologie.png"

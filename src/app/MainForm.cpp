@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -23,6 +24,7 @@
 #include "dataset/ReferenceTable.h"
 #include "platform/os/File.h"
 #include "platform/os/Paths.h"
+#include "platform/text/CodePage.h"
 #include "platform/ui/AnsiText.h"
 #include "platform/ui/PrintDBGrid.h"
 #include "platform/ui/Dialogs.h"
@@ -57,6 +59,11 @@ const QString kAskClear = QStringLiteral("Effacer le contenu du fichier Kavelor 
 const QString kAskEmpty = QStringLiteral("Voulez-vous vraiment vider toute la table ?         ");
 const QString kBackupTitle = QStringLiteral("Choisissez le dossier de sauvegarde");
 const QString kBackupDone = QStringLiteral("Le fichier Kavelor a été copié sur ");
+const QString kAskCopy = QStringLiteral("Copier la table vers le presse papiers ?         ");
+const QString kSavedTxt = QStringLiteral("La table a été enregistrée au format TXT !      ");
+const QString kSavedRtf = QStringLiteral("La table a été enregistrée au format RTF !      ");
+const QString kSavedDoc = QStringLiteral("La table a été enregistrée au format DOC !      ");
+const QString kExportedHtml = QStringLiteral("La table a été exportée au format HTML !      ");
 
 // The tab control's tabs are as wide as their captions with a small margin, as the window
 // system the layout was made for draws them, so the eight Categories fit side by side.
@@ -77,6 +84,13 @@ TForm3::TForm3(QWidget* parent) : QMainWindow(parent), Dbf1("Dbf1"), DataSource1
     setFont(kavelor::ui::DefaultWindowFont());
     kavelor::reference::Configure(Dbf1, kavelor::os::DataFolder() + "Kavelor.dbf");
     DataSource1.SetDataSet(&Dbf1);
+    // The HTML page: white, the table orange, its cells in the 11-pixel System font.
+    TblToHtml1.Titre = "Liste des examens";
+    TblToHtml1.DataSource = &DataSource1;
+    TblToHtml1.EnteteColonne = false;
+    TblToHtml1.Colorfond = kavelor::exports::clWhite;
+    TblToHtml1.Colortableau = 33023;
+    TblToHtml1.FontTableau = {"System", 11, 96, kavelor::exports::clWindowText};
     BuildMenus();
     BuildClient();
     BuildContextMenu();
@@ -377,6 +391,41 @@ void TForm3::SpeedButton11Click() {
 void TForm3::Rafrapichir1Click() {
     if (!TDialogs::Confirm(kAskRefresh, this)) return;
     Run([this] { Dbf1.Refresh(); });
+}
+
+void TForm3::Copier1Click() {
+    if (!TDialogs::Confirm(kAskCopy, this)) return;
+    Run([this] {
+        QApplication::clipboard()->clear();
+        ActiveGrid()->CopyGridToClipboard();
+        Dbf1.First();
+    });
+}
+
+std::string TForm3::CategoryFile(const char* extension) const {
+    return kavelor::os::DataFolder() + kavelor::text::ToUtf8(kavelor::text::kAnsiCodePage, ActiveCategory()) +
+           extension;
+}
+
+void TForm3::SaveActiveGrid(const char* extension, const QString& done) {
+    Run([&] {
+        ActiveGrid()->SaveGridToFile(QString::fromStdString(CategoryFile(extension)));
+        TDialogs::Inform(done, this);
+    });
+}
+
+void TForm3::FormatTXT1Click() { SaveActiveGrid(".txt", kSavedTxt); }
+void TForm3::FormatRTF1Click() { SaveActiveGrid(".rtf", kSavedRtf); }
+void TForm3::FormatHTML1Click() { SaveActiveGrid(".doc", kSavedDoc); }
+
+void TForm3::Convertirlefichier1Click() {
+    Run([this] {
+        // The page goes beside the other exports: a program started from a menu has no current
+        // folder the user would look in.
+        TblToHtml1.Filename = CategoryFile(".htm");
+        TblToHtml1.ExportHtml();
+        TDialogs::Inform(kExportedHtml, this);
+    });
 }
 
 void TForm3::Compterlatable1Click() {

@@ -8,6 +8,7 @@
 
 #include "app/MainActions.h"
 #include "dataset/Dbf.h"
+#include "export/TblToHtml.h"
 #include "platform/db/DataSource.h"
 
 class QAbstractButton;
@@ -49,6 +50,7 @@ public:
 
     TDbf Dbf1;
     TDataSource DataSource1;
+    kavelor::exports::TTblToHtml TblToHtml1;  // the HTML page of the view
     QTabWidget* PageControl1 = nullptr;
     std::array<kavelor::ui::TPrintDBGrid*, 8> PrintDBGrids{};  // PrintDBGrid1 .. PrintDBGrid8
     kavelor::ui::TStatusBar* EStatusBar1 = nullptr;
@@ -74,6 +76,11 @@ public slots:
     void Suavegare1Click();     // back up the three data files
     void SpeedButton11Click();  // quit
     // Table
+    void Copier1Click();               // copy the active grid to the clipboard
+    void FormatTXT1Click();            // save the active grid as <Category>.txt
+    void FormatRTF1Click();            // ... as <Category>.rtf
+    void FormatHTML1Click();           // ... as <Category>.doc
+    void Convertirlefichier1Click();   // the view as the HTML page <Category>.htm
     void Rafrapichir1Click();     // refresh
     void Compterlatable1Click();  // count the records of the view
     void Effacer1Click();         // clear every record of the view
@@ -123,6 +130,11 @@ private:
     // Runs a command as the window system runs a handler: a failure shows the error box.
     void Run(const std::function<void()>& command);
     void Status(const QString& text);
+    // Saves the active grid to the data folder as the Category's name with the extension, then
+    // tells the user it was saved in that format.
+    void SaveActiveGrid(const char* extension, const QString& done);
+    // The data folder's file named after the active Category, with the extension (UTF-8 path).
+    std::string CategoryFile(const char* extension) const;
 
     TForm1* form1_ = nullptr;    // record editor " Nouveau"
     TForm6* form6_ = nullptr;    // record editor " Modifier"

@@ -148,16 +148,26 @@ TEST_F(TableExportTest, ChromiumReadsThePageAsWindows1252) {
 
 TEST(SaveExportFile, FailuresCarryTheSystemTextAndLeaveTheEarlierFile) {
     kavelor::test::TempDir dir;
-    const std::string earlier = "earlier bytes";
+    // A success replaces the file; a missing folder gives the system's error number.
+    SaveExportFile(dir.file("Biochimie.htm"), "old");
+    SaveExportFile(dir.file("Biochimie.htm"), "new");
+    EXPECT_EQ(readFile(dir.file("Biochimie.htm")), "new");
+    try {
+        SaveExportFile(dir.file("absent/x.htm"), "x");
+        ADD_FAILURE() << "no failure";
+    } catch (const EInOutError& e) {
+        EXPECT_STREQ(e.what(), "Erreur E/S 2");
+        EXPECT_EQ(e.ErrorCode, 2);
+    }
     struct Case {
         const char* name;
-        size_t tmpfsBytes;     // 0: a read-only folder
-        std::string written;   // what the export tries to write
+        size_t tmpfsBytes;    // 0: a read-only folder
+        std::string written;  // what the export tries to write
         const char* message;
     };
     const Case cases[] = {
         {"read-only", 0, "x", "Acc\xE8s au fichier refus\xE9"},
-        {"full", 64 * 1024, std::string(256 * 1024, 'x'), "Disque plein"},
+        {"full", 64 * 1024, std::string(256 * 1024, 'x'), "Disque plein"},  // last: it may skip
     };
     kavelor::test::PrivateMount mounts;
     for (const Case& c : cases) {
@@ -167,7 +177,7 @@ TEST(SaveExportFile, FailuresCarryTheSystemTextAndLeaveTheEarlierFile) {
             if (std::string why = mounts.Tmpfs(folder, c.tmpfsBytes); !why.empty()) GTEST_SKIP() << why;
         }
         const std::string file = folder + "/Biochimie.htm";
-        kavelor::test::writeFile(file, earlier);
+        kavelor::test::writeFile(file, "earlier bytes");
         if (!c.tmpfsBytes) {
             if (std::string why = mounts.ReadOnly(folder); !why.empty()) GTEST_SKIP() << why;
         }
@@ -177,20 +187,9 @@ TEST(SaveExportFile, FailuresCarryTheSystemTextAndLeaveTheEarlierFile) {
         } catch (const EInOutError& e) {
             EXPECT_STREQ(e.what(), c.message) << c.name;
         }
-        EXPECT_EQ(readFile(file), earlier) << c.name;
+        EXPECT_EQ(readFile(file), "earlier bytes") << c.name;
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << c.name << ": a file left beside";
     }
-    // A missing folder: the system's error number.
-    try {
-        SaveExportFile(dir.file("absent/x.htm"), "x");
-        ADD_FAILURE() << "no failure";
-    } catch (const EInOutError& e) {
-        EXPECT_STREQ(e.what(), "Erreur E/S 2");
-        EXPECT_EQ(e.ErrorCode, 2);
-    }
-    // A success replaces the file.
-    SaveExportFile(dir.file("full/Biochimie.htm"), "new");
-    EXPECT_EQ(readFile(dir.file("full/Biochimie.htm")), "new");
 }
 
 }  // namespace

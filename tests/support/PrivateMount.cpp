@@ -2,6 +2,7 @@
 
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,6 +29,7 @@ std::string EnterPrivateNamespace() {
 
 PrivateMount::~PrivateMount() {
     for (auto it = mounted_.rbegin(); it != mounted_.rend(); ++it) ::umount2(it->c_str(), MNT_DETACH);
+    for (const std::string& folder : protected_) ::chmod(folder.c_str(), 0755);
 }
 
 std::string PrivateMount::Tmpfs(const std::string& folder, size_t bytes) {
@@ -39,6 +41,11 @@ std::string PrivateMount::Tmpfs(const std::string& folder, size_t bytes) {
 }
 
 std::string PrivateMount::ReadOnly(const std::string& folder) {
+    if (::geteuid() != 0) {
+        if (::chmod(folder.c_str(), 0555) != 0) return Reason("chmod a-w");
+        protected_.push_back(folder);
+        return {};
+    }
     if (std::string why = EnterPrivateNamespace(); !why.empty()) return why;
     if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) return Reason("mount --bind");
     mounted_.push_back(folder);

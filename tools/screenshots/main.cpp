@@ -1,5 +1,6 @@
 // Takes the documentation's pictures of the windows: the main window on each of a few tabs, the
-// record dialogs and the search dialog, over the table in the data folder.
+// record dialogs and the search dialog, over the table in the data folder. It also exports the
+// HTML page of Hématologie into the data folder.
 //   kavelor-screenshots OUTPUT-FOLDER
 #include <QApplication>
 #include <QDir>
@@ -84,6 +85,9 @@ int main(int argc, char** argv) {
     ok &= Save(main, folder, "main-window-hematologie");
     main->SelectPage(6);
     ok &= Save(main, folder, "main-window-medicaments");
+    // The HTML page of a Category, for tools/screenshots.sh to picture in a browser.
+    main->SelectPage(2);
+    main->Convertirlefichier1Click();
     main->SelectPage(0);
     main->Dbf1.MoveBy(3);
 

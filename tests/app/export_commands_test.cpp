@@ -1,0 +1,173 @@
+// The export and clipboard commands of the main window: the messages, the files in the data
+// folder, the clipboard's forms, and a data folder that cannot be written.
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+
+#include <filesystem>
+
+#include "AppFixture.h"
+#include "OfficeTools.h"
+#include "PrivateMount.h"
+#include "TempDir.h"
+#include "app/Categories.h"
+#include "app/MainForm.h"
+#include "platform/os/Paths.h"
+#include "platform/text/CodePage.h"
+#include "platform/ui/AnsiText.h"
+#include "platform/ui/Dialogs.h"
+
+using enum kavelor::app::TActionId;
+using kavelor::test::AppTest;
+using kavelor::test::readFile;
+using kavelor::ui::TAnswer;
+using kavelor::ui::TBoxIcon;
+using kavelor::ui::TDialogs;
+
+namespace {
+
+class ExportCommandsTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        MakeTable(SampleRecords());
+        Start();
+    }
+    // A file of the data folder, by its UTF-8 name.
+    static std::string DataFile(const std::string& name) { return kavelor::os::DataFolder() + name; }
+    // The boxes shown since the last clear, as "<caption>|<text>".
+    static QStringList Boxes() {
+        QStringList boxes;
+        for (const auto& box : TDialogs::shown()) boxes << box.caption + "|" + box.text;
+        return boxes;
+    }
+};
+
+const std::string kDrugsText =
+    "Examen\tEquivalence\tZone th\xE9rapeutique \r\n"
+    "Digoxine\t1,0 - 2,6 nmol/l\t0,8 - 2,0 \xB5g/l\r\n";
+
+TEST_F(ExportCommandsTest, TxtRtfAndDocFilesOfTheActiveCategoryWithTheirMessages) {
+    Main().SelectPage(6);  // Médicaments
+    struct Case {
+        kavelor::app::TActionId command;
+        const char* file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {kSaveTxt, "Médicaments.txt", "La table a été enregistrée au format TXT !      "},
+        {kSaveRtf, "Médicaments.rtf", "La table a été enregistrée au format RTF !      "},
+        {kSaveDoc, "Médicaments.doc", "La table a été enregistrée au format DOC !      "},
+    };
+    for (const Case& c : cases) {
+        TDialogs::clear();
+        Trigger(c.command);
+        EXPECT_EQ(Boxes(), QStringList{"Information|" + QString::fromUtf8(c.message)}) << c.file;
+        EXPECT_TRUE(std::filesystem::exists(DataFile(c.file))) << c.file;
+    }
+    EXPECT_EQ(readFile(DataFile("Médicaments.txt")), kDrugsText);
+    const std::string rtf = readFile(DataFile("Médicaments.rtf"));
+    EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi\\ansicpg1252", 0), 0u);
+    EXPECT_EQ(readFile(DataFile("Médicaments.doc")), rtf);
+    EXPECT_EQ(CurrentName(), "Digoxine");
+
+    // What a word processor reads in the .doc: the title row and the record, accents right.
+    const std::string out = kavelor::test::TempDir().path().string();  // a fresh name, removed
+    std::filesystem::create_directory(out);
+    std::string error;
+    const std::string text =
+        kavelor::test::ConvertWithLibreOffice(DataFile("Médicaments.doc"), "txt:Text (encoded):UTF8", out, error);
+    ASSERT_FALSE(text.empty()) << error;
+    EXPECT_EQ(readFile(text),
+              "\xEF\xBB\xBF" "Examen\nEquivalence\nZone thérapeutique \nDigoxine\n1,0 - 2,6 nmol/l\n0,8 - 2,0 µg/l\n\n");
+    std::filesystem::remove_all(out);
+
+    // An empty Category: the titles and one line of empty cells.
+    Main().SelectPage(7);
+    Trigger(kSaveTxt);
+    EXPECT_EQ(readFile(DataFile("Vitamines.txt")), "Examen\tEquivalence\tDosage sanguin\tDosage urinaire\r\n\t\t\t\r\n");
+}
+
+TEST_F(ExportCommandsTest, HtmlExportWritesTheCategoryPageInTheDataFolder) {
+    const char* names[] = {"Biochimie.htm",    "Cancérologie.htm", "Hématologie.htm", "Hémostase.htm",
+                           "Hormonologie.htm", "Immunologie.htm",  "Médicaments.htm", "Vitamines.htm"};
+    for (int page = 0; page < 8; ++page) {
+        Main().SelectPage(page);
+        TDialogs::clear();
+        Key(Qt::Key_H, Qt::ControlModifier);
+        EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Information|La table a été exportée au format HTML !      ")});
+        const std::string page_ = readFile(DataFile(names[page]));
+        EXPECT_EQ(page_.rfind("<HTML>\r\n<BODY bgcolor=\"#FFFFFF\">\r\n", 0), 0u) << names[page];
+        EXPECT_NE(page_.find("<table border=\"1\" bgcolor=\"#FF8000\">\r\n"), std::string::npos) << names[page];
+    }
+    EXPECT_FALSE(std::filesystem::exists(kavelor::os::CurrentFolder() + "Vitamines.htm"));
+    Main().SelectPage(2);  // Hématologie: each row's ORIGINE cell names it; the view ends at its end
+    Key(Qt::Key_H, Qt::ControlModifier);
+    const std::string page = readFile(DataFile("Hématologie.htm"));
+    EXPECT_NE(page.find("<td><font size=\"2\" face=\"System\">Plaquettes</font></td>\r\n"
+                        "<td><font size=\"2\" face=\"System\">H\xE9matologie</font></td>\r\n"),
+              std::string::npos);
+    EXPECT_TRUE(Main().Dbf1.Eof());
+    EXPECT_EQ(CurrentName(), "Plaquettes");
+}
+
+TEST_F(ExportCommandsTest, CopyAsksThenPutsTheGridTextWithRtfAndHtmlAndGoesToTheFirstRecord) {
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    Main().Dbf1.Last();
+    TDialogs::setNextAnswer(TAnswer::No);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Confirmation|Copier la table vers le presse papiers ?         ")});
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+    EXPECT_EQ(CurrentName(), "Urée");
+
+    Main().SelectPage(6);
+    Main().Dbf1.Last();
+    TDialogs::clear();
+    TDialogs::setNextAnswer(TAnswer::Yes);
+    Trigger(kCopyTableButton);
+    EXPECT_EQ(Boxes().size(), 1);  // the question only: the copy reports nothing
+    EXPECT_EQ(QApplication::clipboard()->text(), kavelor::ui::toQString(kDrugsText));
+    Trigger(kSaveTxt);
+    Trigger(kSaveRtf);
+    EXPECT_EQ(kavelor::ui::fromQString(QApplication::clipboard()->text()), readFile(DataFile("Médicaments.txt")));
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    EXPECT_EQ(data->data("text/rtf").toStdString(), readFile(DataFile("Médicaments.rtf")));
+    EXPECT_TRUE(data->html().contains(QStringLiteral("<tr><td>Digoxine</td><td>1,0 - 2,6 nmol/l</td><td>0,8 - 2,0 µg/l</td></tr>")))
+        << data->html().toStdString();
+    EXPECT_EQ(CurrentName(), "Digoxine");
+}
+
+TEST_F(ExportCommandsTest, AReadOnlyDataFolderShowsTheErrorAndNoSuccess) {
+    const auto filesIn = [](const std::string& folder) {
+        return std::distance(std::filesystem::directory_iterator(folder), {});
+    };
+    const auto before = filesIn(kavelor::os::DataFolder());
+    kavelor::test::PrivateMount mounts;
+    if (std::string why = mounts.ReadOnly(kavelor::os::DataFolder()); !why.empty())
+        GTEST_SKIP() << "cannot make the data folder read-only here: " << why;
+    const kavelor::ui::TShownBox* box = nullptr;
+    struct Case {
+        kavelor::app::TActionId command;
+        const char* file;
+        const char* error;
+    };
+    const Case cases[] = {
+        {kSaveTxt, "Biochimie.txt", "Exception occured while saving grid to file."},
+        {kSaveRtf, "Biochimie.rtf", "Exception occured while saving grid to file."},
+        {kSaveDoc, "Biochimie.doc", "Exception occured while saving grid to file."},
+        {kExportHtml, "Biochimie.htm", "Accès au fichier refusé."},
+    };
+    for (const Case& c : cases) {
+        TDialogs::clear();
+        Trigger(c.command);
+        ASSERT_EQ(TDialogs::shown().size(), 1u) << c.file << ": " << Boxes().join(", ").toStdString();
+        box = &TDialogs::shown()[0];
+        EXPECT_EQ(box->caption, QString::fromLatin1(kavelor::ui::kApplicationTitle)) << c.file;
+        EXPECT_EQ(box->icon, TBoxIcon::Error) << c.file;
+        EXPECT_EQ(box->text, QString::fromUtf8(c.error)) << c.file;
+        EXPECT_FALSE(std::filesystem::exists(DataFile(c.file))) << c.file;
+    }
+    EXPECT_EQ(filesIn(kavelor::os::DataFolder()), before) << "no file left beside";
+}
+
+}  // namespace
