@@ -11,6 +11,8 @@ packages=(
   xvfb xauth imagemagick
   libreoffice-writer-nogui  # the tests read the RTF exports with LibreOffice headless
   chromium  # the tests read the HTML export with a real browser; docs/screenshots
+  # printing: the print service, its PDF queue for the tests, and the PDF readers the tests use
+  cups cups-bsd printer-driver-cups-pdf poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,34 @@
+// One QApplication for the whole test program, on the offscreen platform, with the fonts the
+// program installs at start; boxes with no queued answer are recorded, never shown.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <memory>
+
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Fonts.h"
+
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        app_ = std::make_unique<QApplication>(argc_, argv_);
+        kavelor::ui::InstallFontSubstitutions();
+        kavelor::ui::TDialogs::setUnattended(true);
+    }
+    void TearDown() override { app_.reset(); }
+
+private:
+    int argc_ = 1;
+    char name_[13] = "test_reports";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QApplication> app_;
+};
+
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+}  // namespace

@@ -1,0 +1,104 @@
+// kavelor-report-pages OUT-FOLDER: writes a PDF of every report template into OUT-FOLDER, the
+// lists over the table of the data folder ($HOME/Kavelor/), the annex tables and texts over the
+// rows their windows hand in, and the system sheet over this machine's kind of values.
+#include <QApplication>
+#include <QDir>
+#include <QTextDocument>
+
+#include <cstdio>
+#include <string>
+
+#include "app/Categories.h"
+#include "dataset/ReferenceTable.h"
+#include "platform/os/Paths.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportRender.h"
+#include "platform/ui/Fonts.h"
+#include "reports/Reports.h"
+#include "SampleTexts.h"
+
+namespace {
+
+bool Write(kavelor::report::TQuickRep& report, const QString& folder, const char* name) {
+    QString error;
+    const QString file = folder + QLatin1Char('/') + QString::fromUtf8(name) + QStringLiteral(".pdf");
+    if (!kavelor::report::SaveAsPdf(report.Prepare(), file, error)) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(file), qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
+void Filter(TDbf& dbf, const char* category) {
+    dbf.SetFiltered(false);
+    dbf.SetFilter(kavelor::app::CategoryFilter(category));
+    dbf.SetFiltered(true);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kavelor-report-pages OUT-FOLDER\n");
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    kavelor::ui::InstallFontSubstitutions();
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(folder);
+
+    TDbf dbf("Dbf1");
+    try {
+        kavelor::reference::Configure(dbf, kavelor::os::DataFolder() + "Kavelor.dbf");
+        dbf.Open();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    kavelor::reports::TReportTemplates reports(&dbf);
+    bool ok = true;
+    const char* listFiles[8] = {"liste-biochimie", "liste-cancerologie", "liste-hematologie", "liste-hemostase",
+                                "liste-hormonologie", "liste-immunologie", "liste-medicaments", "liste-vitamines"};
+    for (int page = 0; page < 8; ++page) {
+        Filter(dbf, kavelor::app::Categories()[page].value);
+        ok &= Write(*kavelor::reports::PrepareListReport(reports, page), folder, listFiles[page]);
+    }
+    Filter(dbf, kavelor::app::kConversionsCategory);
+    ok &= Write(reports.QuickReportImage6, folder, "facteurs-de-conversion");
+
+    auto rows = [](const auto& table) {
+        std::vector<std::pair<QString, QString>> out;
+        for (const auto& [first, second] : table) out.emplace_back(QString::fromUtf8(first), QString::fromUtf8(second));
+        return kavelor::reports::TTwoColumnReport::RowsFeeder(std::move(out));
+    };
+    reports.QuickReportImage7.SetRowFeeder(rows(sample::kHlaRows));
+    ok &= Write(reports.QuickReportImage7, folder, "antigenes-leucocytaires");
+    reports.QuickReportImage8.SetRowFeeder(rows(sample::kAutoimmuneRows));
+    ok &= Write(reports.QuickReportImage8, folder, "maladies-autoimmunes");
+    reports.QuickReportImage9.SetRowFeeder(rows(sample::kTumourRows));
+    ok &= Write(reports.QuickReportImage9, folder, "marqueurs-tumoraux");
+
+    QStringList methods;
+    for (const char* line : sample::kDosageMethodLines) methods << QString::fromUtf8(line);
+    QTextDocument text;
+    text.setDefaultFont(kavelor::ui::WindowsFontPixels(QStringLiteral("MS Sans Serif"), 11));
+    text.setPlainText(methods.join(QLatin1Char('\n')));
+    reports.QuickReportImage.SetText(text);
+    ok &= Write(reports.QuickReportImage, folder, "methodes-de-dosage");
+    QTextDocument references;
+    references.setDefaultFont(kavelor::ui::WindowsFontPixels(QStringLiteral("MS Sans Serif"), 11));
+    references.setPlainText(QString::fromUtf8(sample::kReferencesText));
+    reports.QuickReportImage12.SetText(references);
+    ok &= Write(reports.QuickReportImage12, folder, "references-medicales");
+
+    ok &= Write(reports.QuickReportImage10, folder, "structure-de-la-table");
+    const char* values[14] = {"laboratoire", "poste-analyses", "Linux (x86_64)", "Debian GNU/Linux 12 (bookworm)",
+                              "/usr", "/usr/lib", "24 bits (16 777 216 couleurs)", "468,3 Go", "212,9 Go",
+                              "2 995 MHz", "2,0 Go", "23,4 Go", "17,8 Go", "24 %"};
+    auto labels = reports.QuickReportImage11.ValueLabels();
+    for (size_t i = 0; i < labels.size(); ++i) labels[i]->SetCaption(QString::fromUtf8(values[i]));
+    ok &= Write(reports.QuickReportImage11, folder, "fiche-systeme");
+    dbf.Close();
+    return ok ? 0 : 1;
+}
