@@ -351,7 +351,7 @@ void TForm3::SpeedButton2Click() {
 }
 
 void TForm3::SpeedButton3Click() {
-    if (!TDialogs::Confirm(kAskDelete, this)) return;
+    if (!TDialogs::ConfirmLoss(kAskDelete, this)) return;
     Run([this] { Dbf1.Delete(); });
 }
 
@@ -442,7 +442,7 @@ void TForm3::Compterlatable1Click() {
 }
 
 void TForm3::Effacer1Click() {
-    if (!TDialogs::Confirm(kAskClear, this)) return;
+    if (!TDialogs::ConfirmLoss(kAskClear, this)) return;
     Run([this] {
         // The records of the view when the command starts, each emptied once: an emptied record
         // leaves a Category's view, and sorts first when the filter is off.
@@ -463,7 +463,7 @@ void TForm3::Effacer1Click() {
 }
 
 void TForm3::Vider1Click() {
-    if (!TDialogs::Confirm(kAskEmpty, this)) return;
+    if (!TDialogs::ConfirmLoss(kAskEmpty, this)) return;
     Run([this] {
         Dbf1.First();
         while (!Dbf1.IsEmpty()) Dbf1.Delete();  // each delete makes the next record current

@@ -20,8 +20,7 @@ bool Pending(const TDataSet* ds) { return ds && (ds->State() == dsEdit || ds->St
 // " Nouveau"
 
 TForm1::TForm1(QWidget* owner, TDataSource* source)
-    : TRecordDialog(owner, source, QStringLiteral(" Nouveau"), PictureId::DocumentBlank, false),
-      source_(source) {
+    : TRecordDialog(owner, source, QStringLiteral(" Nouveau"), PictureId::DocumentBlank, false) {
     setObjectName("Form1");
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
@@ -78,8 +77,7 @@ void TForm1::done(int result) {
 // " Modifier"
 
 TForm6::TForm6(QWidget* owner, TDataSource* source)
-    : TRecordDialog(owner, source, QStringLiteral(" Modifier"), PictureId::DocumentDial, false),
-      source_(source) {
+    : TRecordDialog(owner, source, QStringLiteral(" Modifier"), PictureId::DocumentDial, false) {
     setObjectName("Form6");
     connect(Button1, &QPushButton::clicked, this, &TForm6::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm6::Button2Click);

@@ -21,8 +21,6 @@ protected:
 
 private:
     TDataSet* DataSet() const;
-    TDataSource* source_;
-    bool byButton_ = false;  // the dialog is closed by one of its buttons
 };
 
 class TForm6 : public TRecordDialog {
@@ -40,6 +38,4 @@ protected:
 
 private:
     TDataSet* DataSet() const;
-    TDataSource* source_;
-    bool byButton_ = false;
 };

@@ -5,8 +5,10 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "platform/db/DataSource.h"
 #include "platform/ui/AnsiText.h"
 #include "platform/ui/DBControls.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Pictures.h"
 #include "platform/ui/Window.h"
@@ -50,7 +52,7 @@ TDBEdit* AddEdit(QWidget* page, TDataSource* source, const char* field, int left
 
 TRecordDialog::TRecordDialog(QWidget* owner, TDataSource* source, const QString& caption,
                              PictureId picture, bool viewer)
-    : QDialog(owner) {
+    : QDialog(owner), source_(source), editor_(!viewer) {
     setWindowTitle(caption);
     MakeFixedWindow(this, kClientWidth, kClientHeight,
                     viewer ? TBorderIcons::SystemMenu : TBorderIcons::CaptionOnly);
@@ -131,4 +133,19 @@ void TRecordDialog::FocusExamen() {
     TDBEdit* examen = ActiveExamen();
     examen->setFocus();
     QTimer::singleShot(0, examen, [examen] { examen->setFocus(); });
+}
+
+bool TRecordDialog::HoldsChanges() {
+    TDataSet* ds = source_->DataSet();
+    if (!ds || (ds->State() != dsEdit && ds->State() != dsInsert)) return false;
+    // A control hands its text over only when it loses the focus: ask for it now.
+    RunGuarded([ds] { ds->UpdateRecord(); }, this);
+    return ds->Modified();
+}
+
+void TRecordDialog::reject() {
+    if (editor_ && !byButton_ && HoldsChanges() &&
+        !TDialogs::ConfirmLoss(QStringLiteral("Abandonner les modifications de la fiche ?"), this))
+        return;  // the dialog stays open with its record
+    QDialog::reject();
 }

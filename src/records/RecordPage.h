@@ -40,6 +40,9 @@ public:
 
     // Shows the dialog modally over its owner and returns when it closes.
     void ShowModal();
+    // An editor closed by the window system (Escape, Alt+F4, the close box) with changes in its
+    // record asks "Abandonner les modifications de la fiche ?" first and stays open on Non.
+    void reject() override;
 
     QPushButton* Button1 = nullptr;  // "Valider"
     QPushButton* Button2 = nullptr;  // "Annuler"
@@ -56,4 +59,14 @@ protected:
     kavelor::ui::TDBEdit* ActiveExamen() const;
     // Gives it the focus, now and once the window system has activated the dialog.
     void FocusExamen();
+
+    // The changes of the record pending in the data set, the text still held by a control
+    // included.
+    bool HoldsChanges();
+
+    TDataSource* source_;    // the main window's data source
+    bool byButton_ = false;  // the dialog is being closed by "Valider" or "Annuler"
+
+private:
+    bool editor_;  // an editor, not the viewer
 };

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 #include "platform/ui/DBSearchEdit.h"
 #include "platform/ui/Pictures.h"
@@ -15,8 +16,8 @@ TForm10::TForm10(QWidget* owner, TDataSource* source) : QDialog(owner) {
     MakeFixedWindow(this, kClientWidth, kClientHeight, TBorderIcons::SystemMenu);
     setModal(true);
 
-    // Created in tab order: "Valider", "Annuler", then the search field; with no control named to
-    // take the focus, the first showing gives it to "Valider".
+    // Created in tab order: "Valider", "Annuler", then the search field. Each showing gives the
+    // focus to the search field, so that typing searches at once.
     Button1 = new QPushButton(QStringLiteral("Valider"), this);
     Button1->setObjectName("Button1");
     Button1->setGeometry(72, 64, 81, 25);
@@ -50,6 +51,9 @@ TForm10::TForm10(QWidget* owner, TDataSource* source) : QDialog(owner) {
 
 void TForm10::ShowModal() {
     CenterOnScreen(this);
+    Edit1->setFocus();
+    // Once the window system has activated the dialog as well (it may give the focus elsewhere).
+    QTimer::singleShot(0, Edit1, [this] { Edit1->setFocus(); });
     exec();
 }
 

@@ -13,6 +13,7 @@
 #include "app/MainForm.h"
 #include "platform/os/Paths.h"
 #include "platform/ui/AnsiText.h"
+#include "platform/ui/DBControls.h"
 #include "platform/ui/PrintDBGrid.h"
 #include "platform/ui/Dialogs.h"
 
@@ -131,6 +132,25 @@ void AppTest::Trigger(kavelor::app::TActionId id) {
     QAction* action = Main().Action(id);
     ASSERT_NE(action, nullptr) << name;
     action->trigger();
+}
+
+void AppTest::Type(QWidget* field, const QString& text) {
+    field->setFocus();
+    for (QChar c : text) {
+        if (c.unicode() < 0x80) QTest::keyClick(field, c.toLatin1());
+        else QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+bool AppTest::Eventually(const std::function<bool()>& condition) {
+    for (int i = 0; i < 100 && !condition(); ++i) QTest::qWait(10);
+    return condition();
+}
+
+void AppTest::Choose(kavelor::ui::TDBComboBox* combo, int index) {
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Home);
+    for (int i = 0; i < index; ++i) QTest::keyClick(combo, Qt::Key_Down);
 }
 
 }  // namespace kavelor::test

@@ -247,41 +247,7 @@ TEST_F(MainWindowTest, StartingWithoutTheTableShowsOneErrorAndAnEmptyWindow) {
 // ---------------------------------------------------------------------------------------------
 // The record dialogs and the search dialog
 
-class RecordDialogTest : public MainWindowTest {
-protected:
-    // Runs `inside` once the modal dialog `dialog` is up, then starts the command.
-    template <class Dialog, class F>
-    void WithDialog(Dialog* dialog, F inside, const std::function<void()>& command) {
-        bool ran = false;
-        QTimer::singleShot(0, dialog, [&] {
-            EXPECT_TRUE(dialog->isVisible());
-            inside(*dialog);
-            ran = true;
-            if (dialog->isVisible()) dialog->reject();
-        });
-        command();
-        EXPECT_TRUE(ran);
-        EXPECT_FALSE(dialog->isVisible());
-    }
-    // Types the text as keystrokes; characters beyond ASCII arrive as key events carrying them.
-    static void Type(QWidget* field, const QString& text) {
-        field->setFocus();
-        for (QChar c : text) {
-            if (c.unicode() < 0x80) QTest::keyClick(field, c.toLatin1());
-            else QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-    }
-    // True once the condition holds, letting the window system deliver its events meanwhile.
-    static bool Eventually(const std::function<bool()>& condition) {
-        for (int i = 0; i < 100 && !condition(); ++i) QTest::qWait(10);
-        return condition();
-    }
-    static void Choose(kavelor::ui::TDBComboBox* combo, int index) {
-        combo->setFocus();
-        QTest::keyClick(combo, Qt::Key_Home);
-        for (int i = 0; i < index; ++i) QTest::keyClick(combo, Qt::Key_Down);
-    }
-};
+using RecordDialogTest = MainWindowTest;
 
 TEST_F(RecordDialogTest, NewRecordIsPostedOnlyWithAName) {
     WithDialog(app_->Form1(), [&](TForm1& form) {
@@ -320,8 +286,12 @@ TEST_F(RecordDialogTest, CancelledOrAbandonedNewRecordsLeaveTheTableUnchanged) {
         WithDialog(app_->Form1(), [&](TForm1& form) {
             Type(form.Pages[0].examen, QStringLiteral("Abandonné"));
             Type(form.Pages[1].enfants, QStringLiteral("non vide"));
-            if (escape) QTest::keyClick(&form, Qt::Key_Escape);
-            else QTest::mouseClick(form.Button2, Qt::LeftButton);
+            if (escape) {
+                TDialogs::setNextAnswer(TAnswer::Yes);  // abandon the changes
+                QTest::keyClick(&form, Qt::Key_Escape);
+            } else {
+                QTest::mouseClick(form.Button2, Qt::LeftButton);
+            }
         }, [&] { Key(Qt::Key_N, Qt::ControlModifier); });
         EXPECT_EQ(Main().Dbf1.State(), dsBrowse);
         Key(Qt::Key_F3);  // a later command posts nothing
@@ -342,8 +312,12 @@ TEST_F(RecordDialogTest, ModifyPostsOrCancelsTheChange) {
         WithDialog(app_->Form6(), [&](TForm6& form) {
             form.Pages[0].hommes->selectAll();
             Type(form.Pages[0].hommes, QStringLiteral("changé"));
-            if (escape) QTest::keyClick(&form, Qt::Key_Escape);
-            else QTest::mouseClick(form.Button2, Qt::LeftButton);
+            if (escape) {
+                TDialogs::setNextAnswer(TAnswer::Yes);  // abandon the changes
+                QTest::keyClick(&form, Qt::Key_Escape);
+            } else {
+                QTest::mouseClick(form.Button2, Qt::LeftButton);
+            }
         }, [&] { Trigger(kModifyRecord); });
         EXPECT_EQ(Main().Dbf1.State(), dsBrowse);
         Main().Dbf1.Refresh();
@@ -369,8 +343,7 @@ TEST_F(RecordDialogTest, OpenShowsTheCurrentRecordAndChangesNothing) {
 TEST_F(RecordDialogTest, SearchMovesAtEachKeystrokeAndFollowsWhileHidden) {
     TForm10* search = app_->Form10();
     WithDialog(search, [&](TForm10& form) {
-        EXPECT_TRUE(Eventually([&] { return form.Button1->hasFocus(); }));  // first in tab order
-        form.Edit1->setFocus();
+        EXPECT_TRUE(Eventually([&] { return form.Edit1->hasFocus(); }));
         form.Edit1->selectAll();
         struct Step { Qt::Key key; const char* current; };
         for (Step s : {Step{Qt::Key_C, "Calcium"}, Step{Qt::Key_R, "Créatinine"},

@@ -148,15 +148,19 @@ TEST_F(ControlsTest, AFieldTakesNoMoreThanItsWidth) {
     EXPECT_EQ(data_.Rows().back()[0], std::string(100, 'x'));
 }
 
-TEST_F(ControlsTest, CharactersOutside1252AreRefusedWithAHint) {
+TEST_F(ControlsTest, TypedTextFitsThe1252TableLookAlikesReplacedTheRestDroppedWithAHint) {
     struct Case {
         const char* typed;    // UTF-8
-        const char* refused;  // the character the hint names, "" when all is accepted
+        const char* shown;    // what the field then holds, UTF-8
+        const char* dropped;  // the characters the hint names, "" when nothing was dropped
     } cases[] = {
-        {"\xE2\x89\xA4 5", "\xE2\x89\xA4"},   // ≤
-        {"\xCE\xB1-1", "\xCE\xB1"},           // α
-        {"x\xE2\x81\xBA", "\xE2\x81\xBA"},    // superscript plus
-        {"\xE2\x82\xAC \xC5\x93 \xE2\x80\x99 \xC2\xB5", ""},  // € œ ’ µ: all in 1252
+        {"5 \xCE\xBCmol/l", "5 \xC2\xB5mol/l", ""},                     // Greek mu: micro sign
+        {"\xE2\x89\xA4 5 \xE2\x89\xA5", "<= 5 >=", ""},                 // ≤ ≥
+        {"T\xE2\x80\x91" "4", "T-4", ""},                              // non-breaking hyphen
+        {"\xE2\x80\x9C" "a\xE2\x80\x9D l\xE2\x80\x99" "x", "\"a\" l'x", ""},  // “ ” ’
+        {"\xCE\xB1-1", "-1", "\xCE\xB1"},                              // α cannot be held
+        {"x\xE2\x81\xBA", "x", "\xE2\x81\xBA"},                        // superscript plus
+        {"\xE2\x82\xAC \xC5\x93 \xC2\xB5", "\xE2\x82\xAC \xC5\x93 \xC2\xB5", ""},  // € œ µ: in 1252
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -165,33 +169,47 @@ TEST_F(ControlsTest, CharactersOutside1252AreRefusedWithAHint) {
         QTest::keyClick(&value_, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(&value_, Qt::Key_Delete);
         Type(&value_, QString::fromUtf8(c.typed));
-        if (*c.refused) {
-            EXPECT_FALSE(value_.text().contains(QString::fromUtf8(c.refused)));
-            EXPECT_TRUE(LastRefusedCharacterHint().contains(QString::fromUtf8(c.refused)));
-        } else {
-            EXPECT_EQ(value_.text(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(value_.text(), QString::fromUtf8(c.shown));
+        if (*c.dropped)
+            EXPECT_TRUE(LastRefusedCharacterHint().contains(QString::fromUtf8(c.dropped)));
+        else
             EXPECT_TRUE(LastRefusedCharacterHint().isEmpty());
-        }
         Focus(&button_);
         EXPECT_EQ(Field("HOMMES1").find('?'), std::string::npos);
     }
     data_.Post();
-    EXPECT_EQ(data_.Rows()[0][2], "\x80 \x9C \x92 \xB5");
+    EXPECT_EQ(data_.Rows()[0][2], "\x80 \x9C \xB5");
 
-    // A paste that holds such a character is refused whole, in an edit and in a memo.
-    QApplication::clipboard()->setText(QString::fromUtf8("3 \xE2\x89\xA4 x"));
+    // A paste keeps what the table holds and names the one character dropped, in an edit and in
+    // a memo; the look-alikes in it are replaced.
+    QApplication::clipboard()->setText(QString::fromUtf8("3 \xE2\x89\xA4 x \xE2\x98\x83 \xCE\xBCg"));
     for (QWidget* w : std::initializer_list<QWidget*>{&value_, &memo_}) {
         ClearLastRefusedCharacterHint();
         Focus(w);
+        QTest::keyClick(w, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
-        EXPECT_FALSE(LastRefusedCharacterHint().isEmpty());
+        EXPECT_EQ(LastRefusedCharacterHint(), RefusedCharacterHint({QString::fromUtf8("\xE2\x98\x83")}));
     }
-    EXPECT_EQ(value_.text(), "\u20AC \u0153 \u2019 \u00B5");
-    EXPECT_EQ(memo_.toPlainText(), "Ligne 1\nLigne 2");
+    EXPECT_EQ(value_.text(), QString::fromUtf8("\xE2\x82\xAC \xC5\x93 \xC2\xB5" "3 <= x  \xC2\xB5g"));
+    EXPECT_EQ(memo_.toPlainText(), QString::fromUtf8("Ligne 1\nLigne 23 <= x  \xC2\xB5g"));
     ClearLastRefusedCharacterHint();
-    Type(&memo_, QString::fromUtf8("\xCE\xB2"));  // β typed into the memo
+    Type(&memo_, QString::fromUtf8("\xCE\xB2\xCE\xBC"));  // β, then μ typed into the memo
     EXPECT_TRUE(LastRefusedCharacterHint().contains(QString::fromUtf8("\xCE\xB2")));
-    EXPECT_EQ(memo_.toPlainText(), "Ligne 1\nLigne 2");
+    EXPECT_EQ(memo_.toPlainText(), QString::fromUtf8("Ligne 1\nLigne 23 <= x  \xC2\xB5g\xC2\xB5"));
+}
+
+TEST_F(ControlsTest, StoredTextIsShownAsStoredAndStaysSoAroundAnEdit) {
+    // A value another program stored with curly quotes keeps them when the user types elsewhere
+    // in the field: only what the user types is fitted.
+    data_.Edit();
+    data_.FieldByName("HOMMES1").SetAsString("\x93" "x\x94");
+    data_.Post();
+    EXPECT_EQ(value_.text(), QString::fromUtf8("\xE2\x80\x9Cx\xE2\x80\x9D"));
+    Focus(&value_);
+    QTest::keyClick(&value_, Qt::Key_End);
+    Type(&value_, QString::fromUtf8("\xE2\x80\x9D"));
+    Focus(&button_);
+    EXPECT_EQ(Field("HOMMES1"), "\x93x\x94\"");
 }
 
 TEST_F(ControlsTest, AMemoReadReportedAsAChangeDoesNotLoop) {

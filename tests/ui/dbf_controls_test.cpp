@@ -112,17 +112,17 @@ TEST_F(DbfControlsTest, CtrlDeleteMarksTheRecordDeletedInTheTable) {
 TEST_F(DbfControlsTest, TypedTextIsStoredAs1252WithinTheFieldWidth) {
     data_.dbf.MoveBy(4);
     value_.setFocus();
-    // "≤" is refused as typed; "µ" and "é" are 1252 characters.
-    for (const char* piece : {"\xE2\x89\xA4", "3,5 - 5 \xC2\xB5mol/l \xC3\xA9t\xC3\xA9"})
+    // "α" is dropped as typed, "≤" becomes "<="; "µ" and "é" are 1252 characters.
+    for (const char* piece : {"\xCE\xB1", "\xE2\x89\xA4", "3,5 - 5 \xC2\xB5mol/l \xC3\xA9t\xC3\xA9"})
         QTest::sendKeyEvent(QTest::Click, &value_, Qt::Key_unknown, QString::fromUtf8(piece),
                             Qt::NoModifier);
-    EXPECT_TRUE(LastRefusedCharacterHint().contains(QString::fromUtf8("\xE2\x89\xA4")));
+    EXPECT_TRUE(LastRefusedCharacterHint().contains(QString::fromUtf8("\xCE\xB1")));
     QTest::keyClicks(&value_, QString(250, u'x'));
     EXPECT_EQ(value_.text().size(), 200);
     grid_.setFocus();
     data_.dbf.Post();
     const std::string stored = kavelor::test::readFile(dir_.path() / "Kavelor.dbf");
-    const std::string expected = "3,5 - 5 \xB5mol/l \xE9t\xE9" + std::string(200 - 18, 'x');
+    const std::string expected = "<=3,5 - 5 \xB5mol/l \xE9t\xE9" + std::string(200 - 20, 'x');
     EXPECT_NE(stored.find(expected), std::string::npos);
     EXPECT_EQ(data_.dbf.FieldByName("HOMMES1").AsString(), expected);
 }

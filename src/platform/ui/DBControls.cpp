@@ -63,7 +63,8 @@ QString FieldText(const TFieldDataLink& link) {
 // --- TDBEdit
 
 TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent), link_(std::make_unique<TFieldDataLink>()) {
-    setValidator(new TAnsiValidator(this));
+    validator_ = new TAnsiValidator(this);
+    setValidator(validator_);
     link_->OnDataChange = [this] { DataChange(); };
     link_->OnEditingChange = [this] { EditingChange(); };
     link_->OnUpdateData = [this] { UpdateData(); };
@@ -96,7 +97,10 @@ void TDBEdit::DataChange() {
     // The same text is not set again, so a selection made before the edit state began survives
     // the record's reread when the first keystroke starts editing.
     const QString text = FieldText(*link_);
-    if (text != this->text()) setText(text);
+    if (text != this->text()) {
+        validator_->Showing(text);
+        setText(text);
+    }
 }
 
 void TDBEdit::EditingChange() { QLineEdit::setReadOnly(readOnly_ || !link_->Editing()); }
@@ -182,11 +186,11 @@ void TDBMemo::EditingChange() {
 
 void TDBMemo::UpdateData() { link_->Field()->SetAsString(fromQString(MemoText())); }
 
-bool TDBMemo::RefuseNonAnsi(const QString& text) {
-    const QString refused = firstNonAnsiCharacter(text);
-    if (refused.isEmpty()) return false;
-    ShowRefusedCharacterHint(this, refused, cursorRect());
-    return true;
+QString TDBMemo::FitInput(const QString& typed) {
+    QStringList dropped;
+    const QString made = AnsiInputText(typed, &dropped);
+    if (!dropped.isEmpty()) ShowRefusedCharacterHint(this, dropped, cursorRect());
+    return made;
 }
 
 void TDBMemo::keyPressEvent(QKeyEvent* event) {
@@ -195,28 +199,41 @@ void TDBMemo::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (ChangesText(event)) {
-        if (RefuseNonAnsi(event->text()) || (!readOnly_ && !StartEditing(*link_, this))) {
+        if (!readOnly_ && !StartEditing(*link_, this)) {
             event->accept();
             return;
+        }
+        const QString typed = event->text();
+        if (!typed.isEmpty() && !event->matches(QKeySequence::Paste)) {
+            const QString made = FitInput(typed);
+            if (made != typed) {
+                if (!isReadOnly()) insertPlainText(made);
+                event->accept();
+                return;
+            }
         }
     }
     QPlainTextEdit::keyPressEvent(event);
 }
 
 void TDBMemo::inputMethodEvent(QInputMethodEvent* event) {
-    if (RefuseNonAnsi(event->commitString())) {
-        QInputMethodEvent stripped(event->preeditString(), event->attributes());
-        QPlainTextEdit::inputMethodEvent(&stripped);
+    const QString commit = event->commitString();
+    if (!commit.isEmpty() && !readOnly_ && !StartEditing(*link_, this)) return;
+    const QString made = FitInput(commit);
+    if (made != commit) {
+        QInputMethodEvent fitted(event->preeditString(), event->attributes());
+        fitted.setCommitString(made, event->replacementStart(), event->replacementLength());
+        QPlainTextEdit::inputMethodEvent(&fitted);
         return;
     }
-    if (!event->commitString().isEmpty() && !readOnly_ && !StartEditing(*link_, this)) return;
     QPlainTextEdit::inputMethodEvent(event);
 }
 
 void TDBMemo::insertFromMimeData(const QMimeData* source) {
-    if (!source->hasText() || RefuseNonAnsi(source->text())) return;
+    if (!source->hasText()) return;
     if (!readOnly_ && !StartEditing(*link_, this)) return;
-    QPlainTextEdit::insertFromMimeData(source);
+    if (isReadOnly()) return;
+    insertPlainText(FitInput(source->text()));
 }
 
 void TDBMemo::focusOutEvent(QFocusEvent* event) {

@@ -21,6 +21,8 @@ class TFieldDataLink;
 
 namespace kavelor::ui {
 
+class TAnsiValidator;
+
 // A single-line field edit; it accepts at most as many characters as a character field's width.
 class TDBEdit : public QLineEdit {
     Q_OBJECT
@@ -48,7 +50,8 @@ private:
     void UpdateData();
 
     std::unique_ptr<TFieldDataLink> link_;
-    bool readOnly_ = false;  // set by the window, not by the data set's state
+    TAnsiValidator* validator_;  // fits typed and pasted text to the table's code page
+    bool readOnly_ = false;      // set by the window, not by the data set's state
 };
 
 // A multi-line memo edit, no length limit. Memo lines end with CR LF in the table.
@@ -80,7 +83,9 @@ private:
     void DataChange();
     void EditingChange();
     void UpdateData();
-    bool RefuseNonAnsi(const QString& text);  // true (with the hint) when the text cannot go in
+    // The typed or pasted text as the memo takes it (look-alikes replaced, the rest dropped with
+    // the hint).
+    QString FitInput(const QString& typed);
 
     std::unique_ptr<TFieldDataLink> link_;
     bool readOnly_ = false;

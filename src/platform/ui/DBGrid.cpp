@@ -456,9 +456,15 @@ void TDBGrid::PaintIndicator(QPainter& p, const QRect& cell) {
     p.setBrush(Qt::NoBrush);
 }
 
+bool TDBGrid::ShowsSelection() const {
+    // The grid keeps its window's focus while a dialog of the program is open over it: the row
+    // the dialog moved to stays marked behind it.
+    return hasFocus() || (window() && window()->focusWidget() == this);
+}
+
 void TDBGrid::PaintRow(QPainter& p, int x0, int row, bool current) {
     const int y = TitlePitch() + row * RowPitch();
-    const bool highlight = current && hasFocus();
+    const bool highlight = current && ShowsSelection();
     const QColor highlightColor = palette().color(QPalette::Active, QPalette::Highlight);
     const QColor highlightText = palette().color(QPalette::Active, QPalette::HighlightedText);
     if (showIndicator_) {

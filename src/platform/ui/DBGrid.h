@@ -64,6 +64,9 @@ public:
     QString CellText(int row, int column) const;
     // The area of a data row in viewport coordinates.
     QRect RowRect(int row) const;
+    // Whether the current row is painted highlighted: while the grid has the focus, and while a
+    // dialog is open over its window with the grid still that window's focus.
+    bool ShowsSelection() const;
 
 signals:
     // A double click anywhere in the grid.

@@ -12,7 +12,8 @@ namespace kavelor::ui {
 TDBSearchEdit::TDBSearchEdit(QWidget* parent)
     : QLineEdit(parent), link_(std::make_unique<TFieldDataLink>()) {
     // A character 1252 cannot hold is in no name of the table: refused like in the record fields.
-    setValidator(new TAnsiValidator(this));
+    validator_ = new TAnsiValidator(this);
+    setValidator(validator_);
     link_->SetReadOnly(true);  // searching never edits the record
     link_->OnDataChange = [this] { Follow(); };
     connect(this, &QLineEdit::textEdited, this, &TDBSearchEdit::Search);
@@ -30,7 +31,9 @@ void TDBSearchEdit::Follow() {
     // window last had.
     if (isVisible() && hasFocus()) return;
     TField* field = link_->Field();
-    setText(field ? toQString(field->AsString()) : QString());
+    const QString text = field ? toQString(field->AsString()) : QString();
+    validator_->Showing(text);
+    setText(text);
     selectAll();
     followed_ = true;
 }

@@ -17,6 +17,7 @@ class TDataSource;
 class TFieldDataLink;
 
 namespace kavelor::ui {
+class TAnsiValidator;
 
 class TDBSearchEdit : public QLineEdit {
     Q_OBJECT
@@ -40,6 +41,7 @@ private:
     void Search(const QString& text);  // the user changed the text
 
     std::unique_ptr<TFieldDataLink> link_;
+    TAnsiValidator* validator_;  // fits typed and pasted text to the table's code page
     TLocateOptions options_ = loCaseInsensitive | loPartialKey;
     bool followed_ = false;  // the text is the record's, not the user's: select it on entry
 };

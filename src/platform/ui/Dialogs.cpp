@@ -39,10 +39,11 @@ QMessageBox::Icon toQt(TBoxIcon icon) {
 }
 
 // Shows one box (or answers it from the seam) and returns the index of the button pressed.
+// `defaultIndex` is the button Enter presses.
 int showBox(const QString& caption, const QString& text, TBoxIcon icon, const QStringList& buttons,
-            bool takesAnswer, QWidget* parent) {
+            bool takesAnswer, QWidget* parent, int defaultIndex = 0) {
     Seam& s = seam();
-    TShownBox box{caption, text, icon, buttons, {}};
+    TShownBox box{caption, text, icon, buttons, buttons.value(defaultIndex), {}};
     int pressed = static_cast<int>(buttons.size()) - 1;
     if (takesAnswer && !s.answers.empty()) {
         const TAnswer a = s.answers.front();
@@ -57,7 +58,7 @@ int showBox(const QString& caption, const QString& text, TBoxIcon icon, const QS
                                                   : QMessageBox::NoRole;
             made.push_back(mb.addButton(buttons[i], role));
         }
-        mb.setDefaultButton(qobject_cast<QPushButton*>(made.front()));
+        mb.setDefaultButton(qobject_cast<QPushButton*>(made[static_cast<size_t>(defaultIndex)]));
         mb.setEscapeButton(made.back());
         mb.exec();
         for (size_t i = 0; i < made.size(); ++i)
@@ -73,6 +74,11 @@ int showBox(const QString& caption, const QString& text, TBoxIcon icon, const QS
 bool TDialogs::Confirm(const QString& text, QWidget* parent) {
     return showBox(QStringLiteral("Confirmation"), text, TBoxIcon::Question,
                    {QStringLiteral("&Oui"), QStringLiteral("&Non")}, true, parent) == 0;
+}
+
+bool TDialogs::ConfirmLoss(const QString& text, QWidget* parent) {
+    return showBox(QStringLiteral("Confirmation"), text, TBoxIcon::Question,
+                   {QStringLiteral("&Oui"), QStringLiteral("&Non")}, true, parent, 1) == 0;
 }
 
 void TDialogs::Inform(const QString& text, QWidget* parent) {
@@ -99,7 +105,7 @@ void TDialogs::ShowApplicationError(std::string_view ansiMessage, QWidget* paren
 bool TDialogs::ConfirmRecordDelete(QWidget* parent) {
     return showBox(QStringLiteral("Confirmation"), QStringLiteral("Supprimer l'enregistrement ?"),
                    TBoxIcon::Question, {QStringLiteral("OK"), QStringLiteral("Annuler")}, true,
-                   parent) == 0;
+                   parent, 1) == 0;
 }
 
 std::optional<QString> TDialogs::ChooseFolder(const QString& title, QWidget* parent) {
@@ -113,7 +119,7 @@ std::optional<QString> TDialogs::ChooseFolder(const QString& title, QWidget* par
             parent, title, QString(), QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
         if (!chosen.isEmpty()) folder = chosen;
     }
-    s.shown.push_back(TShownBox{title, QString(), TBoxIcon::None, {}, folder.value_or(QString())});
+    s.shown.push_back(TShownBox{title, QString(), TBoxIcon::None, {}, {}, folder.value_or(QString())});
     return folder;
 }
 
@@ -131,7 +137,7 @@ bool TDialogs::PrinterSetup(QPrinter& printer, QWidget* parent) {
         dialog.setWindowTitle(caption);
         accepted = dialog.exec() == QDialog::Accepted;
     }
-    s.shown.push_back(TShownBox{caption, QString(), TBoxIcon::None, buttons, buttons.value(accepted ? 0 : 1)});
+    s.shown.push_back(TShownBox{caption, QString(), TBoxIcon::None, buttons, buttons.value(0), buttons.value(accepted ? 0 : 1)});
     return accepted;
 }
 

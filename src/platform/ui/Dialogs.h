@@ -30,17 +30,21 @@ struct TShownBox {
     QString caption;
     QString text;
     TBoxIcon icon = TBoxIcon::Information;
-    QStringList buttons;  // the button texts, access-letter ampersands kept
-    QString pressed;      // the text of the button that closed the box, or the folder chosen
+    QStringList buttons;   // the button texts, access-letter ampersands kept
+    QString defaultButton; // the button Enter presses
+    QString pressed;       // the text of the button that closed the box, or the folder chosen
 };
 
 class TDialogs {
 public:
     TDialogs() = delete;
 
-    // Asks a question: caption "Confirmation", question icon, buttons "&Oui" and "&Non".
-    // True only when the user pressed Oui.
+    // Asks a question: caption "Confirmation", question icon, buttons "&Oui" and "&Non", Oui
+    // the default button. True only when the user pressed Oui.
     static bool Confirm(const QString& text, QWidget* parent = nullptr);
+    // The same question for a command that destroys records or typed work: Non is the default
+    // button, so that a reflex Enter loses nothing.
+    static bool ConfirmLoss(const QString& text, QWidget* parent = nullptr);
 
     // Shows a result: caption "Information", information icon, button "OK".
     static void Inform(const QString& text, QWidget* parent = nullptr);
@@ -55,7 +59,7 @@ public:
     static QString ApplicationErrorText(const QString& message);
 
     // The data grid's own question before it deletes a record: "Supprimer l'enregistrement ?",
-    // buttons "OK" and "Annuler". True only on OK.
+    // buttons "OK" and "Annuler", Annuler the default button. True only on OK.
     static bool ConfirmRecordDelete(QWidget* parent = nullptr);
 
     // The folder-choice dialog (file-system folders only, nothing preselected). Empty when the
