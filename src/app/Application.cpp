@@ -9,6 +9,9 @@
 #include <exception>
 #include <string_view>
 
+#include "annex/ConversionForm.h"
+#include "annex/FixedTableForms.h"
+#include "annex/RichTextForms.h"
 #include "app/MainForm.h"
 #include "info/AboutForm.h"
 #include "info/InternetForm.h"
@@ -39,13 +42,23 @@ TKavelorApplication::TKavelorApplication(const std::string& shippedTableFolder) 
     form3_ = std::make_unique<TForm3>();
     created_.append(QStringLiteral("TForm3"));
     TDataSource* source = &form3_->DataSource1;
+    TAnnexWindows annexes;
     form1_ = Make<TForm1>("TForm1", source);
     form6_ = Make<TForm6>("TForm6", source);
+    annexes.autoimmuneDiseases = Make<TForm4>("TForm4");
+    annexes.conversionFactors =
+        Make<TForm2>("TForm2", source, [main = form3_.get()] { main->RestoreCategoryFilter(); });
+    annexes.hlaAntigens = Make<TForm8>("TForm8");
+    annexes.tumourMarkers = Make<TForm7>("TForm7");
+    annexes.dosageMethods = Make<TForm5>("TForm5");
     form9_ = Make<TForm9>("TForm9", source);
     form10_ = Make<TForm10>("TForm10", source);
     form11_ = Make<TForm11>("TForm11");
     systemForm_ = Make<TSystemForm>("TSystemForm");
+    annexes.medicalReferences = Make<TForm12>("TForm12");
     internetForm_ = Make<TInternetForm>("TInternetForm");
+    annexes_ = annexes;
+    form3_->SetAnnexWindows(annexes);
     form3_->SetRecordDialogs(form1_, form6_, form9_, form10_);
     form3_->SetInformationWindows(systemForm_, internetForm_, form11_);
 }

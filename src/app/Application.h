@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "app/MainForm.h"
+
 class TForm1;          // the record editor " Nouveau"
 class TForm3;          // the main window
 class TForm6;          // the record editor " Modifier"
@@ -34,6 +36,7 @@ public:
     TForm11* Form11() const { return form11_; }     // about box " A propos"
     TSystemForm* SystemForm() const { return systemForm_; }        // system sheet " Windows"
     TInternetForm* InternetForm() const { return internetForm_; }  // links window " Internet"
+    const TAnnexWindows& Annexes() const { return annexes_; }      // the "Annexes" menu's windows
 
     // The class names of the windows and reports in the order they were created.
     const QStringList& CreationOrder() const { return created_; }
@@ -52,6 +55,7 @@ private:
     TForm11* form11_ = nullptr;      // about box " A propos"
     TSystemForm* systemForm_ = nullptr;      // system sheet " Windows"
     TInternetForm* internetForm_ = nullptr;  // links window " Internet"
+    TAnnexWindows annexes_;                  // the "Annexes" menu's windows
 };
 
 // The start-up sequence up to the message loop: the splash window shown and painted first, the

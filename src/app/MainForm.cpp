@@ -17,6 +17,9 @@
 #include <vector>
 
 #include "app/Categories.h"
+#include "annex/ConversionForm.h"
+#include "annex/FixedTableForms.h"
+#include "annex/RichTextForms.h"
 #include "app/MainActions.h"
 #include "info/AboutForm.h"
 #include "info/InternetForm.h"
@@ -273,16 +276,19 @@ void TForm3::FormCreate() {
 }
 
 void TForm3::PageControl1Change() {
-    int k = PageControl1->currentIndex();
-    if (k >= 0 && k < 8) {
-        Run([this, k] {
-            Dbf1.SetFiltered(false);
-            Dbf1.SetFilter(kavelor::app::CategoryFilter(kavelor::app::Categories()[k].value));
-            Dbf1.SetFiltered(true);
-            Dbf1.First();
-        });
-    }
+    RestoreCategoryFilter();
     Status(QString());
+}
+
+void TForm3::RestoreCategoryFilter() {
+    const int k = PageControl1->currentIndex();
+    if (k < 0 || k >= 8) return;
+    Run([this, k] {
+        Dbf1.SetFiltered(false);
+        Dbf1.SetFilter(kavelor::app::CategoryFilter(kavelor::app::Categories()[k].value));
+        Dbf1.SetFiltered(true);
+        Dbf1.First();
+    });
 }
 
 void TForm3::Achat1Click() { SelectPage(0); }
@@ -499,6 +505,13 @@ void ShowModally(QDialog* window) {
 }
 
 }  // namespace
+
+void TForm3::Accessoires1Click() { ShowModally(annexes_.dosageMethods); }
+void TForm3::Facteursdeconversion1Click() { ShowModally(annexes_.conversionFactors); }
+void TForm3::AntigenesClick() { ShowModally(annexes_.hlaAntigens); }
+void TForm3::Maladiesautoimmunes1Click() { ShowModally(annexes_.autoimmuneDiseases); }
+void TForm3::Marqueurstumoraux1Click() { ShowModally(annexes_.tumourMarkers); }
+void TForm3::Rfrencesmdicales1Click() { ShowModally(annexes_.medicalReferences); }
 
 void TForm3::Windows1Click() { ShowModally(systemForm_); }
 void TForm3::SpeedButton15Click() { Windows1Click(); }

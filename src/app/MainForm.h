@@ -31,6 +31,22 @@ class TForm10;  // the search dialog " Rechercher" (records/SearchForm.h)
 class TForm11;        // the about box " A propos" (info/AboutForm.h)
 class TInternetForm;  // the links window " Internet" (info/InternetForm.h)
 class TSystemForm;    // the system sheet " Windows" (info/SystemForm.h)
+class TForm2;         // the conversion factors " Facteurs de conversion" (annex/ConversionForm.h)
+class TForm4;         // the autoimmune diseases table " Maladies autoimmunes" (annex/FixedTableForms.h)
+class TForm5;         // the dosage methods " Méthodes de dosage" (annex/RichTextForms.h)
+class TForm7;         // the tumour markers table " Marqueurs tumoraux" (annex/FixedTableForms.h)
+class TForm8;         // the leucocyte antigens table " Antigènes leucocytaires" (annex/FixedTableForms.h)
+class TForm12;        // the medical references " Références médicales " (annex/RichTextForms.h)
+
+// The annex windows the "Annexes" menu shows.
+struct TAnnexWindows {
+    TForm5* dosageMethods = nullptr;
+    TForm2* conversionFactors = nullptr;
+    TForm8* hlaAntigens = nullptr;
+    TForm4* autoimmuneDiseases = nullptr;
+    TForm7* tumourMarkers = nullptr;
+    TForm12* medicalReferences = nullptr;
+};
 
 // The main window (TForm3).
 class TForm3 : public QMainWindow {
@@ -47,6 +63,11 @@ public:
     // The windows the commands show; they are created after the main window.
     void SetRecordDialogs(TForm1* newRecord, TForm6* modify, TForm9* view, TForm10* search);
     void SetInformationWindows(TSystemForm* system, TInternetForm* links, TForm11* about);
+    void SetAnnexWindows(const TAnnexWindows& annexes) { annexes_ = annexes; }
+
+    // Gives the data set the filter of the active page's Category again and moves to its first
+    // record (after a window filtered it on another Category).
+    void RestoreCategoryFilter();
 
     TDbf Dbf1;
     TDataSource DataSource1;
@@ -105,6 +126,13 @@ public slots:
     void Mdicaments2Click();   // Médicaments
     void Vitamines1Click();    // Vitamines
     void SelectPage(int page);  // make page 0..7 active, then PageControl1Change
+    // Annexes
+    void Accessoires1Click();           // dosage methods
+    void Facteursdeconversion1Click();  // conversion factors
+    void AntigenesClick();              // leucocyte antigens
+    void Maladiesautoimmunes1Click();   // autoimmune diseases
+    void Marqueurstumoraux1Click();     // tumour markers
+    void Rfrencesmdicales1Click();      // medical references
     // Help
     void SpeedButton9Click();
     void Windows1Click();       // the system sheet
@@ -143,4 +171,5 @@ private:
     TSystemForm* systemForm_ = nullptr;      // system sheet " Windows"
     TInternetForm* internetForm_ = nullptr;  // links window " Internet"
     TForm11* form11_ = nullptr;              // about box " A propos"
+    TAnnexWindows annexes_;                  // the windows of the "Annexes" menu
 };

@@ -1,0 +1,93 @@
+#include "annex/RichTextForms.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include "platform/os/Paths.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Fonts.h"
+
+using namespace kavelor;
+
+// The texts live in this static library; naming their initialiser here keeps the linker from
+// dropping them from the program.
+static void InitAnnexResources() {
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(annexes);
+        return true;
+    }();
+    (void)registered;
+}
+
+QStringList AnnexLines(const char* name) {
+    InitAnnexResources();
+    QFile file(QStringLiteral(":/annexes/%1.txt").arg(QString::fromLatin1(name)));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
+    return text.split(QLatin1Char('\n'));
+}
+
+TRichTextForm::TRichTextForm(QWidget* owner, const QString& caption, ui::PictureId picture, QStringList lines,
+                             const char* fileName)
+    : TAnnexWindow(owner, caption, picture), lines_(std::move(lines)), fileName_(fileName) {
+    RichEdit1 = new QTextEdit(Panel());
+    RichEdit1->setObjectName("RichEdit1");
+    RichEdit1->setGeometry(1, 1, kPanelWidth - 2, kPanelHeight - 2);
+    RichEdit1->setReadOnly(true);
+    // Read only and whole: no caret, no selection with the mouse, out of the Tab order.
+    RichEdit1->setTextInteractionFlags(Qt::NoTextInteraction);
+    RichEdit1->setFocusPolicy(Qt::NoFocus);
+    RichEdit1->viewport()->setCursor(Qt::ArrowCursor);
+    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    RichEdit1->setLineWrapMode(QTextEdit::NoWrap);
+    RichEdit1->setFont(ui::WindowsFontPixels(QStringLiteral("MS Sans Serif"), 11));
+    QPalette colours = RichEdit1->palette();
+    colours.setColor(QPalette::Base, Qt::white);
+    colours.setColor(QPalette::Text, Qt::black);
+    RichEdit1->setPalette(colours);
+    RichEdit1->setPlainText(lines_.join(QLatin1Char('\n')));
+    connect(Button(0), &QPushButton::clicked, this, &TRichTextForm::Button1Click);
+    connect(Button(1), &QPushButton::clicked, this, &TRichTextForm::Button2Click);
+    connect(Button(2), &QPushButton::clicked, this, &TRichTextForm::Button3Click);
+    connect(Button(3), &QPushButton::clicked, this, &TRichTextForm::Button4Click);
+}
+
+QString TRichTextForm::SaveFileName() const {
+    return QString::fromStdString(os::DataFolder()) + QString::fromUtf8(fileName_);
+}
+
+void TRichTextForm::Button1Click() {
+    if (!ui::TDialogs::Confirm(QStringLiteral("Copier le texte vers le presse papiers ?         "), this)) return;
+    auto* data = new QMimeData;
+    data->setText(lines_.join(QStringLiteral("\r\n")));
+    data->setHtml(RichEdit1->document()->toHtml());
+    QApplication::clipboard()->setMimeData(data);
+}
+
+void TRichTextForm::Button2Click() {
+    if (!ui::TDialogs::Confirm(QStringLiteral("Enregistrer le texte au format RTF ?             "), this)) return;
+}
+
+void TRichTextForm::Button3Click() {
+    if (!ui::TDialogs::Confirm(QStringLiteral("Imprimer le texte de cette fiche ?                 "), this)) return;
+    if (printText_) ui::RunGuarded([this] { printText_(lines_); }, this);
+}
+
+void TRichTextForm::Button4Click() { close(); }
+
+TForm5::TForm5(QWidget* owner)
+    : TRichTextForm(owner, QStringLiteral(" Méthodes de dosage"), ui::PictureId::DosageMethods,
+                    AnnexLines("dosage-methods"), "Méthodes de dosage.rtf") {
+    setObjectName("Form5");
+}
+
+TForm12::TForm12(QWidget* owner)
+    : TRichTextForm(owner, QStringLiteral(" Références médicales "), ui::PictureId::MedicalReferences,
+                    AnnexLines("medical-references"), "Références médicales.rtf") {
+    setObjectName("Form12");
+}

@@ -1,0 +1,297 @@
+// The annex windows: the conversion factors with their calculator, the three fixed tables and
+// the two texts, driven as a user drives them.
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <fstream>
+#include <iterator>
+
+#include "AppFixture.h"
+#include "annex/Conversion.h"
+#include "annex/ConversionForm.h"
+#include "annex/FixedTableForms.h"
+#include "annex/RichTextForms.h"
+#include "app/MainActions.h"
+#include "app/MainForm.h"
+#include "platform/os/Paths.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/PrintDBGrid.h"
+#include "platform/ui/StringAlignGrid.h"
+
+namespace kavelor::test {
+namespace {
+
+using app::TActionId;
+using ui::TAnswer;
+using ui::TDialogs;
+
+std::string ReadFile(const QString& name) {
+    std::ifstream in(name.toStdString(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The text typed with its run of trailing blanks, counted.
+int TrailingBlanks(const QString& text) {
+    int n = 0;
+    while (n < text.size() && text[text.size() - 1 - n] == ' ') ++n;
+    return n;
+}
+
+TEST(ConversionArithmetic, NumbersAsFrenchUsersTypeThemAndResultsToThreeFigures) {
+    const std::pair<QString, std::optional<double>> numbers[] = {
+        {"12,5", 12.5}, {"12.5", 12.5}, {" 1 234,5 ", 1234.5}, {"-2,0", -2.0}, {"0,75", 0.75},
+        {"", std::nullopt}, {"abc", std::nullopt}, {"1,2,3", std::nullopt}, {"1e3", std::nullopt},
+        {",", std::nullopt}, {"12 mg", std::nullopt},
+    };
+    for (const auto& [text, value] : numbers) EXPECT_EQ(annex::ParseFrenchNumber(text), value) << text.toStdString();
+    EXPECT_EQ(annex::ParseFactor("x 8,84"), 8.84);
+    EXPECT_EQ(annex::ParseFactor("× 0,0259"), 0.0259);
+    EXPECT_EQ(annex::ParseFactor("2,40"), 2.40);
+    EXPECT_EQ(annex::ParseFactor("voir la formule"), std::nullopt);
+    EXPECT_EQ(annex::ParseFactor("x 0"), std::nullopt);
+    const QString nbsp(QChar(0x00A0));
+    const std::pair<double, QString> shown[] = {
+        {97.24, "97,2"}, {0.045612, "0,0456"}, {1234.5, "1" + nbsp + "230"}, {8.84, "8,84"},
+        {2.0, "2"}, {0.1, "0,1"}, {-3.456, "-3,46"}, {999.6, "1" + nbsp + "000"},
+    };
+    for (const auto& [value, text] : shown) EXPECT_EQ(annex::FormatSignificant(value), text) << value;
+}
+
+class AnnexWindowsTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        auto records = SampleRecords();
+        records.push_back({"Acide urique (facteur)", "Conversions", "mg/l", "x 5,95", "µmol/l", "", ""});
+        records.push_back({"Glucose (facteur)", "Conversions", "g/l", "x 5,55", "mmol/l", "", ""});
+        records.push_back({"HbA1c (facteur)", "Conversions", "%", "voir la formule", "mmol/mol", "", ""});
+        MakeTable(records);
+        Start();
+    }
+    TForm2& Conversions() const { return *app_->Annexes().conversionFactors; }
+
+    // Opens `window` through the command, runs `inside` while it is up, closes it by the window
+    // system's close.
+    template <class W, class F>
+    void WhileOpen(TActionId command, W* window, F inside) {
+        bool ran = false;
+        QTimer::singleShot(0, window, [&] {
+            EXPECT_EQ(QApplication::activeModalWidget(), window);
+            inside(*window);
+            ran = true;
+            window->close();
+        });
+        Trigger(command);
+        EXPECT_TRUE(ran);
+        EXPECT_FALSE(window->isVisible());
+    }
+};
+
+TEST_F(AnnexWindowsTest, ConversionGridShowsTheConversionsAndGivesTheCategoryBackOnClose) {
+    Main().SelectPage(3);  // Hémostase
+    WhileOpen(TActionId::kConversionFactors, &Conversions(), [&](TForm2& form) {
+        EXPECT_EQ(form.windowTitle(), " Facteurs de conversion");
+        form.FormActivate();
+        EXPECT_EQ(ViewNames(), (std::vector<std::string>{"Acide urique (facteur)", "Créatinine (facteur)",
+                                                         "Glucose (facteur)", "HbA1c (facteur)"}));
+        Main().Dbf1.Last();
+        TDialogs::setNextAnswer(TAnswer::No);
+        form.Button2Click();  // "Copier" answered no still goes to the first record
+        EXPECT_EQ(CurrentName(), "Acide urique (facteur)");
+        ASSERT_EQ(TDialogs::shown().size(), 1u);
+        EXPECT_EQ(TDialogs::shown()[0].text, "Copier la table vers le presse papiers ?         ");
+        TDialogs::setNextAnswer(TAnswer::Yes);
+        form.Button3Click();
+        EXPECT_EQ(TDialogs::shown().back().text, "Enregistrer la table au format RTF ?             ");
+        EXPECT_EQ(TDialogs::shown().size(), 2u);  // no message after the save
+        TDialogs::setNextAnswer(TAnswer::No);
+        form.Button4Click();
+        EXPECT_EQ(TrailingBlanks(TDialogs::shown().back().text), 19);
+    });
+    // Closed: the Hémostase filter is back, on its first record.
+    EXPECT_EQ(ViewNames(), std::vector<std::string>{"INR"});
+    EXPECT_EQ(CurrentName(), "INR");
+    const std::string saved = ReadFile(Conversions().SaveFileName());
+    EXPECT_NE(saved.find("Conventionnel"), std::string::npos);
+}
+
+TEST_F(AnnexWindowsTest, CalculatorConvertsBothWaysWithTheCurrentRowsFactor) {
+    WhileOpen(TActionId::kConversionFactors, &Conversions(), [&](TForm2& form) {
+        form.FormActivate();
+        ASSERT_TRUE(Main().Dbf1.Locate("EXAMEN", "Glucose (facteur)", {}));
+        EXPECT_EQ(form.CalculatorExamen->text(), "Glucose (facteur)");
+        struct Case {
+            QLineEdit* typed;
+            QString text;
+            QLineEdit* other;
+            QString expected;
+            bool hint;
+        } cases[] = {
+            {form.ConventionalEdit, "1,10", form.InternationalEdit, "6,11", false},  // 1,10 g/l x 5,55
+            {form.ConventionalEdit, "0.9", form.InternationalEdit, "5", false},     // a dot works too
+            {form.InternationalEdit, "7", form.ConventionalEdit, "1,26", false},     // the other way
+            {form.InternationalEdit, "", form.ConventionalEdit, "", true},
+            {form.ConventionalEdit, "beaucoup", form.InternationalEdit, "", true},
+        };
+        for (const Case& c : cases) {
+            c.typed->clear();
+            QTest::keyClicks(c.typed, c.text);
+            if (c.text.isEmpty()) {  // an emptied field
+                c.typed->setText("1");
+                QTest::keyClick(c.typed, Qt::Key_Backspace);
+            }
+            EXPECT_EQ(c.other->text(), c.expected) << c.text.toStdString();
+            EXPECT_EQ(!form.CalculatorHint->text().isEmpty(), c.hint) << c.text.toStdString();
+        }
+        // The grid moves: the calculator follows with the new row's factor.
+        form.ConventionalEdit->clear();
+        QTest::keyClicks(form.ConventionalEdit, "60");
+        ASSERT_TRUE(Main().Dbf1.Locate("EXAMEN", "Acide urique (facteur)", {}));
+        EXPECT_EQ(form.CalculatorExamen->text(), "Acide urique (facteur)");
+        EXPECT_EQ(form.InternationalEdit->text(), "357");  // 60 mg/l x 5,95
+        ASSERT_TRUE(Main().Dbf1.Locate("EXAMEN", "HbA1c (facteur)", {}));
+        EXPECT_TRUE(form.InternationalEdit->text().isEmpty());
+        EXPECT_TRUE(form.CalculatorHint->text().contains("voir la formule"));
+    });
+}
+
+TEST_F(AnnexWindowsTest, FixedTablesHoldTheirCellsAndFeedTheirReportRowByRow) {
+    TForm8& hla = *app_->Annexes().hlaAntigens;
+    TForm4& autoimmune = *app_->Annexes().autoimmuneDiseases;
+    TForm7& markers = *app_->Annexes().tumourMarkers;
+    EXPECT_EQ(hla.size(), QSize(626, 440));
+    EXPECT_EQ(markers.size(), QSize(632, 446));
+    EXPECT_EQ(hla.windowTitle(), " Antigènes leucocytaires");
+    EXPECT_EQ(autoimmune.windowTitle(), " Maladies autoimmunes");
+    EXPECT_EQ(markers.windowTitle(), " Marqueurs tumoraux");
+    EXPECT_EQ(hla.StringGrid1->columnWidth(0), 256);
+    EXPECT_EQ(markers.StringGrid1->columnWidth(1), 299);
+
+    // The HLA table as the user saves it: 29 lines, the blank at the end of row 4's disease kept,
+    // rows 22 to 28 empty.
+    const std::string text = hla.StringGrid1->CellsText();
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = text.find("\r\n", start);
+        ASSERT_NE(end, std::string::npos);
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    ASSERT_EQ(lines.size(), 29u);
+    EXPECT_EQ(lines[0], "Maladies\tSyst\xE8me HLA\t");
+    EXPECT_EQ(lines[4], "H\xE9mochromatose idiopathique \tA3 , B14 , Dw2\t");
+    for (int i = 22; i < 29; ++i) EXPECT_EQ(lines[i], "\t\t") << i;
+    const std::string markersText = markers.StringGrid1->CellsText();
+    EXPECT_TRUE(markersText.ends_with("Voies biliaires\tCA 19 - 9 , CA 50 , CA 72 - 4\t\r\n"));
+
+    // "Copier": the same text on the clipboard.
+    TDialogs::setNextAnswer(TAnswer::Yes);
+    hla.Button1Click();
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromLatin1(text.data(), static_cast<int>(text.size())));
+
+    // "Imprimer" answered no changes nothing; the report then takes rows 1 to 28, once each.
+    TDialogs::setNextAnswer(TAnswer::No);
+    markers.Button3Click();
+    EXPECT_EQ(markers.RowCounter(), 0);
+    int printed = 0;
+    QStringList first, second;
+    markers.SetPrinter([&] {
+        QString a, b;
+        while (markers.FeedReportRow(a, b)) {
+            first.append(a);
+            second.append(b);
+            ++printed;
+        }
+    });
+    for (int run = 0; run < 2; ++run) {
+        TDialogs::setNextAnswer(TAnswer::Yes);
+        markers.Button3Click();
+        EXPECT_EQ(markers.RowCounter(), 0);  // set back when the report ended
+    }
+    EXPECT_EQ(printed, 56);
+    EXPECT_EQ(first.first(), "Anus");
+    EXPECT_EQ(second.first(), "SCC");
+    EXPECT_EQ(first[27], "Voies biliaires");
+    EXPECT_EQ(first.mid(0, 28), first.mid(28));  // two prints, the same lines
+    const auto& boxes = TDialogs::shown();
+    EXPECT_EQ(TrailingBlanks(boxes[0].text), 9);
+    EXPECT_EQ(boxes[1].text, "Imprimer le contenu de la table ?                   ");
+}
+
+TEST_F(AnnexWindowsTest, TextAnnexesShowTheirLinesReadOnlyAndCopyThemWhole) {
+    TForm5& methods = *app_->Annexes().dosageMethods;
+    TForm12& references = *app_->Annexes().medicalReferences;
+    EXPECT_EQ(methods.windowTitle(), " Méthodes de dosage");
+    EXPECT_EQ(references.windowTitle(), " Références médicales ");
+    ASSERT_EQ(methods.Lines().size(), 85);
+    EXPECT_EQ(methods.Lines()[0], "Automates de groupes sanguins");
+    EXPECT_EQ(TrailingBlanks(methods.Lines()[9]), 49);
+    EXPECT_EQ(methods.Lines()[73], "Titrage du complément hémolytique CH 50                 ");
+    for (int i = 74; i < 85; ++i) EXPECT_TRUE(methods.Lines()[i].isEmpty()) << i;
+
+    // Twelve themes at their lines, every body line at most 109 characters and held by 1252.
+    const QStringList& lines = references.Lines();
+    ASSERT_EQ(lines.size(), 200);
+    const std::pair<int, QString> themes[] = {
+        {1, "Thème 5"},   {7, "Thème 6"},   {24, "Thème 7"},   {38, "Thème 8"},
+        {49, "Thème 13"}, {63, "Thème 15"}, {86, "Thème 16"},  {101, "Thème 17"},
+        {122, "Thème 18"}, {139, "Thème 52"}, {155, "Thème 56"}, {185, "Thème 59"}};
+    int themeLines = 0;
+    for (const auto& [line, theme] : themes) {
+        EXPECT_EQ(lines[line - 1], theme);
+        EXPECT_TRUE(lines[line + 1].isEmpty()) << line;
+    }
+    for (const QString& line : lines) {
+        EXPECT_LE(line.size(), 109) << line.toStdString();
+        if (line.startsWith("Thème ")) ++themeLines;
+    }
+    EXPECT_EQ(themeLines, 12);
+    EXPECT_EQ(lines[1], "Recherche d' HCG chez la femme enceinte ");
+    EXPECT_EQ(lines[185], "Surveilance biologique de la femme enceinte ");
+    EXPECT_TRUE(lines[199].isEmpty());
+
+    // Read only and whole: no caret, no selection, out of the Tab order.
+    EXPECT_EQ(methods.RichEdit1->textInteractionFlags(), Qt::NoTextInteraction);
+    EXPECT_EQ(methods.RichEdit1->focusPolicy(), Qt::NoFocus);
+
+    QApplication::clipboard()->setText("avant");
+    TDialogs::setNextAnswer(TAnswer::No);
+    methods.Button1Click();
+    EXPECT_EQ(QApplication::clipboard()->text(), "avant");
+    TDialogs::setNextAnswer(TAnswer::Yes);
+    methods.Button1Click();
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    EXPECT_EQ(copied->text().split("\r\n").size(), 85);
+    EXPECT_EQ(copied->text(), methods.Lines().join("\r\n"));
+    EXPECT_EQ(TDialogs::shown().back().text, "Copier le texte vers le presse papiers ?         ");
+    TDialogs::setNextAnswer(TAnswer::No);
+    references.Button3Click();
+    EXPECT_EQ(TrailingBlanks(TDialogs::shown().back().text), 17);
+    TDialogs::setNextAnswer(TAnswer::No);
+    references.Button2Click();
+    EXPECT_EQ(TrailingBlanks(TDialogs::shown().back().text), 13);
+}
+
+TEST_F(AnnexWindowsTest, TheAnnexesMenuShowsEachWindowModally) {
+    const auto& annexes = app_->Annexes();
+    const std::pair<TActionId, QDialog*> commands[] = {
+        {TActionId::kDosageMethods, annexes.dosageMethods},
+        {TActionId::kConversionFactors, annexes.conversionFactors},
+        {TActionId::kHlaAntigens, annexes.hlaAntigens},
+        {TActionId::kAutoimmuneDiseases, annexes.autoimmuneDiseases},
+        {TActionId::kTumourMarkers, annexes.tumourMarkers},
+        {TActionId::kMedicalReferences, annexes.medicalReferences},
+    };
+    for (const auto& [command, window] : commands) WhileOpen(command, window, [](QDialog&) {});
+    EXPECT_EQ(ViewNames().size(), 7u);  // Biochimie again after the conversion factors
+}
+
+}  // namespace
+}  // namespace kavelor::test
