@@ -7,7 +7,10 @@
 #include <QPushButton>
 #include <QTextEdit>
 
+#include "export/ExportMessages.h"
+#include "export/RtfWriter.h"
 #include "platform/os/Paths.h"
+#include "platform/ui/AnsiText.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Fonts.h"
 
@@ -61,16 +64,35 @@ QString TRichTextForm::SaveFileName() const {
     return QString::fromStdString(os::DataFolder()) + QString::fromUtf8(fileName_);
 }
 
+std::string TRichTextForm::RtfDocument() const {
+    std::vector<std::string> lines;
+    for (const QString& line : lines_) lines.push_back(ui::fromQString(line));
+    return exports::RtfParagraphsDocument(lines, {"MS Sans Serif", exports::HalfPointsFromPixels(11)});
+}
+
 void TRichTextForm::Button1Click() {
     if (!ui::TDialogs::Confirm(QStringLiteral("Copier le texte vers le presse papiers ?         "), this)) return;
+    // The whole text: as rich text, and as plain text with CR LF between the lines.
     auto* data = new QMimeData;
     data->setText(lines_.join(QStringLiteral("\r\n")));
+    const std::string rtf = RtfDocument();  // ASCII: every other byte is escaped
+    data->setData(QStringLiteral("text/rtf"), QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())));
     data->setHtml(RichEdit1->document()->toHtml());
     QApplication::clipboard()->setMimeData(data);
 }
 
 void TRichTextForm::Button2Click() {
     if (!ui::TDialogs::Confirm(QStringLiteral("Enregistrer le texte au format RTF ?             "), this)) return;
+    ui::RunGuarded(
+        [this] {
+            const std::string name = SaveFileName().toStdString();
+            try {
+                exports::SaveExportFile(name, RtfDocument());
+            } catch (const exports::EInOutError&) {
+                throw exports::EFCreateError(exports::CannotCreateFileText(name));
+            }
+        },
+        this);
 }
 
 void TRichTextForm::Button3Click() {

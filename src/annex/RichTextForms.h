@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <string>
 
 #include "annex/AnnexWindow.h"
 
@@ -21,6 +22,7 @@ public:
 
     const QStringList& Lines() const { return lines_; }
     QString SaveFileName() const;  // the document "Enregistrer" writes, in the data folder
+    std::string RtfDocument() const;  // the lines as an RTF document, one paragraph each
     // The print run of "Imprimer": gets the window's lines for the report's rich-text area.
     void SetTextPrinter(std::function<void(const QStringList&)> print) { printText_ = std::move(print); }
 

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
 #include <QTest>
 
 #include "../support/TempDir.h"
@@ -27,11 +28,22 @@ TEST(StringAlignGrid, SavesEveryRowWithATabAfterEachCell) {
         "\t\t\r\n"
         "\t\t\r\n";
     test::TempDir dir;
-    const QString file = QString::fromStdString(dir.file("Antig\xC3\xA8nes leucocytaires.rtf"));
+    const QString file = QString::fromStdString(dir.file("Antig\xC3\xA8nes leucocytaires.txt"));
     grid.SaveCellsToFile(file);
     EXPECT_EQ(test::readFile(file.toStdString()), expected);
     grid.CopyCellsToClipboard();
     EXPECT_EQ(QApplication::clipboard()->text(), toQString(expected));
+    // A file named as a word-processor document is one: the same rows as an RTF table, which is
+    // also what the clipboard offers a word processor.
+    const QString rtf = QString::fromStdString(dir.file("Antig\xC3\xA8nes leucocytaires.rtf"));
+    grid.SaveCellsToFile(rtf);
+    const std::string document = test::readFile(rtf.toStdString());
+    EXPECT_EQ(document, grid.RtfDocument());
+    EXPECT_TRUE(document.starts_with("{\\rtf1\\ansi\\ansicpg1252"));
+    EXPECT_NE(document.find("\\b Maladies\\cell Syst\\'e8me HLA\\cell"), std::string::npos);
+    EXPECT_NE(document.find("H\\'e9mochromatose idiopathique \\cell"), std::string::npos);
+    const QByteArray pasted = QApplication::clipboard()->mimeData()->data("text/rtf");
+    EXPECT_EQ(std::string(pasted.constData(), pasted.size()), document);
 
     // A file that cannot be created: the error names it, the box adds its period.
     const QString missing = QString::fromStdString(dir.file("absent/Marqueurs tumoraux.rtf"));

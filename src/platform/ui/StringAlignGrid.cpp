@@ -1,10 +1,13 @@
 #include "platform/ui/StringAlignGrid.h"
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QMimeData>
 
 #include "export/FixedTableText.h"
+#include "export/RtfWriter.h"
 #include "platform/os/SaveFile.h"
 #include "platform/ui/AnsiText.h"
 
@@ -54,21 +57,43 @@ QString TStringAlignGrid::Cell(int column, int row) const {
     return cell ? cell->text() : QString();
 }
 
-std::string TStringAlignGrid::CellsText() const {
+std::vector<std::vector<std::string>> TStringAlignGrid::Rows() const {
     std::vector<std::vector<std::string>> rows(static_cast<size_t>(rowCount()));
     for (int r = 0; r < rowCount(); ++r)
         for (int c = 0; c < columnCount(); ++c) rows[r].push_back(fromQString(Cell(c, r)));
-    return exports::FixedTableText(rows);
+    return rows;
+}
+
+std::string TStringAlignGrid::CellsText() const { return exports::FixedTableText(Rows()); }
+
+std::string TStringAlignGrid::RtfDocument() const {
+    std::vector<int> widths;
+    for (int c = 0; c < columnCount(); ++c) widths.push_back(columnWidth(c));
+    const QFont& gridFont = font();
+    exports::TRtfDocument document({fromQString(gridFont.family()),
+                                    gridFont.pointSize() > 0 ? gridFont.pointSize() * 2
+                                                             : exports::HalfPointsFromPixels(gridFont.pixelSize())});
+    document.AddTable(widths, Rows(), true);
+    return document.Text();
 }
 
 void TStringAlignGrid::SaveCellsToFile(const QString& fileName) const {
     const std::string name = fileName.toStdString();
-    if (os::SaveFile(name, CellsText()) != 0) throw EFCreateError(exports::CannotCreateFileText(name));
+    // A file named as a word-processor document holds one: the table with its title row.
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    const bool rtf = suffix == QLatin1String("rtf") || suffix == QLatin1String("doc");
+    if (os::SaveFile(name, rtf ? RtfDocument() : CellsText()) != 0)
+        throw EFCreateError(exports::CannotCreateFileText(name));
 }
 
 void TStringAlignGrid::CopyCellsToClipboard() const {
-    if (QClipboard* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(toQString(CellsText()), QClipboard::Clipboard);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) return;
+    auto* data = new QMimeData;
+    data->setText(toQString(CellsText()));
+    const std::string rtf = RtfDocument();  // ASCII: every other byte is escaped
+    data->setData(QStringLiteral("text/rtf"), QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())));
+    clipboard->setMimeData(data, QClipboard::Clipboard);
 }
 
 }  // namespace kavelor::ui

@@ -8,6 +8,7 @@
 #include <QTableWidget>
 
 #include <string>
+#include <vector>
 
 #include "export/ExportMessages.h"
 
@@ -28,14 +29,21 @@ public:
     QString Cell(int column, int row) const;
     void SetColumnWidth(int column, int width) { setColumnWidth(column, width); }
 
-    // Writes the fixed-table text to the file, created or replaced through a file beside it.
-    // Throws EFCreateError when the file cannot be created or written (an earlier file of that
-    // name is then left as it was).
+    // Writes the fixed-table text to the file, created or replaced through a file beside it; a
+    // file named .rtf or .doc gets an RTF document instead, whose table has the grid's columns,
+    // widths and rows (the title row bold). Throws EFCreateError when the file cannot be created
+    // or written (an earlier file of that name is then left as it was).
     void SaveCellsToFile(const QString& fileName) const;
-    // Puts the fixed-table text on the clipboard as plain text, replacing its content.
+    // Puts the fixed-table text on the clipboard as plain text, and the RTF document beside it
+    // so that a word processor pastes a table; replaces the clipboard's content.
     void CopyCellsToClipboard() const;
     // The fixed-table text.
     std::string CellsText() const;
+    // The grid as an RTF document.
+    std::string RtfDocument() const;
+
+private:
+    std::vector<std::vector<std::string>> Rows() const;  // every cell, 1252
 };
 
 }  // namespace kavelor::ui
