@@ -191,7 +191,7 @@ TEST_F(KavelorDbEditingTest, RefusedValuesWriteNothing) {
         EXPECT_EQ(r.err.rfind("kavelor-db: " + c.message, 0), 0u) << r.err;
         EXPECT_TRUE(Files() == before) << "the files changed";
     }
-    EXPECT_EQ(Run("edit " + T() + "1").status, 1);   // usage: nothing to change
+    EXPECT_EQ(Run("edit " + T() + "1").status, 2);   // usage: nothing to change
     EXPECT_TRUE(Files() == before) << "the files changed";
 }
 

@@ -159,7 +159,7 @@ TEST_F(KavelorDbTest, InfoDescribesTableAndMemoFile) {
 }
 
 TEST_F(KavelorDbTest, UnknownCommandsAndMissingTablesAreRefused) {
-    EXPECT_EQ(Run("frobnicate x").status, 1);
+    EXPECT_EQ(Run("frobnicate x").status, 2);   // a usage error
     Result r = Run("dump '" + dir.file("absent.dbf") + "'");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Open: file not found"), std::string::npos) << r.err;

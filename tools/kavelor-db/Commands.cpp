@@ -1,6 +1,8 @@
 #include "dataset/ReferenceTable.h"
 #include "Commands.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include "RecordText.h"
 #include "ReferenceTable.h"
 #include "dataset/Dbf.h"
+#include "dbf/Bytes.h"
 #include "dbf/DbfError.h"
 #include "dbf/DbfFile.h"
 #include "platform/db/DatabaseError.h"
@@ -53,6 +56,28 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
 struct ImportRow {
     int line;
     std::vector<TFieldValue> values;   // per header column
+};
+
+// On a terminal, an import of many records shows how far it has come on one line of stderr,
+// rewritten in place and cleared at the end; redirected, stderr gets only the messages.
+class ImportProgress {
+public:
+    static constexpr size_t kFrom = 5000;   // fewer records take too little time to be followed
+    explicit ImportProgress(size_t total)
+        : total_(total), shown_(total > kFrom && ::isatty(STDERR_FILENO)) {}
+    void Show(int appended) {
+        if (!shown_ || (appended % 500 != 0 && static_cast<size_t>(appended) != total_)) return;
+        std::fprintf(stderr, "\rkavelor-db: %d of %zu records appended", appended, total_);
+        std::fflush(stderr);
+    }
+    void Clear() {
+        if (shown_) std::fputs("\r\033[K", stderr);
+        shown_ = false;
+    }
+
+private:
+    size_t total_;
+    bool shown_;
 };
 
 // Every line is checked before the first record is written, so a refused import adds nothing;
@@ -130,14 +155,16 @@ int RunImport(const std::string& path, const std::string& tsvFile) {
         rows.push_back(std::move(row));
     }
 
+    ImportProgress progress(rows.size());
     int appended = 0;
     for (const ImportRow& row : rows) {
         try {
             dbf.Insert();
             SetFieldValues(row.values, false);   // an empty value leaves the field blank
             dbf.Post();
-            ++appended;
+            progress.Show(++appended);
         } catch (const std::exception& e) {
+            progress.Clear();
             const std::string message =
                 dynamic_cast<const EDatabaseError*>(&e) ? kavelor::text::ToUtf8(kavelor::text::kAnsiCodePage, e.what())
                                                          : std::string(e.what());
@@ -146,6 +173,7 @@ int RunImport(const std::string& path, const std::string& tsvFile) {
             return 1;
         }
     }
+    progress.Clear();
     std::printf("%d %s appended to \"%s\".\n", appended, appended == 1 ? "record" : "records", path.c_str());
     return 0;
 }
@@ -189,7 +217,14 @@ int RunDump(const std::string& path, bool withDeleted, const std::string& filter
 int RunInfo(const std::string& path) {
     TDbfFile table;
     if (!OpenTable(table, path)) return 1;
-    const uint8_t* h = table.Header();
+    // The header's values as the file holds them: the open may have corrected some in memory (a
+    // production index flag without its index file, a record count behind the file's records).
+    uint8_t h[32];
+    std::ifstream file(path, std::ios::binary);
+    if (!file.read(reinterpret_cast<char*>(h), sizeof h)) {
+        Fail("cannot read the header of \"" + path + "\".");
+        return 1;
+    }
     std::ostringstream s;
     s << "Table: " << path << "\n";
     s << "Version: " << Hex2(h[0]) << "\n";
@@ -197,11 +232,11 @@ int RunInfo(const std::string& path) {
     char date[16];
     std::snprintf(date, sizeof date, "%04d-%02d-%02d", 1900 + h[1], h[2], h[3]);
     s << "Last update: " << date << "\n";
-    s << "Records: " << table.HeaderRecordCount() << "\n";
-    s << "Header length: " << table.HeaderSize() << "\n";
-    s << "Record length: " << table.RecordSize() << "\n";
-    s << "Language driver: " << Hex2(table.LanguageId()) << " (code page " << table.UseCodePage() << ")\n";
-    s << "Production index flag: " << int(table.IndexFlag()) << "\n";
+    s << "Records: " << GetLE32(h + 4) << "\n";
+    s << "Header length: " << GetLE16(h + 8) << "\n";
+    s << "Record length: " << GetLE16(h + 10) << "\n";
+    s << "Language driver: " << Hex2(h[29]) << " (code page " << table.UseCodePage() << ")\n";
+    s << "Production index flag: " << int(h[28]) << "\n";
     s << "Fields: " << table.FieldDefs().Count() << "\n";
     for (const TDbfFieldDef& f : table.FieldDefs()) {
         char line[64];

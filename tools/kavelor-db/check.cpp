@@ -134,6 +134,12 @@ int RunCheck(const std::string& path) {
     }
     for (const std::string& f : faults) std::fprintf(stdout, "%s\n", f.c_str());
     if (faults.empty()) std::fprintf(stdout, "%s: sound\n", path.c_str());
+    // The index is made from the records alone, so any fault of it has the one repair.
+    for (const std::string& f : faults)
+        if (f.rfind("index: ", 0) == 0) {
+            std::fprintf(stdout, "repair: kavelor-db reindex '%s' rebuilds the index from the records\n", path.c_str());
+            break;
+        }
     std::fflush(stdout);
     return faults.empty() ? 0 : 1;
 }

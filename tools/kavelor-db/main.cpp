@@ -1,6 +1,15 @@
-// kavelor-db: creates, fills and shows the program's dBase tables from the command line.
+// kavelor-db: creates, fills, shows and checks the program's dBase tables from the command line.
+//
+// Every command is one row of kCommands: its arguments, its options and its help. Options may
+// come before or after the arguments ("dump --index EXAMEN TABLE" or "dump TABLE --index
+// EXAMEN"), with their value as the next word or after "="; "--" ends the options, so that any
+// argument may begin with "-". Exit status: 0 done, 1 refused or failed (the reason on stderr),
+// 2 a command line that does not say what to do (with a hint to the help).
+#include <cctype>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Commands.h"
@@ -9,59 +18,230 @@
 
 namespace {
 
-int Usage() {
-    std::fputs(
-        "usage: kavelor-db create DIR/NAME.dbf\n"
-        "       kavelor-db import TABLE FILE.tsv\n"
-        "       kavelor-db dump TABLE [--deleted] [--filter EXPR]\n"
-        "       kavelor-db info TABLE\n"
-        "       kavelor-db append TABLE [FIELD=VALUE]...\n"
-        "       kavelor-db edit TABLE RECNO FIELD=VALUE...\n"
-        "       kavelor-db delete TABLE RECNO\n"
-        "       kavelor-db locate TABLE TEXT\n"
-        "       kavelor-db dump TABLE --index TAG [--deleted]\n"
-        "       kavelor-db check TABLE\n"
-        "       kavelor-db reindex TABLE\n"
-        "VALUE: UTF-8 with the escapes of import (\\\\ \\t \\n \\r); RECNO: the record's number in the\n"
-        "table file, as append prints it.\n",
-        stderr);
-    return 1;
+using namespace kavelor::tools;
+
+constexpr int kDone = 0;
+constexpr int kUsage = 2;
+
+struct Option {
+    const char* name;   // with its dashes
+    const char* value;  // the value's name in the help, nullptr for a switch
+    const char* help;
+};
+
+// A command line taken apart: the arguments in order, and each option given with its value
+// ("" for a switch).
+struct Line {
+    std::vector<std::string> arguments;
+    std::map<std::string, std::string> options;
+    bool Has(const char* option) const { return options.count(option) != 0; }
+    std::string Value(const char* option) const {
+        auto found = options.find(option);
+        return found == options.end() ? std::string() : found->second;
+    }
+};
+
+struct Command {
+    const char* name;
+    const char* synopsis;     // the arguments and options after the name
+    int minArguments;
+    int maxArguments;         // -1: no limit
+    const char* summary;      // one line for the general help
+    const char* description;  // the command's own help, after its synopsis
+    std::vector<Option> options;
+    int (*run)(const Line&);
+};
+
+std::vector<std::string> From(const Line& line, size_t first) {
+    return std::vector<std::string>(line.arguments.begin() + static_cast<long>(first), line.arguments.end());
+}
+
+int RunDump(const Line& line) {
+    if (line.Has("--index") && line.Has("--filter")) {
+        std::fprintf(stderr,
+                     "kavelor-db: dump takes either --index or --filter, not both.\n"
+                     "Try 'kavelor-db dump --help'.\n");
+        return kUsage;
+    }
+    if (line.Has("--index"))
+        return DumpInTagOrderCommand(line.arguments[0], line.Value("--index"), line.Has("--deleted"));
+    return DumpCommand(line.arguments[0], line.Has("--deleted"), line.Value("--filter"));
+}
+
+const Option kHelp{"--help", nullptr, "show this help and exit (also -h)"};
+
+const std::vector<Command> kCommands = {
+    {"create", "DIR/NAME.dbf", 1, 1, "make a new empty reference table",
+     "Makes a new empty reference table (dBase IV, code page 1252) with its memo file NAME.dbt.\n"
+     "An existing table or memo file is never replaced.\n",
+     {},
+     [](const Line& l) { return CreateCommand(l.arguments[0]); }},
+    {"import", "TABLE FILE.tsv", 2, 2, "append the records of a TSV file",
+     "Appends the records of FILE.tsv, a UTF-8 file of tab-separated values whose first line names\n"
+     "the fields (in any order, case ignored). Values may hold the escapes \\\\ \\t \\n \\r. The whole\n"
+     "file is checked first: a refused import appends nothing. On a terminal, an import of many\n"
+     "records shows its progress on standard error.\n",
+     {},
+     [](const Line& l) { return ImportCommand(l.arguments[0], l.arguments[1]); }},
+    {"dump", "TABLE [--deleted] [--index TAG | --filter EXPR]", 1, 1, "write the records as TSV",
+     "Writes the records as UTF-8 TSV with a first line of field names: in table order, in the\n"
+     "order of a tag of the production index, or those a filter expression accepts.\n",
+     {{"--deleted", nullptr, "show the deleted records too, with a DELETED column (*)"},
+      {"--index", "TAG", "walk the records in the order of TAG"},
+      {"--filter", "EXPR", "only the records EXPR accepts (the program's filter expressions)"}},
+     RunDump},
+    {"info", "TABLE", 1, 1, "describe the header, the fields, the memo file and the index",
+     "Shows the table header's values as they stand in the file, the fields, the memo file and\n"
+     "the tags of the production index. Reads only: the table is left as it is.\n",
+     {},
+     [](const Line& l) { return InfoCommand(l.arguments[0]); }},
+    {"check", "TABLE", 1, 1, "verify the table, memo and index files",
+     "Verifies the table, memo and index files. Exit status 0 when they are sound, 1 with each\n"
+     "fault on standard output.\n",
+     {},
+     [](const Line& l) { return CheckCommand(l.arguments[0]); }},
+    {"reindex", "TABLE", 1, 1, "rebuild the production index from the records",
+     "Rebuilds the production index NAME.mdx from the records: the tags the old file declares, or\n"
+     "EXAMEN when it declares none. The repair check points to for a damaged index or one out of\n"
+     "step with the table. Works in exclusive access: refused while another program has the table\n"
+     "open; the old index is replaced only once the new one is whole.\n",
+     {},
+     [](const Line& l) { return ReindexCommand(l.arguments[0]); }},
+    {"append", "TABLE [FIELD=VALUE]...", 1, -1, "append a record",
+     "Appends a record with these values, as the record dialogs do; prints its record number.\n"
+     "VALUE is UTF-8 with the escapes of import.\n",
+     {},
+     [](const Line& l) { return AppendCommand(l.arguments[0], From(l, 1)); }},
+    {"edit", "TABLE RECNO FIELD=VALUE...", 3, -1, "change fields of a record",
+     "Changes fields of record RECNO (its number in the table file, as append prints it) under\n"
+     "its record lock; an empty VALUE clears the field.\n",
+     {},
+     [](const Line& l) { return EditCommand(l.arguments[0], l.arguments[1], From(l, 2)); }},
+    {"delete", "TABLE RECNO", 2, 2, "delete a record",
+     "Marks record RECNO deleted, as the program's delete command does.\n",
+     {},
+     [](const Line& l) { return DeleteCommand(l.arguments[0], l.arguments[1]); }},
+    {"locate", "TABLE TEXT", 2, 2, "find an examination by the start of its name",
+     "Writes the header line and the first record whose EXAMEN is at or after TEXT in key order,\n"
+     "case ignored, as the search dialog finds it. Exit status 1 when there is none.\n",
+     {},
+     [](const Line& l) { return LocateCommand(l.arguments[0], l.arguments[1]); }},
+};
+
+const char* const kExitStatus =
+    "Exit status: 0 done, 1 refused or failed (the reason on standard error), 2 wrong usage.\n";
+
+void ShowCommandHelp(const Command& c) {
+    std::printf("usage: kavelor-db %s %s\n\n%s", c.name, c.synopsis, c.description);
+    std::printf("\nOptions:\n");
+    for (const Option& o : c.options) {
+        std::string left = o.name;
+        if (o.value) left += std::string(" ") + o.value;
+        std::printf("  %-16s %s\n", left.c_str(), o.help);
+    }
+    std::printf("  %-16s %s\n\n%s", "-h, --help", "show this help and exit", kExitStatus);
+}
+
+void ShowHelp() {
+    std::printf("usage: kavelor-db COMMAND ARGUMENTS [OPTIONS]\n"
+                "       kavelor-db COMMAND --help\n"
+                "       kavelor-db --version\n\n"
+                "Creates, fills, shows and checks KAVELOR's dBase tables. The commands work on a table as\n"
+                "the program does, in shared access under the dBase locks, so the program may keep it open.\n\n"
+                "Commands:\n");
+    for (const Command& c : kCommands) std::printf("  %-8s %s\n", c.name, c.summary);
+    std::printf("\nOptions may stand before or after the arguments; \"--\" ends the options.\n%s", kExitStatus);
+}
+
+int UsageError(const std::string& message, const char* command) {
+    std::fprintf(stderr, "kavelor-db: %s\nTry 'kavelor-db %s--help'.\n", message.c_str(),
+                 command ? (std::string(command) + " ").c_str() : "");
+    return kUsage;
+}
+
+const Command* FindCommand(std::string_view name) {
+    for (const Command& c : kCommands)
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+int RunCommandLine(int argc, char** argv) {
+    if (argc < 2) return UsageError("no command given.", nullptr);
+    const std::string first = argv[1];
+    if (first == "--help" || first == "-h" || first == "help") {
+        if (argc > 2 && first == "help") {
+            if (const Command* c = FindCommand(argv[2])) {
+                ShowCommandHelp(*c);
+                return kDone;
+            }
+            return UsageError("unknown command \"" + std::string(argv[2]) + "\".", nullptr);
+        }
+        ShowHelp();
+        return kDone;
+    }
+    if (first == "--version") {
+        std::printf("kavelor-db %s\n", KAVELOR_VERSION);
+        return kDone;
+    }
+    const Command* command = FindCommand(first);
+    if (!command) {
+        if (!first.empty() && first[0] == '-') return UsageError("unknown option \"" + first + "\".", nullptr);
+        return UsageError("unknown command \"" + first + "\".", nullptr);
+    }
+
+    Line line;
+    bool optionsEnded = false;
+    for (int i = 2; i < argc; ++i) {
+        std::string word = argv[i];
+        // "-" alone and a negative number ("-1") are arguments: no option begins with a digit.
+        if (optionsEnded || word.size() < 2 || word[0] != '-' || std::isdigit(static_cast<unsigned char>(word[1]))) {
+            line.arguments.push_back(word);
+            continue;
+        }
+        if (word == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (word == "--help" || word == "-h") {
+            ShowCommandHelp(*command);
+            return kDone;
+        }
+        std::string value;
+        bool valueGiven = false;
+        if (size_t equals = word.find('='); word.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = word.substr(equals + 1);
+            word.resize(equals);
+            valueGiven = true;
+        }
+        const Option* option = nullptr;
+        for (const Option& o : command->options)
+            if (word == o.name) option = &o;
+        if (!option) return UsageError("unknown option \"" + word + "\" for " + command->name + ".", command->name);
+        if (!option->value && valueGiven)
+            return UsageError("the option " + word + " takes no value.", command->name);
+        if (option->value && !valueGiven) {
+            if (i + 1 >= argc)
+                return UsageError("the option " + word + " needs a value (" + option->value + ").", command->name);
+            value = argv[++i];
+        }
+        if (line.options.count(word)) return UsageError("the option " + word + " is given twice.", command->name);
+        line.options[word] = value;
+    }
+    const int count = static_cast<int>(line.arguments.size());
+    if (count < command->minArguments)
+        return UsageError("missing argument: kavelor-db " + std::string(command->name) + " " + command->synopsis + ".",
+                          command->name);
+    if (command->maxArguments >= 0 && count > command->maxArguments)
+        return UsageError("too many arguments for " + std::string(command->name) + ": \"" +
+                              line.arguments[static_cast<size_t>(command->maxArguments)] + "\".",
+                          command->name);
+    return command->run(line);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    using namespace kavelor::tools;
     // Tables open with their production index, so that imported records get their keys.
     DbfGlobals().ProductionIndexOpener = OpenProductionIndex;
-    if (argc < 3) return Usage();
-    std::string command = argv[1];
-    if (command == "create" && argc == 3) return CreateCommand(argv[2]);
-    if (command == "import" && argc == 4) return ImportCommand(argv[2], argv[3]);
-    if (command == "dump" && (argc == 3 || std::string(argv[3]) != "--index")) {
-        bool withDeleted = false;
-        std::string filter;
-        for (int i = 3; i < argc; ++i) {
-            const std::string option = argv[i];
-            if (option == "--deleted")
-                withDeleted = true;
-            else if (option == "--filter" && i + 1 < argc)
-                filter = argv[++i];
-            else
-                return Usage();
-        }
-        return DumpCommand(argv[2], withDeleted, filter);
-    }
-    if (command == "info" && argc == 3) return InfoCommand(argv[2]);
-    if (command == "append") return AppendCommand(argv[2], std::vector<std::string>(argv + 3, argv + argc));
-    if (command == "edit" && argc >= 5)
-        return EditCommand(argv[2], argv[3], std::vector<std::string>(argv + 4, argv + argc));
-    if (command == "delete" && argc == 4) return DeleteCommand(argv[2], argv[3]);
-    if (command == "locate" && argc == 4) return LocateCommand(argv[2], argv[3]);
-    if (command == "check" && argc == 3) return CheckCommand(argv[2]);
-    if (command == "reindex" && argc == 3) return ReindexCommand(argv[2]);
-    if (command == "dump" && (argc == 5 || argc == 6) && std::string(argv[3]) == "--index" &&
-        (argc == 5 || std::string(argv[5]) == "--deleted"))
-        return DumpInTagOrderCommand(argv[2], argv[4], argc == 6);
-    return Usage();
+    return RunCommandLine(argc, argv);
 }
