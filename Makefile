@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup configure build run test bench clean
+.PHONY: all setup configure build run test bench package install clean
 
 all: build
 
@@ -23,6 +23,15 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do if [ -x "$$b" ]; then echo "== $$b"; "$$b" || exit 1; fi; done
+
+# The Debian package kavelor_2.1-<n>_<arch>.deb, in the build folder.
+package: build
+	@cmake --build $(BUILD) --target package
+
+# Installs under /usr/local (PREFIX=... for another prefix; DESTDIR=... to stage the tree).
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD)

@@ -13,6 +13,8 @@ packages=(
   chromium  # the tests read the HTML export with a real browser; docs/screenshots
   # printing: the print service, its PDF queue for the tests, and the PDF readers the tests use
   cups cups-bsd printer-driver-cups-pdf poppler-utils
+  # installing and packaging: the icon's SVG, the validators, manual pages, the .deb and its checks
+  qt6-svg-dev desktop-file-utils appstream man-db dpkg-dev lintian file
 )
 missing=()
 for p in "${packages[@]}"; do

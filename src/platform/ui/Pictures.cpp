@@ -815,10 +815,9 @@ void drawApplication(Art& a) {  // 48 grid
     flask.lineTo(28.5, 9.5);
     QPainterPath closed = flask;
     closed.closeSubpath();
-    a.painter().save();
-    a.painter().setClipPath(closed);
-    a.fill(rect(0, 27, 48, 48), QColor(255, 255, 255, 215));
-    a.painter().restore();
+    // The liquid as the flask's lower part itself rather than through a clip, which the icon's
+    // SVG file could not keep.
+    a.fill(closed.intersected(rect(0, 27, 48, 48)), QColor(255, 255, 255, 215));
     a.stroke(flask, colour::paper, 3.0);
     a.line(16.5, 9.5, 31.5, 9.5, colour::paper, 3.0);
     a.dot(21, 33.5, 1.6, colour::orange);
@@ -1030,6 +1029,10 @@ QIcon Picture(const char* name) {
 QPixmap PicturePixmap(PictureId id, QSize logical, qreal dpr) {
     if (logical.isEmpty() || !(dpr > 0)) return QPixmap();
     return cachedPixmap(id, deviceSize(logical, dpr), dpr, false);
+}
+
+void DrawPictureVector(QPainter& painter, PictureId id, const QSizeF& size) {
+    render(painter, id, size);
 }
 
 void PaintPicture(QPainter& painter, PictureId id, const QRectF& target) {

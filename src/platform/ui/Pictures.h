@@ -111,6 +111,10 @@ QIcon Picture(const char* name);
 // REQUIRES: logical is not empty, dpr > 0.
 QPixmap PicturePixmap(PictureId id, QSize logical, qreal dpr = 1.0);
 
+// Draws the picture's paths straight onto the painter over (0, 0, size), as render() does for the
+// pixmaps: on a vector device (an SVG file) the picture stays made of paths and gradients.
+void DrawPictureVector(QPainter& painter, PictureId id, const QSizeF& size);
+
 // Draws the picture into `target` (in the painter's logical coordinates), through an image made
 // at the painter's device pixel ratio so that it stays sharp.
 void PaintPicture(QPainter& painter, PictureId id, const QRectF& target);

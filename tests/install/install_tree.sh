@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# `cmake --install` into a temporary DESTDIR under the default prefix /usr/local, then the tree as a
+# desktop sees it: the programs run, the desktop entry and the metainfo validate, the manual pages
+# render without a warning, the shipped table is sound, and the installed program's first start
+# with an empty home copies that table into the data folder.
+set -euo pipefail
+build="$1"
+work=$(mktemp -d)
+pid=""
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+DESTDIR="$work/dest" cmake --install "$build" --prefix /usr/local >/dev/null
+root="$work/dest/usr/local"
+
+for f in bin/kavelor bin/kavelor-db \
+         share/kavelor/Kavelor.dbf share/kavelor/Kavelor.dbt share/kavelor/Kavelor.mdx \
+         share/applications/kavelor.desktop share/metainfo/fr.kavelor.kavelor.metainfo.xml \
+         share/icons/hicolor/scalable/apps/kavelor.svg \
+         share/man/man1/kavelor.1.gz share/man/man1/kavelor-db.1.gz \
+         share/doc/kavelor/copyright; do
+  [ -f "$root/$f" ] || fail "$f is not installed"
+done
+for side in 16 22 24 32 48 64 128 256; do
+  file "$root/share/icons/hicolor/${side}x${side}/apps/kavelor.png" | grep -q "PNG image data, $side x $side" ||
+    fail "the ${side}px icon is not a ${side}x${side} PNG"
+done
+
+[ "$("$root/bin/kavelor" --version)" = "kavelor 2.1" ] || fail "kavelor --version"
+[ "$("$root/bin/kavelor-db" --version)" = "kavelor-db 2.1" ] || fail "kavelor-db --version"
+
+desktop-file-validate "$root/share/applications/kavelor.desktop" | { ! grep -v ': hint: '; } ||
+  fail "desktop-file-validate"
+appstreamcli validate --no-net --pedantic "$root/share/metainfo/fr.kavelor.kavelor.metainfo.xml" >"$work/as.txt" ||
+  { cat "$work/as.txt"; fail "appstreamcli validate"; }
+
+for page in kavelor kavelor-db; do
+  text=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$root/share/man/man1/$page.1.gz" 2>"$work/man.err") ||
+    fail "man -l $page"
+  [ ! -s "$work/man.err" ] || { cat "$work/man.err"; fail "$page(1) renders with warnings"; }
+  grep -q "^EXIT STATUS\|^STATUT DE SORTIE" <<<"$text" || fail "$page(1) has no exit status section"
+done
+
+cp "$root"/share/kavelor/Kavelor.* "$work/"
+"$root/bin/kavelor-db" check "$work/Kavelor.dbf" >"$work/check.txt" || { cat "$work/check.txt"; fail "check"; }
+
+# The first start: the installed program finds the table beside its own folder.
+mkdir "$work/home"
+HOME="$work/home" QT_QPA_PLATFORM=offscreen "$root/bin/kavelor" >"$work/kavelor.log" 2>&1 &
+pid=$!
+for _ in $(seq 300); do
+  [ -f "$work/home/Kavelor/Kavelor.dbf" ] && break
+  kill -0 "$pid" 2>/dev/null || { cat "$work/kavelor.log"; fail "kavelor ended at its first start"; }
+  sleep 0.1
+done
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+pid=""
+[ -f "$work/home/Kavelor/Kavelor.dbf" ] || fail "the first start placed no table in the data folder"
+cmp -s "$work/home/Kavelor/Kavelor.dbt" "$root/share/kavelor/Kavelor.dbt" || fail "the placed memo file differs"
+echo "the installed tree is complete"
