@@ -154,7 +154,9 @@ TEST_F(CommandLineTest, CheckPointsAtReindexWhichRepairsTheIndex) {
     Result check = Run("check T");
     EXPECT_EQ(check.status, 0) << check.out;
     EXPECT_EQ(check.out.find("repair"), std::string::npos) << check.out;
-    EXPECT_EQ(Run("dump --index EXAMEN T").out, Run("dump T --index EXAMEN").out);
+    const std::string ordered = Run("dump --index EXAMEN T").out;
+    EXPECT_LT(ordered.find("\nAlbumine\t"), ordered.find("\nFer\t"));
+    EXPECT_LT(ordered.find("\nFer\t"), ordered.find("\nZinc\t"));
 }
 
 // A long import shows its progress on a terminal only, and the progress line never stays behind.

@@ -1,4 +1,4 @@
-// kavelor-db: creates, fills, shows and checks the program's dBase tables from the command line.
+// kavelor-db: creates, fills, shows, checks and reindexes the program's dBase tables.
 //
 // Every command is one row of kCommands: its arguments, its options and its help. Options may
 // come before or after the arguments ("dump --index EXAMEN TABLE" or "dump TABLE --index
@@ -146,8 +146,8 @@ void ShowHelp() {
     std::printf("usage: kavelor-db COMMAND ARGUMENTS [OPTIONS]\n"
                 "       kavelor-db COMMAND --help\n"
                 "       kavelor-db --version\n\n"
-                "Creates, fills, shows and checks KAVELOR's dBase tables. The commands work on a table as\n"
-                "the program does, in shared access under the dBase locks, so the program may keep it open.\n\n"
+                "Creates, fills, shows, checks and reindexes KAVELOR's dBase tables. The commands work on a\n"
+                "table as the program does, under the dBase locks, so the program may keep it open.\n\n"
                 "Commands:\n");
     for (const Command& c : kCommands) std::printf("  %-8s %s\n", c.name, c.summary);
     std::printf("\nOptions may stand before or after the arguments; \"--\" ends the options.\n%s", kExitStatus);
