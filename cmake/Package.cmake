@@ -3,7 +3,11 @@
 
 set(KAVELOR_PACKAGE_RELEASE 1 CACHE STRING "Debian revision of the package (the n of 2.1-n)")
 
-set(CPACK_PACKAGE_CONTACT "KAVELOR <kavelor@kavelor.fr>")
+# The maintainer and home page are the about box's mail and web addresses.
+if(NOT DEFINED KAVELOR_CONTACT_MAIL)
+  set(KAVELOR_CONTACT_MAIL "kavelor@example.org")
+endif()
+set(CPACK_PACKAGE_CONTACT "KAVELOR <${KAVELOR_CONTACT_MAIL}>")
 
 # The files the Debian policy asks of every package, in /usr/share/doc/kavelor/.
 set(kavelor_doc_dir ${PROJECT_BINARY_DIR}/package)
@@ -50,6 +54,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core, qt6-translations-l10n")
 # Native Wayland windows where the session is Wayland (without it, XWayland runs the X11 ones).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kavelor.fr/")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${KAVELOR_WEB_SITE}")
 
 include(CPack)
