@@ -60,9 +60,13 @@ bool PlaceShippedTable(const std::string& shippedFolder, const std::string& data
         return false;
     }
     // The memo and index files belong to no table while the table file is absent, so they may be
-    // replaced; the table file goes in last, so that an interrupted copy is taken again next time.
+    // replaced, and one the shipped table lacks goes (an old index would not follow its records);
+    // the table file goes in last, so that an interrupted copy is taken again next time.
     for (const char* name : {"Kavelor.dbt", "Kavelor.mdx"}) {
-        if (!FileExists(from + name)) continue;
+        if (!FileExists(from + name)) {
+            DeleteFile(to + name);
+            continue;
+        }
         if (!CopyFile(from + name, to + name, error)) {
             error = to + name + ": " + error;
             return false;

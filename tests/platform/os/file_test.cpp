@@ -128,10 +128,11 @@ TEST(PathsTest, PlacingTheShippedTableTakesAnInterruptedCopyAgainAndNeverReplace
     std::string error;
     std::filesystem::create_directories(data);
     writeFile(data + "Kavelor.dbt", "left by an interrupted copy");
+    writeFile(data + "Kavelor.mdx", "an index of no table");
     ASSERT_TRUE(kavelor::os::PlaceShippedTable(shipped.path().string(), data, error)) << error;
     EXPECT_EQ(readFile(data + "Kavelor.dbf"), "table");
     EXPECT_EQ(readFile(data + "Kavelor.dbt"), "memo");
-    EXPECT_FALSE(std::filesystem::exists(data + "Kavelor.mdx"));   // none shipped, none made
+    EXPECT_FALSE(std::filesystem::exists(data + "Kavelor.mdx"));   // none shipped: the old one goes
 
     writeFile(data + "Kavelor.dbf", "the user's");
     writeFile(data + "Kavelor.dbt", "the user's memo");
