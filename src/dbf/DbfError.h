@@ -86,6 +86,9 @@ inline constexpr std::string_view kMemoFileNotFound = "Memo file not found: \"%s
 // The index file and its keys.
 inline constexpr std::string_view kIndexDamaged = "Index file %s damaged: %s.";  // name, what was found
 inline constexpr std::string_view kNotProductionIndex = "Index file %s is not a production index (.mdx).";
+inline constexpr std::string_view kIndexCannotBeRebuilt =
+    "Index file %s cannot be rebuilt: the system cannot order keys by the table's language driver.";
+inline constexpr std::string_view kIndexCannotBeReplaced = "Index file %s cannot be replaced: %s.";  // name, reason
 inline constexpr std::string_view kTooManyIndexes = "Can not create index: too many indexes in file.";
 // tag, record number, key with its trailing blanks removed
 inline constexpr std::string_view kKeyViolation =

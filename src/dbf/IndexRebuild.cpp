@@ -11,6 +11,8 @@
 #include "platform/os/File.h"
 #include "platform/text/CodePage.h"
 
+using namespace kavelor::dbf;
+
 namespace {
 
 constexpr size_t kHeaderLength = 2048;
@@ -68,15 +70,14 @@ void RebuildProductionIndex(TDbfFile& table, const std::vector<TTagDefinition>& 
         try {
             index.Open();
             if (index.ForceClose())
-                throw EDbfError("Index file " + AnsiName(target) +
-                                " cannot be rebuilt: the system cannot order keys by the table's language driver.");
+                throw EDbfError(FormatMessage(kIndexCannotBeRebuilt, {AnsiName(target)}));
             for (const TTagDefinition& tag : tags) {
                 index.CreateIndex(tag.Expression, tag.Name, tag.Options);
                 index.RebuildTag();
             }
             index.Close();
             if (index.WriteError())
-                throw EDbfWriteError("Error while writing occurred; indexes probably corrupted. (Disk full?)");
+                throw EDbfWriteError(std::string(kIndexWriteFailed));
         } catch (...) {
             index.Close();
             kavelor::os::DeleteFile(scratch);
@@ -87,7 +88,7 @@ void RebuildProductionIndex(TDbfFile& table, const std::vector<TTagDefinition>& 
     std::filesystem::rename(scratch, target, error);
     if (error) {
         kavelor::os::DeleteFile(scratch);
-        throw EDbfError("Index file " + AnsiName(target) + " cannot be replaced: " + error.message() + ".");
+        throw EDbfError(FormatMessage(kIndexCannotBeReplaced, {AnsiName(target), error.message()}));
     }
     table.SetIndexFlag(1);
 }
@@ -99,7 +100,7 @@ int RebuildProductionIndex(const std::string& tablePath, const std::vector<TTagD
     // The old index is not read: it is what is being repaired.
     table.ProductionIndexOpener = [](TDbfFile&, const std::string&) { return std::unique_ptr<TDbfIndexHook>(); };
     table.Open();
-    if (table.ForceClose()) throw EDbfError("Invalid DBF file.");
+    if (table.ForceClose()) throw EDbfError(std::string(kInvalidDbfFile));
     std::vector<TTagDefinition> tags = ReadTagDefinitions(table.IndexFileName());
     if (tags.empty()) tags = fallback;
     RebuildProductionIndex(table, tags);
