@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTextDocument>
 #include <QTranslator>
 
 #include <cstdio>
@@ -24,12 +25,59 @@
 #include "records/EditForms.h"
 #include "records/SearchForm.h"
 #include "records/ViewForm.h"
+#include "reports/Reports.h"
 
 template <class T, class... Args>
 T* TKavelorApplication::Make(const char* className, Args&&... args) {
     T* window = new T(form3_.get(), std::forward<Args>(args)...);
     created_.append(QString::fromLatin1(className));
     return window;
+}
+
+void TKavelorApplication::MakeReport(const char* className) {
+    reports_->Create(className);
+    created_.append(QString::fromLatin1(className));
+}
+
+void TKavelorApplication::ConnectAnnexPrints() {
+    using kavelor::reports::TTwoColumnReport;
+    kavelor::reports::TReportTemplates& reports = *reports_;
+    annexes_.conversionFactors->SetPrinter(
+        [&reports, window = annexes_.conversionFactors] { kavelor::reports::Print(*reports.QuickReportImage6, window); });
+    // The tables hand their rows in through their window's row routine.
+    auto table = [](TFixedTableForm* window, TTwoColumnReport* report) {
+        window->SetPrinter([window, report] {
+            report->SetRowFeeder([window](TTwoColumnReport& r) {
+                QString first, second;
+                if (!window->FeedReportRow(first, second)) return false;
+                r.QRLabel2->SetCaption(first);
+                r.QRLabel5->SetCaption(second);
+                return true;
+            });
+            kavelor::reports::Print(*report, window);
+        });
+    };
+    table(annexes_.hlaAntigens, reports.QuickReportImage7.get());
+    table(annexes_.autoimmuneDiseases, reports.QuickReportImage8.get());
+    table(annexes_.tumourMarkers, reports.QuickReportImage9.get());
+    // The texts: the report's rich-text area takes a copy of the window's lines, in its font.
+    auto text = [](TRichTextForm* window, kavelor::reports::TTextReport* report) {
+        window->SetTextPrinter([window, report](const QStringList& lines) {
+            QTextDocument document;
+            document.setDefaultFont(kavelor::ui::WindowsFontPixels(QStringLiteral("MS Sans Serif"), 11));
+            document.setPlainText(lines.join(QLatin1Char('\n')));
+            report->SetText(document);
+            kavelor::reports::Print(*report, window);
+        });
+    };
+    text(annexes_.dosageMethods, reports.QuickReportImage.get());
+    text(annexes_.medicalReferences, reports.QuickReportImage12.get());
+    // The system sheet: its fourteen values go into the value labels, emptied again after the print.
+    systemForm_->SetPrinter([&reports, window = systemForm_](const auto& values) {
+        const auto labels = reports.QuickReportImage11->ValueLabels();
+        for (size_t i = 0; i < labels.size() && i < values.size(); ++i) labels[i]->SetCaption(values[i]);
+        kavelor::reports::Print(*reports.QuickReportImage11, window);
+    });
 }
 
 TKavelorApplication::TKavelorApplication(const std::string& shippedTableFolder) {
@@ -43,22 +91,33 @@ TKavelorApplication::TKavelorApplication(const std::string& shippedTableFolder) 
     created_.append(QStringLiteral("TForm3"));
     TDataSource* source = &form3_->DataSource1;
     TAnnexWindows annexes;
+    reports_ = std::make_unique<kavelor::reports::TReportTemplates>(&form3_->Dbf1, false);
+    MakeReport("TQuickReportImage");
     form1_ = Make<TForm1>("TForm1", source);
     form6_ = Make<TForm6>("TForm6", source);
     annexes.autoimmuneDiseases = Make<TForm4>("TForm4");
     annexes.conversionFactors =
         Make<TForm2>("TForm2", source, [main = form3_.get()] { main->RestoreCategoryFilter(); });
     annexes.hlaAntigens = Make<TForm8>("TForm8");
+    MakeReport("TQuickReportImage3");
     annexes.tumourMarkers = Make<TForm7>("TForm7");
     annexes.dosageMethods = Make<TForm5>("TForm5");
+    for (const char* report : {"TQuickReportImage5", "TQuickReportImage1", "TQuickReportImage4", "TQuickReportImage2",
+                               "TQuickReportImage6", "TQuickReportImage7", "TQuickReportImage8", "TQuickReportImage9"})
+        MakeReport(report);
     form9_ = Make<TForm9>("TForm9", source);
     form10_ = Make<TForm10>("TForm10", source);
     form11_ = Make<TForm11>("TForm11");
+    MakeReport("TQuickReportImage10");
+    MakeReport("TQuickReportImage11");
     systemForm_ = Make<TSystemForm>("TSystemForm");
     annexes.medicalReferences = Make<TForm12>("TForm12");
+    MakeReport("TQuickReportImage12");
     internetForm_ = Make<TInternetForm>("TInternetForm");
     annexes_ = annexes;
     form3_->SetAnnexWindows(annexes);
+    form3_->SetReports(reports_.get());
+    ConnectAnnexPrints();
     form3_->SetRecordDialogs(form1_, form6_, form9_, form10_);
     form3_->SetInformationWindows(systemForm_, internetForm_, form11_);
 }

@@ -15,6 +15,9 @@ class TForm10;         // the search dialog " Rechercher"
 class TForm11;         // the about box " A propos"
 class TInternetForm;   // the links window " Internet"
 class TSystemForm;     // the system sheet " Windows"
+namespace kavelor::reports {
+class TReportTemplates;  // every report template
+}
 
 class TKavelorApplication {
 public:
@@ -37,11 +40,16 @@ public:
     TSystemForm* SystemForm() const { return systemForm_; }        // system sheet " Windows"
     TInternetForm* InternetForm() const { return internetForm_; }  // links window " Internet"
     const TAnnexWindows& Annexes() const { return annexes_; }      // the "Annexes" menu's windows
+    kavelor::reports::TReportTemplates* Reports() const { return reports_.get(); }  // the report templates
 
     // The class names of the windows and reports in the order they were created.
     const QStringList& CreationOrder() const { return created_; }
 
 private:
+    // Gives the annex windows' and the system sheet's "Imprimer" their report runs.
+    void ConnectAnnexPrints();
+    // Makes the report template of this class name and notes it in the creation order.
+    void MakeReport(const char* className);
     // Creates a window owned by the main window and notes it in the creation order.
     template <class T, class... Args>
     T* Make(const char* className, Args&&... args);
@@ -56,6 +64,7 @@ private:
     TSystemForm* systemForm_ = nullptr;      // system sheet " Windows"
     TInternetForm* internetForm_ = nullptr;  // links window " Internet"
     TAnnexWindows annexes_;                  // the "Annexes" menu's windows
+    std::unique_ptr<kavelor::reports::TReportTemplates> reports_;  // over the main window's Dbf1
 };
 
 // The start-up sequence up to the message loop: the splash window shown and painted first, the

@@ -40,6 +40,7 @@
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/Window.h"
 #include "records/EditForms.h"
+#include "reports/Reports.h"
 #include "records/SearchForm.h"
 #include "records/ViewForm.h"
 
@@ -519,3 +520,32 @@ void TForm3::Internet1Click() { ShowModally(internetForm_); }
 void TForm3::SpeedButton17Click() { Internet1Click(); }
 void TForm3::Apropos1Click() { ShowModally(form11_); }
 void TForm3::SpeedButton10Click() { Apropos1Click(); }
+
+// ---------------------------------------------------------------------------------------------
+// Printing
+
+void TForm3::MenuItem5Click() { kavelor::reports::PrinterSetup(this); }
+void TForm3::Configurerlimpression1Click() { MenuItem5Click(); }
+
+void TForm3::Aperuavantimpression1Click() {
+    Run([this] {
+        if (!reports_) return;
+        if (auto* report = kavelor::reports::PrepareListReport(*reports_, PageControl1->currentIndex()))
+            kavelor::reports::Preview(*report, this);
+    });
+}
+
+void TForm3::SpeedButton4Click() {
+    Run([this] {
+        if (!reports_) return;
+        if (auto* report = kavelor::reports::PrepareListReport(*reports_, PageControl1->currentIndex()))
+            kavelor::reports::Print(*report, this);
+    });
+}
+
+void TForm3::Crypterlefichier1Click() {
+    if (!TDialogs::Confirm(QString::fromUtf8(kavelor::reports::kAskPrintStructure), this)) return;
+    Run([this] {
+        if (reports_ && reports_->QuickReportImage10) kavelor::reports::Print(*reports_->QuickReportImage10, this);
+    });
+}

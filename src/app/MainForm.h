@@ -47,6 +47,9 @@ struct TAnnexWindows {
     TForm7* tumourMarkers = nullptr;
     TForm12* medicalReferences = nullptr;
 };
+namespace kavelor::reports {
+class TReportTemplates;  // every report template (reports/Reports.h)
+}
 
 // The main window (TForm3).
 class TForm3 : public QMainWindow {
@@ -68,6 +71,8 @@ public:
     // Gives the data set the filter of the active page's Category again and moves to its first
     // record (after a window filtered it on another Category).
     void RestoreCategoryFilter();
+    // The report templates the print commands run; made after the main window.
+    void SetReports(kavelor::reports::TReportTemplates* reports) { reports_ = reports; }
 
     TDbf Dbf1;
     TDataSource DataSource1;
@@ -95,6 +100,12 @@ public slots:
     void SpeedButton3Click();   // delete record
     // Files
     void Suavegare1Click();     // back up the three data files
+    // Printing
+    void MenuItem5Click();               // the printer set-up dialog
+    void Configurerlimpression1Click();  // the same, from the context menu
+    void Aperuavantimpression1Click();   // preview the list report of the active page
+    void SpeedButton4Click();            // print it to the printer at once
+    void Crypterlefichier1Click();       // print the structure sheet after a question
     void SpeedButton11Click();  // quit
     // Table
     void Copier1Click();               // copy the active grid to the clipboard
@@ -172,4 +183,5 @@ private:
     TInternetForm* internetForm_ = nullptr;  // links window " Internet"
     TForm11* form11_ = nullptr;              // about box " A propos"
     TAnnexWindows annexes_;                  // the windows of the "Annexes" menu
+    kavelor::reports::TReportTemplates* reports_ = nullptr;  // the report templates
 };

@@ -76,7 +76,7 @@ TEST_F(ReportTest, LongValueWrapsInsideItsCellWithoutMakingTheRowTaller) {
     Open({{"Aldostérone", "Biochimie", longValue, "", "", "", "", ""},
           {"Bilirubine", "Biochimie", "inférieur à 17 µmol/l", "", "", "", "", ""}});
     Select("Biochimie");
-    const TReportPages pages = reports_->QuickReportImage1.Prepare();
+    const TReportPages pages = reports_->QuickReportImage1->Prepare();
     const auto cells = Items(pages.pages[0], "QRDBText2");
     ASSERT_EQ(cells.size(), 2u);
     EXPECT_NEAR(cells[0]->box.height, 4.5, kEps);
@@ -93,15 +93,15 @@ TEST_F(ReportTest, SharedListTemplateTakesThePageTitleBeforeEachRun) {
     Open({{"ACE", "Cancérologie", "", "", "", "", "", ""}, {"Urée", "Biochimie", "", "", "", "", "", ""}});
     struct Case { int page; const char* category; const char* title; reports::TListReport* report; };
     const Case cases[] = {
-        {0, "Biochimie", "Dosages biochimiques", &reports_->QuickReportImage1},
-        {1, "Cancérologie", "Dosages cancérologiques", &reports_->QuickReportImage1},
-        {0, "Biochimie", "Dosages biochimiques", &reports_->QuickReportImage1},
-        {3, "Hémostase", "Examens de l' hémostase", &reports_->QuickReportImage3},
-        {5, "Immunologie", "Dosages immunologiques", &reports_->QuickReportImage3},
-        {6, "Médicaments", "Dosages des médicaments", &reports_->QuickReportImage3},
-        {2, "Hématologie", "Examens hématologiques", &reports_->QuickReportImage2},
-        {4, "Hormonologie", "Dosages hormonaux", &reports_->QuickReportImage4},
-        {7, "Vitamines", "Dosages des vitamines", &reports_->QuickReportImage5},
+        {0, "Biochimie", "Dosages biochimiques", reports_->QuickReportImage1.get()},
+        {1, "Cancérologie", "Dosages cancérologiques", reports_->QuickReportImage1.get()},
+        {0, "Biochimie", "Dosages biochimiques", reports_->QuickReportImage1.get()},
+        {3, "Hémostase", "Examens de l' hémostase", reports_->QuickReportImage3.get()},
+        {5, "Immunologie", "Dosages immunologiques", reports_->QuickReportImage3.get()},
+        {6, "Médicaments", "Dosages des médicaments", reports_->QuickReportImage3.get()},
+        {2, "Hématologie", "Examens hématologiques", reports_->QuickReportImage2.get()},
+        {4, "Hormonologie", "Dosages hormonaux", reports_->QuickReportImage4.get()},
+        {7, "Vitamines", "Dosages des vitamines", reports_->QuickReportImage5.get()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.category);
@@ -120,16 +120,16 @@ TEST_F(ReportTest, ListColumnsReadTheirFields) {
     Open({{"Ferritine", "Hormonologie", "h-sang", "h-urine", "f-sang", "f-urine", "enfants", "équivalence"}});
     struct Case { reports::TListReport* report; std::vector<std::string> cells; std::vector<std::string> titles; };
     const std::vector<Case> cases = {
-        {&reports_->QuickReportImage1, {"Ferritine", "h-sang", "h-urine"}, {"Nom", "Dosage sanguin", "Dosage urinaire"}},
-        {&reports_->QuickReportImage2, {"Ferritine", "h-sang", "f-sang", "enfants"}, {"Nom", "Hommes", "Femmes", "Enfants"}},
-        {&reports_->QuickReportImage3, {"Ferritine", "équivalence", "h-sang"}, {"Nom", "Equivalence", "Dosage sanguin"}},
-        {&reports_->QuickReportImage4,
+        {reports_->QuickReportImage1.get(), {"Ferritine", "h-sang", "h-urine"}, {"Nom", "Dosage sanguin", "Dosage urinaire"}},
+        {reports_->QuickReportImage2.get(), {"Ferritine", "h-sang", "f-sang", "enfants"}, {"Nom", "Hommes", "Femmes", "Enfants"}},
+        {reports_->QuickReportImage3.get(), {"Ferritine", "équivalence", "h-sang"}, {"Nom", "Equivalence", "Dosage sanguin"}},
+        {reports_->QuickReportImage4.get(),
          {"Ferritine", "h-sang", "h-urine", "f-sang", "f-urine"},
          {"Nom", "Dosage sanguin", "Dosage urinaire", "Dosage sanguin", "Dosage urinaire", "", "hommes", "hommes", "femmes",
           "femmes"}},
-        {&reports_->QuickReportImage5, {"Ferritine", "équivalence", "h-sang", "h-urine"},
+        {reports_->QuickReportImage5.get(), {"Ferritine", "équivalence", "h-sang", "h-urine"},
          {"Nom", "Equivalence", "Dosage sanguin", "Dosage urinaire"}},
-        {&reports_->QuickReportImage6, {"Ferritine", "h-sang", "f-sang", "enfants"},
+        {reports_->QuickReportImage6.get(), {"Ferritine", "h-sang", "f-sang", "enfants"},
          {"Nom", "Conventionnel", "Conversion", "International"}},
     };
     Select("Hormonologie");
@@ -148,7 +148,7 @@ TEST_F(ReportTest, ListColumnsReadTheirFields) {
 
 TEST_F(ReportTest, RowFedTemplatePrintsTheRowsItsFeederHandsIn) {
     Open({});
-    reports::TQuickReportImage9& report = reports_->QuickReportImage9;
+    reports::TQuickReportImage9& report = *reports_->QuickReportImage9;
     // A feeder that answers no at once: the frame, the title and the column titles, no row.
     int calls = 0;
     report.SetRowFeeder([&](reports::TTwoColumnReport&) { ++calls; return false; });
@@ -181,8 +181,8 @@ TEST_F(ReportTest, LongTextContinuesOverPagesUnderEachPageFrame) {
     for (int i = 1; i <= 150; ++i) lines << QStringLiteral("Ligne %1 de la fiche").arg(i);
     QTextDocument text;
     text.setPlainText(lines.join('\n'));
-    reports_->QuickReportImage12.SetText(text);
-    const TReportPages pages = reports_->QuickReportImage12.Prepare();
+    reports_->QuickReportImage12->SetText(text);
+    const TReportPages pages = reports_->QuickReportImage12->Prepare();
     ASSERT_GE(pages.pages.size(), 3u);
     double shown = 0;
     for (size_t i = 0; i < pages.pages.size(); ++i) {
@@ -199,15 +199,15 @@ TEST_F(ReportTest, LongTextContinuesOverPagesUnderEachPageFrame) {
     }
     EXPECT_NEAR(Items(pages.pages[0], "QRRichText1")[0]->box.top, 10.0 + 26.2 + 12.7 + 8.5, kEps);
     EXPECT_NEAR(Items(pages.pages[1], "QRRichText1")[0]->box.top, 10.0 + 26.2, kEps);
-    EXPECT_NEAR(shown, reports_->QuickReportImage12.QRRichText1->TextHeight(), 1e-3);
+    EXPECT_NEAR(shown, reports_->QuickReportImage12->QRRichText1->TextHeight(), 1e-3);
     // The area keeps its own copy: changing the window's text afterwards changes nothing.
     text.setPlainText(QStringLiteral("autre"));
-    EXPECT_NEAR(reports_->QuickReportImage12.QRRichText1->TextHeight(), shown, 1e-3);
+    EXPECT_NEAR(reports_->QuickReportImage12->QRRichText1->TextHeight(), shown, 1e-3);
 }
 
 TEST_F(ReportTest, SheetsPrintOnePageOfFixedTextsAndFilledValues) {
     Open(Numbered(2));
-    TReportPages pages = reports_->QuickReportImage10.Prepare();
+    TReportPages pages = reports_->QuickReportImage10->Prepare();
     ASSERT_EQ(pages.pages.size(), 1u);
     const std::vector<std::string> detail = Texts(pages.pages[0], TBandKind::Detail);
     for (const char* text : {"Structure de la table", "Kavelor.dbf", "dBase pour Windows", "15/02/2004", "10 champs", "CHAMPS",
@@ -218,7 +218,7 @@ TEST_F(ReportTest, SheetsPrintOnePageOfFixedTextsAndFilledValues) {
     EXPECT_NEAR(Items(pages.pages[0], "StripA")[0]->box.top, 19.1, kEps);
     EXPECT_NEAR(Items(pages.pages[0], "Logotype")[0]->box.top, 10.0 + 254.0, kEps);
 
-    reports::TQuickReportImage11& sheet = reports_->QuickReportImage11;
+    reports::TQuickReportImage11& sheet = *reports_->QuickReportImage11;
     auto labels = sheet.ValueLabels();
     EXPECT_EQ(labels[0]->Caption().toStdString(), "Nom de l' utilisateur");  // as designed
     labels[0]->SetCaption(QStringLiteral("laboratoire"));

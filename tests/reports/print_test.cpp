@@ -52,9 +52,9 @@ TEST_F(ReportTest, SystemSheetIsPrintedWithItsValuesThenEmptied) {
     TPrintQueue queue;
     START_QUEUE(queue);
     Open({});
-    auto labels = reports_->QuickReportImage11.ValueLabels();
+    auto labels = reports_->QuickReportImage11->ValueLabels();
     for (size_t i = 0; i < labels.size(); ++i) labels[i]->SetCaption(QStringLiteral("valeur-%1").arg(i + 1));
-    ASSERT_TRUE(report::PrintReport(reports_->QuickReportImage11));
+    ASSERT_TRUE(report::PrintReport(*reports_->QuickReportImage11));
     for (auto* label : labels) EXPECT_TRUE(label->Caption().isEmpty());
     const auto pdfs = queue.WaitForPdfs(1);
     ASSERT_EQ(pdfs.size(), 1u) << queue.Log();
@@ -72,7 +72,7 @@ TEST_F(ReportTest, PrintWithNoPrinterInstalledTellsTheUserAndRunsNothing) {
     dbf_->Last();
     dbf_->Prior();
     ui::TDialogs::clear();
-    EXPECT_FALSE(report::PrintReport(reports_->QuickReportImage1));
+    EXPECT_FALSE(report::PrintReport(*reports_->QuickReportImage1));
     ASSERT_EQ(ui::TDialogs::shown().size(), 1u);
     EXPECT_EQ(ui::TDialogs::shown()[0].caption.toStdString(), "Information");
     EXPECT_EQ(ui::TDialogs::shown()[0].text.toStdString(), "Aucune imprimante n'est installée.");

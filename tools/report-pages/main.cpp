@@ -65,40 +65,40 @@ int main(int argc, char** argv) {
         ok &= Write(*kavelor::reports::PrepareListReport(reports, page), folder, listFiles[page]);
     }
     Filter(dbf, kavelor::app::kConversionsCategory);
-    ok &= Write(reports.QuickReportImage6, folder, "facteurs-de-conversion");
+    ok &= Write(*reports.QuickReportImage6, folder, "facteurs-de-conversion");
 
     auto rows = [](const auto& table) {
         std::vector<std::pair<QString, QString>> out;
         for (const auto& [first, second] : table) out.emplace_back(QString::fromUtf8(first), QString::fromUtf8(second));
         return kavelor::reports::TTwoColumnReport::RowsFeeder(std::move(out));
     };
-    reports.QuickReportImage7.SetRowFeeder(rows(sample::kHlaRows));
-    ok &= Write(reports.QuickReportImage7, folder, "antigenes-leucocytaires");
-    reports.QuickReportImage8.SetRowFeeder(rows(sample::kAutoimmuneRows));
-    ok &= Write(reports.QuickReportImage8, folder, "maladies-autoimmunes");
-    reports.QuickReportImage9.SetRowFeeder(rows(sample::kTumourRows));
-    ok &= Write(reports.QuickReportImage9, folder, "marqueurs-tumoraux");
+    reports.QuickReportImage7->SetRowFeeder(rows(sample::kHlaRows));
+    ok &= Write(*reports.QuickReportImage7, folder, "antigenes-leucocytaires");
+    reports.QuickReportImage8->SetRowFeeder(rows(sample::kAutoimmuneRows));
+    ok &= Write(*reports.QuickReportImage8, folder, "maladies-autoimmunes");
+    reports.QuickReportImage9->SetRowFeeder(rows(sample::kTumourRows));
+    ok &= Write(*reports.QuickReportImage9, folder, "marqueurs-tumoraux");
 
     QStringList methods;
     for (const char* line : sample::kDosageMethodLines) methods << QString::fromUtf8(line);
     QTextDocument text;
     text.setDefaultFont(kavelor::ui::WindowsFontPixels(QStringLiteral("MS Sans Serif"), 11));
     text.setPlainText(methods.join(QLatin1Char('\n')));
-    reports.QuickReportImage.SetText(text);
-    ok &= Write(reports.QuickReportImage, folder, "methodes-de-dosage");
+    reports.QuickReportImage->SetText(text);
+    ok &= Write(*reports.QuickReportImage, folder, "methodes-de-dosage");
     QTextDocument references;
     references.setDefaultFont(kavelor::ui::WindowsFontPixels(QStringLiteral("MS Sans Serif"), 11));
     references.setPlainText(QString::fromUtf8(sample::kReferencesText));
-    reports.QuickReportImage12.SetText(references);
-    ok &= Write(reports.QuickReportImage12, folder, "references-medicales");
+    reports.QuickReportImage12->SetText(references);
+    ok &= Write(*reports.QuickReportImage12, folder, "references-medicales");
 
-    ok &= Write(reports.QuickReportImage10, folder, "structure-de-la-table");
+    ok &= Write(*reports.QuickReportImage10, folder, "structure-de-la-table");
     const char* values[14] = {"laboratoire", "poste-analyses", "Linux (x86_64)", "Debian GNU/Linux 12 (bookworm)",
                               "/usr", "/usr/lib", "24 bits (16 777 216 couleurs)", "468,3 Go", "212,9 Go",
                               "2 995 MHz", "2,0 Go", "23,4 Go", "17,8 Go", "24 %"};
-    auto labels = reports.QuickReportImage11.ValueLabels();
+    auto labels = reports.QuickReportImage11->ValueLabels();
     for (size_t i = 0; i < labels.size(); ++i) labels[i]->SetCaption(QString::fromUtf8(values[i]));
-    ok &= Write(reports.QuickReportImage11, folder, "fiche-systeme");
+    ok &= Write(*reports.QuickReportImage11, folder, "fiche-systeme");
     dbf.Close();
     return ok ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPrinter>
 #include <QScreen>
@@ -59,7 +60,6 @@ TQRPreview::TQRPreview(TReportPages pages, QWidget* parent) : QDialog(parent), p
         auto* action = new QAction(text, this);
         action->setObjectName(name);
         if (picture) action->setIcon(ui::Picture(*picture));
-        if (!key.isEmpty()) action->setShortcut(key);
         action->setToolTip(key.isEmpty() ? text : text + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + ')');
         connect(action, &QAction::triggered, this, slot);
         toolBar_->addAction(action);
@@ -69,8 +69,7 @@ TQRPreview::TQRPreview(TReportPages pages, QWidget* parent) : QDialog(parent), p
     add("ZoomWholePage", QStringLiteral("Page entière"), QKeySequence(Qt::CTRL | Qt::Key_0), &TQRPreview::ZoomWholePage);
     add("ZoomActual", QStringLiteral("100 %"), QKeySequence(Qt::CTRL | Qt::Key_1), &TQRPreview::ZoomActual);
     add("ZoomPageWidth", QStringLiteral("Largeur de page"), QKeySequence(Qt::CTRL | Qt::Key_2), &TQRPreview::ZoomPageWidth);
-    auto* zoomIn = add("ZoomIn", QStringLiteral("Zoom avant"), QKeySequence(QKeySequence::ZoomIn), &TQRPreview::ZoomIn);
-    zoomIn->setShortcuts({QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    add("ZoomIn", QStringLiteral("Zoom avant"), QKeySequence(QKeySequence::ZoomIn), &TQRPreview::ZoomIn);
     add("ZoomOut", QStringLiteral("Zoom arrière"), QKeySequence(QKeySequence::ZoomOut), &TQRPreview::ZoomOut);
     toolBar_->addSeparator();
     add("FirstPage", QStringLiteral("Première"), QKeySequence(Qt::Key_Home), &TQRPreview::FirstPage, PictureId::First);
@@ -98,6 +97,7 @@ TQRPreview::TQRPreview(TReportPages pages, QWidget* parent) : QDialog(parent), p
     sheet_->setMargin(kSheetMargin);
     scroll_->setWidget(sheet_);
     scroll_->setWidgetResizable(false);
+    scroll_->setFocusPolicy(Qt::NoFocus);  // the page keys move between pages (keyPressEvent)
     layout->addWidget(scroll_, 1);
 
     auto* statusBar = new QStatusBar(this);
@@ -157,6 +157,31 @@ void TQRPreview::ShowPage() {
     Action("LastPage")->setEnabled(page_ + 1 < PageCount());
 }
 
+void TQRPreview::keyPressEvent(QKeyEvent* event) {
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    switch (event->key()) {
+    case Qt::Key_PageDown: NextPage(); return;
+    case Qt::Key_PageUp: PriorPage(); return;
+    case Qt::Key_Home: FirstPage(); return;
+    case Qt::Key_End: LastPage(); return;
+    default: break;
+    }
+    if (control) {
+        switch (event->key()) {
+        case Qt::Key_Plus:
+        case Qt::Key_Equal: ZoomIn(); return;
+        case Qt::Key_Minus: ZoomOut(); return;
+        case Qt::Key_0: ZoomWholePage(); return;
+        case Qt::Key_1: ZoomActual(); return;
+        case Qt::Key_2: ZoomPageWidth(); return;
+        case Qt::Key_P: Print(); return;
+        case Qt::Key_S: SaveAsPdf(); return;
+        default: break;
+        }
+    }
+    QDialog::keyPressEvent(event);  // Escape closes
+}
+
 void TQRPreview::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     if (zoom_ == TZoom::WholePage || zoom_ == TZoom::PageWidth) SetZoom(zoom_);
@@ -200,13 +225,7 @@ void TQRPreview::Print() {
     PrintPages(pages_, this, &printer);
 }
 
-void TQRPreview::PrinterSetup() {
-    if (!PrinterInstalled()) {
-        ui::TDialogs::Inform(QString::fromUtf8(kNoPrinterText), this);
-        return;
-    }
-    ui::TDialogs::PrinterSetup(ReportPrinter(), this);
-}
+void TQRPreview::PrinterSetup() { report::PrinterSetup(this); }
 
 void TQRPreview::SaveAsPdf() {
     std::optional<QString> fileName;

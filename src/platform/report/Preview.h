@@ -53,6 +53,9 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Page Up / Page Down, Home / End move between pages; Ctrl with +, -, 0, 1, 2 zooms; Ctrl+P
+    // prints, Ctrl+S saves as PDF; Escape closes.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void ShowPage();

@@ -72,6 +72,12 @@ void PreviewReport(TQuickRep& report, QWidget* parent) {
     preview.ShowModal();
 }
 
-bool PrinterSetup(QWidget* parent) { return ui::TDialogs::PrinterSetup(ReportPrinter(), parent); }
+bool PrinterSetup(QWidget* parent) {
+    if (!PrinterInstalled()) {
+        ui::TDialogs::Inform(QString::fromUtf8(kNoPrinterText), parent);
+        return false;
+    }
+    return ui::TDialogs::PrinterSetup(ReportPrinter(), parent);
+}
 
 }  // namespace kavelor::report

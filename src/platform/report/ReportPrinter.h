@@ -36,7 +36,8 @@ bool PrintPages(const TReportPages& pages, QWidget* parent = nullptr, QPrinter* 
 // window is closed.
 void PreviewReport(TQuickRep& report, QWidget* parent = nullptr);
 
-// The printer set-up dialog on the report printer. True when the user confirmed.
+// The printer set-up dialog on the report printer (with no printer installed, the user is told
+// so). True when the user confirmed.
 bool PrinterSetup(QWidget* parent = nullptr);
 
 }  // namespace kavelor::report
