@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "annex/FixedTables.h"
+#include "annex/RichTextForms.h"
 #include "app/Categories.h"
 #include "dataset/ReferenceTable.h"
 #include "platform/os/Paths.h"
@@ -15,7 +17,6 @@
 #include "platform/report/ReportRender.h"
 #include "platform/ui/Fonts.h"
 #include "reports/Reports.h"
-#include "SampleTexts.h"
 
 namespace {
 
@@ -67,29 +68,34 @@ int main(int argc, char** argv) {
     Filter(dbf, kavelor::app::kConversionsCategory);
     ok &= Write(*reports.QuickReportImage6, folder, "facteurs-de-conversion");
 
-    auto rows = [](const auto& table) {
+    // The tables as their windows hand them in: grid rows 1 to 28, the empty ones included.
+    auto rows = [](const kavelor::annex::TFixedTable& table) {
         std::vector<std::pair<QString, QString>> out;
-        for (const auto& [first, second] : table) out.emplace_back(QString::fromUtf8(first), QString::fromUtf8(second));
+        for (int row = 1; row < kavelor::annex::kFixedTableRows; ++row) {
+            if (row < static_cast<int>(table.rows.size()))
+                out.emplace_back(QString::fromUtf8(table.rows[row].first), QString::fromUtf8(table.rows[row].second));
+            else
+                out.emplace_back();
+        }
         return kavelor::reports::TTwoColumnReport::RowsFeeder(std::move(out));
     };
-    reports.QuickReportImage7->SetRowFeeder(rows(sample::kHlaRows));
+    reports.QuickReportImage7->SetRowFeeder(rows(kavelor::annex::HlaAntigensTable()));
     ok &= Write(*reports.QuickReportImage7, folder, "antigenes-leucocytaires");
-    reports.QuickReportImage8->SetRowFeeder(rows(sample::kAutoimmuneRows));
+    reports.QuickReportImage8->SetRowFeeder(rows(kavelor::annex::AutoimmuneDiseasesTable()));
     ok &= Write(*reports.QuickReportImage8, folder, "maladies-autoimmunes");
-    reports.QuickReportImage9->SetRowFeeder(rows(sample::kTumourRows));
+    reports.QuickReportImage9->SetRowFeeder(rows(kavelor::annex::TumourMarkersTable()));
     ok &= Write(*reports.QuickReportImage9, folder, "marqueurs-tumoraux");
 
-    QStringList methods;
-    for (const char* line : sample::kDosageMethodLines) methods << QString::fromUtf8(line);
-    QTextDocument text;
-    text.setDefaultFont(kavelor::ui::WindowsFontPixels(QStringLiteral("MS Sans Serif"), 11));
-    text.setPlainText(methods.join(QLatin1Char('\n')));
-    reports.QuickReportImage->SetText(text);
+    // The texts as their windows hand them in: their lines, in the windows' font.
+    auto text = [](kavelor::reports::TTextReport& report, const char* lines) {
+        QTextDocument document;
+        document.setDefaultFont(kavelor::ui::WindowsFontPixels(QStringLiteral("MS Sans Serif"), 11));
+        document.setPlainText(AnnexLines(lines).join(QLatin1Char('\n')));
+        report.SetText(document);
+    };
+    text(*reports.QuickReportImage, "dosage-methods");
     ok &= Write(*reports.QuickReportImage, folder, "methodes-de-dosage");
-    QTextDocument references;
-    references.setDefaultFont(kavelor::ui::WindowsFontPixels(QStringLiteral("MS Sans Serif"), 11));
-    references.setPlainText(QString::fromUtf8(sample::kReferencesText));
-    reports.QuickReportImage12->SetText(references);
+    text(*reports.QuickReportImage12, "medical-references");
     ok &= Write(*reports.QuickReportImage12, folder, "references-medicales");
 
     ok &= Write(*reports.QuickReportImage10, folder, "structure-de-la-table");
