@@ -2,7 +2,6 @@
 // them; prints go to a private print service and are read back from the PDF it makes.
 #include <QAction>
 #include <QApplication>
-#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -27,16 +26,6 @@ using enum kavelor::app::TActionId;
 using kavelor::report::TQRPreview;
 using kavelor::ui::TAnswer;
 using kavelor::ui::TDialogs;
-
-#define START_QUEUE(queue)                                      \
-    if ((queue).Unavailable()) GTEST_SKIP() << (queue).Error(); \
-    ASSERT_TRUE((queue).Ready()) << (queue).Error()
-
-std::string Folded(const std::string& text) {
-    QString s = QString::fromStdString(text);
-    s.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
-    return s.trimmed().toStdString();
-}
 
 // Every examination of the view must appear in the text in the view's order.
 void ExpectInOrder(const std::string& text, const std::vector<std::string>& names, size_t from = 0) {
@@ -76,7 +65,7 @@ void WhenPreviewShown(std::function<void(TQRPreview&)> inside, bool* ran) {
 
 TEST_F(PrintCommandsTest, PrintListCommandSendsTheActivePagesListToTheDefaultPrinter) {
     TPrintQueue queue;
-    START_QUEUE(queue);
+    KAVELOR_START_PRINT_SERVICE(queue);
     MakeTable(LongBiochemistry());
     Start();
     const std::vector<std::string> view = ViewNames();
@@ -87,7 +76,7 @@ TEST_F(PrintCommandsTest, PrintListCommandSendsTheActivePagesListToTheDefaultPri
     const auto pdfs = queue.WaitForPdfs(1);
     ASSERT_EQ(pdfs.size(), 1u) << queue.PendingJobs() << queue.Log();
     EXPECT_EQ(TPrintQueue::PdfPages(pdfs[0]), 2);
-    const std::string text = Folded(TPrintQueue::PdfText(pdfs[0]));
+    const std::string text = TPrintQueue::Words(TPrintQueue::PdfText(pdfs[0]));
     const size_t title = text.find("Dosages biochimiques");
     ASSERT_NE(title, std::string::npos) << text;
     ExpectInOrder(text, {"Nom", "Dosage sanguin", "Dosage urinaire"}, title);
@@ -97,7 +86,7 @@ TEST_F(PrintCommandsTest, PrintListCommandSendsTheActivePagesListToTheDefaultPri
 
 TEST_F(PrintCommandsTest, ToolbarPrintOfASharedTemplatePrintsThePagesOwnTitle) {
     TPrintQueue queue;
-    START_QUEUE(queue);
+    KAVELOR_START_PRINT_SERVICE(queue);
     MakeTable(SampleRecords());
     Start();
     Trigger(kHaemostasis);
@@ -106,8 +95,8 @@ TEST_F(PrintCommandsTest, ToolbarPrintOfASharedTemplatePrintsThePagesOwnTitle) {
     Trigger(kPrintListInPopup);
     const auto pdfs = queue.WaitForPdfs(2);
     ASSERT_EQ(pdfs.size(), 2u) << queue.Log();
-    const std::string first = Folded(TPrintQueue::PdfText(pdfs[0]));
-    const std::string second = Folded(TPrintQueue::PdfText(pdfs[1]));
+    const std::string first = TPrintQueue::Words(TPrintQueue::PdfText(pdfs[0]));
+    const std::string second = TPrintQueue::Words(TPrintQueue::PdfText(pdfs[1]));
     EXPECT_NE(first.find("Examens de l' hémostase"), std::string::npos) << first;
     ExpectInOrder(first, {"Nom", "Equivalence", "Dosage sanguin", "INR", "sans unité", "1,0"});
     EXPECT_NE(second.find("Dosages immunologiques"), std::string::npos) << second;
@@ -115,7 +104,7 @@ TEST_F(PrintCommandsTest, ToolbarPrintOfASharedTemplatePrintsThePagesOwnTitle) {
 
 TEST_F(PrintCommandsTest, StructureReportAsksFirstAndPrintsTheFixedSheet) {
     TPrintQueue queue;
-    START_QUEUE(queue);
+    KAVELOR_START_PRINT_SERVICE(queue);
     MakeTable(SampleRecords());
     Start();
     TDialogs::setNextAnswer(TAnswer::No);
@@ -132,7 +121,7 @@ TEST_F(PrintCommandsTest, StructureReportAsksFirstAndPrintsTheFixedSheet) {
     // Read line by line as laid out: each row of the sheet is one line.
     std::vector<std::string> lines;
     for (const QString& line : QString::fromStdString(TPrintQueue::PdfText(pdfs[0], true)).split('\n'))
-        lines.push_back(Folded(line.toStdString()));
+        lines.push_back(TPrintQueue::Words(line.toStdString()));
     std::string joined;
     for (const auto& line : lines) joined += line + "\n";
     ExpectInOrder(joined, {"Structure de la table", "Fichier Kavelor.dbf", "Format dBase pour Windows",
@@ -143,7 +132,7 @@ TEST_F(PrintCommandsTest, StructureReportAsksFirstAndPrintsTheFixedSheet) {
 
 TEST_F(PrintCommandsTest, WithNoPrinterThePrintCommandsSayItAndRunNothing) {
     TPrintQueue service(false);  // a print service that knows no printer
-    START_QUEUE(service);
+    KAVELOR_START_PRINT_SERVICE(service);
     MakeTable(SampleRecords());
     Start();
     const std::string current = CurrentName();
@@ -197,7 +186,7 @@ TEST_F(PrintCommandsTest, PreviewShowsTheListPageByPageAndSavesItAsPdf) {
     EXPECT_EQ(CurrentName(), view.back());
     ASSERT_TRUE(std::filesystem::exists(pdf.toStdString()));
     EXPECT_EQ(TPrintQueue::PdfPages(pdf.toStdString()), 2);
-    const std::string text = Folded(TPrintQueue::PdfText(pdf.toStdString()));
+    const std::string text = TPrintQueue::Words(TPrintQueue::PdfText(pdf.toStdString()));
     ExpectInOrder(text, view, text.find("Dosages biochimiques"));
 }
 
@@ -213,7 +202,7 @@ TEST_F(PrintCommandsTest, PreviewOfAnEmptyCategoryShowsOnePage) {
 
 TEST_F(PrintCommandsTest, AnnexWindowsAndTheSystemSheetPrintTheirReports) {
     TPrintQueue queue;
-    START_QUEUE(queue);
+    KAVELOR_START_PRINT_SERVICE(queue);
     MakeTable(SampleRecords());
     Start();
     const auto& annexes = app_->Annexes();
@@ -225,15 +214,15 @@ TEST_F(PrintCommandsTest, AnnexWindowsAndTheSystemSheetPrintTheirReports) {
     const auto pdfs = queue.WaitForPdfs(3);
     ASSERT_EQ(pdfs.size(), 3u) << queue.Log();
     // The tumour markers: the window's rows 1 to 28, one detail each, "Anus" first.
-    const std::string markers = Folded(TPrintQueue::PdfText(pdfs[0], true));
+    const std::string markers = TPrintQueue::Words(TPrintQueue::PdfText(pdfs[0], true));
     ExpectInOrder(markers, {"Marqueurs tumoraux", "Organes", "Principaux marqueurs", "Anus SCC",
                             "Colôn ACE , CA 19 - 9 , CA 50 , TPA", "Voies biliaires CA 19 - 9 , CA 50 , CA 72 - 4"});
     EXPECT_EQ(annexes.tumourMarkers->RowCounter(), 0);
     // The dosage methods run over two pages.
     EXPECT_EQ(TPrintQueue::PdfPages(pdfs[1]), 2);
-    ExpectInOrder(Folded(TPrintQueue::PdfText(pdfs[1])),
+    ExpectInOrder(TPrintQueue::Words(TPrintQueue::PdfText(pdfs[1])),
                   {"Méthodes de dosage", "Automates de groupes sanguins", "Titrage du complément hémolytique CH 50"});
-    const std::string sheet = Folded(TPrintQueue::PdfText(pdfs[2], true));
+    const std::string sheet = TPrintQueue::Words(TPrintQueue::PdfText(pdfs[2], true));
     ExpectInOrder(sheet, {"Windows", "Nom de l' utilisateur", "Mémoire utilisée", "Commentaires"});
     for (auto* label : app_->Reports()->QuickReportImage11->ValueLabels()) EXPECT_TRUE(label->Caption().isEmpty());
 }

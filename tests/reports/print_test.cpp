@@ -1,6 +1,5 @@
 // Prints that reach a real print service: a private CUPS scheduler whose default queue writes PDF
 // files, read back as text.
-#include <QRegularExpression>
 
 #include "PrintQueue.h"
 #include "ReportFixture.h"
@@ -10,21 +9,9 @@
 namespace kavelor::test {
 namespace {
 
-#define START_QUEUE(queue)                                        \
-    if ((queue).Unavailable()) GTEST_SKIP() << (queue).Error();   \
-    ASSERT_TRUE((queue).Ready()) << (queue).Error()
-
-// The words of the text in order, blanks and page breaks folded, so that a list's cells read as
-// one sequence whatever the columns.
-std::string Folded(const std::string& text) {
-    QString s = QString::fromStdString(text);
-    s.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
-    return s.trimmed().toStdString();
-}
-
 TEST_F(ReportTest, ListSentToTheDefaultPrinterComesOutWhole) {
     TPrintQueue queue;
-    START_QUEUE(queue);
+    KAVELOR_START_PRINT_SERVICE(queue);
     std::vector<TReportRecord> records = Numbered(40);
     records.push_back({"Zinc érythrocytaire", "Biochimie", "11 - 18 µmol/l", "", "", "", "", ""});
     Open(records);
@@ -35,7 +22,7 @@ TEST_F(ReportTest, ListSentToTheDefaultPrinterComesOutWhole) {
     const auto pdfs = queue.WaitForPdfs(1);
     ASSERT_EQ(pdfs.size(), 1u) << queue.PendingJobs() << queue.Log();
     EXPECT_EQ(TPrintQueue::PdfPages(pdfs[0]), 2);
-    const std::string text = Folded(TPrintQueue::PdfText(pdfs[0]));
+    const std::string text = TPrintQueue::Words(TPrintQueue::PdfText(pdfs[0]));
     size_t at = text.find("Dosages biochimiques");
     ASSERT_NE(at, std::string::npos) << text;
     for (const char* title : {"Nom", "Dosage sanguin", "Dosage urinaire"}) EXPECT_NE(text.find(title), std::string::npos);
@@ -50,7 +37,7 @@ TEST_F(ReportTest, ListSentToTheDefaultPrinterComesOutWhole) {
 
 TEST_F(ReportTest, SystemSheetIsPrintedWithItsValuesThenEmptied) {
     TPrintQueue queue;
-    START_QUEUE(queue);
+    KAVELOR_START_PRINT_SERVICE(queue);
     Open({});
     auto labels = reports_->QuickReportImage11->ValueLabels();
     for (size_t i = 0; i < labels.size(); ++i) labels[i]->SetCaption(QStringLiteral("valeur-%1").arg(i + 1));
@@ -59,14 +46,14 @@ TEST_F(ReportTest, SystemSheetIsPrintedWithItsValuesThenEmptied) {
     const auto pdfs = queue.WaitForPdfs(1);
     ASSERT_EQ(pdfs.size(), 1u) << queue.Log();
     EXPECT_EQ(TPrintQueue::PdfPages(pdfs[0]), 1);
-    const std::string text = Folded(TPrintQueue::PdfText(pdfs[0]));
+    const std::string text = TPrintQueue::Words(TPrintQueue::PdfText(pdfs[0]));
     for (const char* expected : {"Windows", "Nom de l' utilisateur valeur-1", "Mémoire utilisée valeur-14", "Commentaires"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << " in: " << text;
 }
 
 TEST_F(ReportTest, PrintWithNoPrinterInstalledTellsTheUserAndRunsNothing) {
     TPrintQueue service(false);
-    START_QUEUE(service);
+    KAVELOR_START_PRINT_SERVICE(service);
     Open(Numbered(5));
     Select("Biochimie");
     dbf_->Last();

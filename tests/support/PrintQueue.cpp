@@ -213,6 +213,17 @@ std::string TPrintQueue::PdfText(const fs::path& pdf, bool layout) {
     return CommandOutput(std::string("pdftotext ") + (layout ? "-layout " : "") + Quote(pdf.string()) + " - 2>/dev/null");
 }
 
+std::string TPrintQueue::Words(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        const bool blank = c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f';
+        if (!blank) out += c;
+        else if (!out.empty() && out.back() != ' ') out += ' ';
+    }
+    if (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
 int TPrintQueue::PdfPages(const fs::path& pdf) {
     const std::string info = CommandOutput("pdfinfo " + Quote(pdf.string()) + " 2>/dev/null");
     const auto at = info.find("Pages:");

@@ -56,6 +56,9 @@ public:
     static std::string PdfText(const std::filesystem::path& pdf, bool layout = false);
     // The number of pages of a PDF file (pdfinfo), 0 when it cannot be read.
     static int PdfPages(const std::filesystem::path& pdf);
+    // The words of a text in order, each run of blanks, line ends and page breaks made one blank,
+    // so that printed cells read as one sequence whatever the columns.
+    static std::string Words(const std::string& text);
 
 private:
     bool Start(bool withQueue);
@@ -69,6 +72,11 @@ private:
     bool unavailable_ = false;
     std::string error_;
 };
+
+// Starts a test's print service, skipping the test when the machine cannot run one.
+#define KAVELOR_START_PRINT_SERVICE(queue)                      \
+    if ((queue).Unavailable()) GTEST_SKIP() << (queue).Error(); \
+    ASSERT_TRUE((queue).Ready()) << (queue).Error()
 
 // The output of a shell command (stdout), empty when it could not run.
 std::string CommandOutput(const std::string& command);

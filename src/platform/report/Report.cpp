@@ -85,6 +85,14 @@ QStringList BreakLines(const QString& text, const QFont& font, qreal width, int 
 // ---------------------------------------------------------------------------------------------
 // Controls
 
+TDrawItem TQRControl::BoxItem(TDrawKind kind, TPointMm origin) const {
+    TDrawItem item;
+    item.kind = kind;
+    item.box = {origin.x + box_.left, origin.y + box_.top, box_.width, box_.height};
+    item.source = name_;
+    return item;
+}
+
 TQRLabel::TQRLabel(std::string name, TRectMm box, QString caption, TFontSpec font)
     : TQRControl(std::move(name), box), caption_(std::move(caption)), font_(std::move(font)) {}
 
@@ -105,6 +113,7 @@ void TQRLabel::Place(TLayoutContext& context, TPointMm origin, qreal bandWidth) 
     item.alignment = alignment_ == TAlignment::Left    ? Qt::AlignLeft
                      : alignment_ == TAlignment::Right ? Qt::AlignRight
                                                        : Qt::AlignHCenter;
+    // An auto-sized label is as wide as its text: a millimetre more keeps rounding from breaking it.
     item.lines = BreakLines(text, font, autoSize_ ? width + 1.0 : width, maxLines, wordWrap_, item.elided);
     const TRectMm box = item.box;
     context.Add(std::move(item));
@@ -129,10 +138,7 @@ TQRShape::TQRShape(std::string name, TRectMm box, QColor fill, QColor outline)
     : TQRControl(std::move(name), box), fill_(fill), outline_(outline) {}
 
 void TQRShape::Place(TLayoutContext& context, TPointMm origin, qreal) const {
-    TDrawItem item;
-    item.kind = TDrawKind::Rect;
-    item.box = {origin.x + box_.left, origin.y + box_.top, box_.width, box_.height};
-    item.source = name_;
+    TDrawItem item = BoxItem(TDrawKind::Rect, origin);
     item.fill = fill_;
     item.outline = outline_;
     context.Add(std::move(item));
@@ -142,10 +148,7 @@ TQRImage::TQRImage(std::string name, TRectMm box, TPictureFn paint)
     : TQRControl(std::move(name), box), paint_(std::move(paint)) {}
 
 void TQRImage::Place(TLayoutContext& context, TPointMm origin, qreal) const {
-    TDrawItem item;
-    item.kind = TDrawKind::Picture;
-    item.box = {origin.x + box_.left, origin.y + box_.top, box_.width, box_.height};
-    item.source = name_;
+    TDrawItem item = BoxItem(TDrawKind::Picture, origin);
     item.paint = paint_;
     context.Add(std::move(item));
 }
@@ -282,7 +285,7 @@ public:
     void EndPage() {
         if (const TQRBand* footer = report_.Band(TBandKind::PageFooter)) Place(*footer, footerTop_);
         context_.band = -1;
-        for (const auto& control : const_cast<TQuickRep&>(report_).PageItems().Controls())
+        for (const auto& control : report_.PageItems().Controls())
             control->Place(context_, {0, 0}, TQuickRep::kPaperWidth);
     }
 

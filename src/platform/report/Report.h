@@ -59,6 +59,9 @@ public:
     virtual void Place(TLayoutContext& context, TPointMm origin, qreal bandWidth) const = 0;
 
 protected:
+    // A draw item of this kind covering the control's box, for a band placed at `origin`.
+    TDrawItem BoxItem(TDrawKind kind, TPointMm origin) const;
+
     std::string name_;  // the designer's name (QRLabel1, QRDBText3 ...)
     TRectMm box_;       // left, top, width, height
 };
@@ -223,6 +226,7 @@ public:
     TQRBand* Band(TBandKind kind) const;
     // Page-level items: positioned from the paper's corner, drawn at the end of every page.
     TQRBand& PageItems() { return pageItems_; }
+    const TQRBand& PageItems() const { return pageItems_; }
 
     // The data the detail band prints over.
     TDataKind DataKind() const { return dataKind_; }
