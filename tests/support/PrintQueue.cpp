@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -116,23 +117,28 @@ bool TPrintQueue::Start(bool withQueue) {
     WriteText(dir / "cups-pdf.conf", "Out " + d + "/pdf\nAnonDirName " + d + "/pdf\nSpool " + d + "/pdf-spool\nLog " + d +
                                          "/log\nGSTmp " + d + "/tmp\nGrp lp\nDecodeHexStrings 1\n");
 
+    // Everything the child needs is made before the fork: a test process has threads (Qt's), and
+    // the child may only make system calls until it runs the scheduler.
+    const std::string script = "mount --bind \"$0\" " + std::string(kBackendSettings) +
+                               " && exec /usr/sbin/cupsd -f -c \"$1\" -s \"$2\"";
+    const std::string logFile = d + "/log/cupsd.out", settings = d + "/cups-pdf.conf",
+                      cupsd = d + "/etc/cupsd.conf", files = d + "/etc/cups-files.conf";
+    const char* argv[] = {"unshare", "--mount", "--propagation", "private", "--", "sh", "-c", script.c_str(),
+                          settings.c_str(), cupsd.c_str(), files.c_str(), nullptr};
     pid_ = ::fork();
     if (pid_ < 0) {
         error_ = "fork failed";
         return false;
     }
     if (pid_ == 0) {
-        const int log = ::open((d + "/log/cupsd.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int log = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (log >= 0) {
             ::dup2(log, 1);
             ::dup2(log, 2);
         }
         ::setpgid(0, 0);
-        const std::string script = "mount --bind \"$0\" " + std::string(kBackendSettings) +
-                                   " && exec /usr/sbin/cupsd -f -c \"$1\" -s \"$2\"";
-        ::execlp("unshare", "unshare", "--mount", "--propagation", "private", "--", "sh", "-c", script.c_str(),
-                 (d + "/cups-pdf.conf").c_str(), (d + "/etc/cupsd.conf").c_str(), (d + "/etc/cups-files.conf").c_str(),
-                 static_cast<char*>(nullptr));
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test that dies takes its scheduler with it
+        ::execvp("unshare", const_cast<char* const*>(argv));
         ::_exit(127);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
