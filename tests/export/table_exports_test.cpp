@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
 #include "../dataset/DbfDatasetFixture.h"
 #include "../support/OfficeTools.h"
@@ -89,18 +88,8 @@ TEST_F(TableExportTest, HtmlPageOfACategoryByteForByte) {
 // The document LibreOffice reads, as UTF-8 lines.
 std::vector<std::string> OfficeLines(const std::string& document, const std::string& outFolder) {
     std::string error;
-    const std::string text = kavelor::test::ConvertWithLibreOffice(document, "txt:Text (encoded):UTF8", outFolder, error);
-    if (text.empty()) {
-        ADD_FAILURE() << error;
-        return {};
-    }
-    std::vector<std::string> lines;
-    std::istringstream in(readFile(text));
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (lines.empty() && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);  // LibreOffice's BOM
-        lines.push_back(line);
-    }
+    std::vector<std::string> lines = kavelor::test::LibreOfficeLines(document, outFolder, error);
+    if (!error.empty()) ADD_FAILURE() << error;
     return lines;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "TempDir.h"
 
@@ -69,6 +70,20 @@ std::string ConvertWithLibreOffice(const std::string& document, const std::strin
         return {};
     }
     return converted.string();
+}
+
+std::vector<std::string> LibreOfficeLines(const std::string& document, const std::string& outFolder,
+                                          std::string& error) {
+    const std::string text = ConvertWithLibreOffice(document, "txt:Text (encoded):UTF8", outFolder, error);
+    if (text.empty()) return {};
+    std::vector<std::string> lines;
+    std::istringstream in(readFile(text));
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (lines.empty() && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);  // LibreOffice's BOM
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 std::string ChromiumDom(const std::string& page, std::string& error) {

@@ -2,6 +2,7 @@
 // The real programs that read our exports: LibreOffice (headless) for RTF documents, Chromium
 // (headless) for HTML pages. Each run gets a profile folder of its own, so tests run in parallel.
 #include <string>
+#include <vector>
 
 namespace kavelor::test {
 
@@ -10,6 +11,11 @@ namespace kavelor::test {
 // Filter "txt:Text (encoded):UTF8" gives the document's text as UTF-8 lines.
 std::string ConvertWithLibreOffice(const std::string& document, const std::string& filter,
                                    const std::string& outFolder, std::string& error);
+
+// The document's text as LibreOffice reads it, one UTF-8 string per line (its byte-order mark
+// and line ends taken off); empty with `error` set when the conversion fails.
+std::vector<std::string> LibreOfficeLines(const std::string& document, const std::string& outFolder,
+                                          std::string& error);
 
 // The page as Chromium builds it (`--dump-dom`, UTF-8): how a browser reads its bytes. Empty with
 // `error` set when Chromium is missing or fails.
