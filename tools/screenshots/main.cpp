@@ -1,9 +1,12 @@
 // Takes the documentation's pictures of the windows: the main window on each of a few tabs, the
-// record dialogs and the search dialog, over the table in the data folder. It also exports the
+// record dialogs, the search dialog, the information windows and the annex windows (the
+// conversion calculator with a value typed in), over the table in the data folder. It also exports the
 // HTML page of Hématologie into the data folder.
 //   kavelor-screenshots OUTPUT-FOLDER
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
@@ -13,6 +16,9 @@
 #include <cstdio>
 
 #include "app/Application.h"
+#include "annex/ConversionForm.h"
+#include "annex/FixedTableForms.h"
+#include "annex/RichTextForms.h"
 #include "app/MainForm.h"
 #include "info/AboutForm.h"
 #include "info/InternetForm.h"
@@ -38,6 +44,17 @@ bool Save(QWidget* window, const QString& folder, const QString& name) {
     bool ok = picture.save(path);
     std::printf("%s %s\n", ok ? "wrote" : "could not write", path.toLocal8Bit().constData());
     return ok;
+}
+
+// Types the text into the field as keystrokes, as a user does (the field reacts to edits only).
+void Type(QWidget* field, const QString& text) {
+    field->setFocus();
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &release);
+    }
 }
 
 // The splash window as a desktop shows it: its outline cut out of a dark background.
@@ -131,5 +148,27 @@ int main(int argc, char** argv) {
     about->show();
     ok &= Save(about, folder, "window-a-propos");
     about->hide();
+
+    // The annexes, in the order of their menu; the conversion calculator on Glucose, 1,10 g/l.
+    const TAnnexWindows& annexes = windows.Annexes();
+    const std::pair<QDialog*, const char*> pictured[] = {
+        {annexes.dosageMethods, "annexe-methodes-dosage"},
+        {annexes.conversionFactors, "annexe-facteurs-conversion"},
+        {annexes.hlaAntigens, "annexe-antigenes-leucocytaires"},
+        {annexes.autoimmuneDiseases, "annexe-maladies-autoimmunes"},
+        {annexes.tumourMarkers, "annexe-marqueurs-tumoraux"},
+        {annexes.medicalReferences, "annexe-references-medicales"},
+    };
+    for (const auto& [window, name] : pictured) {
+        window->show();
+        if (window == annexes.conversionFactors) {
+            TForm2* conversions = annexes.conversionFactors;
+            conversions->FormActivate();
+            main->Dbf1.Locate("EXAMEN", "Glucose", {});
+            Type(conversions->ConventionalEdit, QStringLiteral("1,10"));
+        }
+        ok &= Save(window, folder, name);
+        window->close();
+    }
     return ok ? 0 : 1;
 }
