@@ -3,7 +3,6 @@
 // the conversion factors and of the three fixed tables with the grid's rows.
 #include <QTimer>
 
-#include <filesystem>
 #include <regex>
 
 #include "AppFixture.h"
@@ -33,7 +32,6 @@ protected:
         records.push_back({"Hémoglobine (facteur)", "Conversions", "g/dl", "x 0,621", "mmol/l", "", ""});
         MakeTable(records);
         Start();
-        std::filesystem::create_directory(out_.path() / "out");
     }
 
     // The saved document's lines as LibreOffice reads them. LibreOffice reads each blank of a
@@ -48,7 +46,7 @@ protected:
         return lines;
     }
     static constexpr const char* kSixPerEmSpace = "\xE2\x80\x86 ";  // followed by its blank
-    std::string OutFolder() const { return (out_.path() / "out").string(); }
+    std::string OutFolder() const { return out_.path().string(); }
 
     TempDir out_;  // LibreOffice's conversions
 };
