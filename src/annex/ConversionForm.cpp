@@ -51,6 +51,7 @@ TForm2::TForm2(QWidget* owner, TDataSource* source, std::function<void()> giveCa
       giveCategoryBack_(std::move(giveCategoryBack)) {
     setObjectName("Form2");
     // The buttons from the top: "Copier", "Enregistrer", "Imprimer", "Fermer".
+    for (int i = 0; i < 4; ++i) Button(i)->setObjectName(QStringLiteral("Button%1").arg((i + 1) % 4 + 1));
     connect(Button(0), &QPushButton::clicked, this, &TForm2::Button2Click);
     connect(Button(1), &QPushButton::clicked, this, &TForm2::Button3Click);
     connect(Button(2), &QPushButton::clicked, this, &TForm2::Button4Click);

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QEvent>
+#include <QFrame>
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -13,8 +13,6 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/LinkLabel.h"
-#include "platform/ui/Pictures.h"
-#include "platform/ui/Window.h"
 
 namespace kavelor::info {
 
@@ -52,32 +50,14 @@ const std::array<TLinkedSite, kLinkedSites>& LinkedSites() {
 
 using namespace kavelor;
 
-TInternetForm::TInternetForm(QWidget* owner) : QDialog(owner) {
+TInternetForm::TInternetForm(QWidget* owner)
+    : TSheetWindow(owner, QStringLiteral(" Internet"), ui::PictureId::Links, {"Copier", "Fermer"},
+                   QRect(100, 8, 321, 383), kClientWidth, kClientHeight) {
     setObjectName("InternetForm");
-    ui::MakeFixedWindow(this, kClientWidth, kClientHeight, ui::TBorderIcons::SystemMenu);
-    setWindowTitle(QStringLiteral(" Internet"));
-    setModal(true);
-
-    Image1 = new QLabel(this);
-    Image1->setObjectName("Image1");
-    Image1->setGeometry(24, 16, 48, 48);
-    Image1->setPixmap(ui::PicturePixmap(ui::PictureId::Links, QSize(48, 48), devicePixelRatioF()));
-    Image1->setCursor(Qt::PointingHandCursor);
-    Image1->installEventFilter(this);
-
-    Button1 = new QPushButton(QStringLiteral("Copier"), this);
-    Button1->setObjectName("Button1");
-    Button1->setGeometry(8, 80, 81, 25);
-    Button2 = new QPushButton(QStringLiteral("Fermer"), this);
-    Button2->setObjectName("Button2");
-    Button2->setGeometry(8, 112, 81, 25);
-    connect(Button1, &QPushButton::clicked, this, &TInternetForm::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TInternetForm::Button2Click);
-
-    auto* panel = new QFrame(this);
-    panel->setObjectName("Panel1");
+    connect(Button(0), &QPushButton::clicked, this, &TInternetForm::Button1Click);
+    connect(Button(1), &QPushButton::clicked, this, &TInternetForm::Button2Click);
+    QFrame* panel = Panel();
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel->setGeometry(100, 8, 321, 383);
     const auto& sites = info::LinkedSites();
     QStringList addresses;
     for (int i = 0; i < info::kLinkedSites; ++i) {
@@ -115,7 +95,6 @@ TInternetForm::TInternetForm(QWidget* owner) : QDialog(owner) {
     Memo1->setGeometry(kClientWidth + 50, 0, 100, 50);
     Memo1->setPlainText(addresses.join(QLatin1Char('\n')));
     Memo1->hide();
-    ui::CenterOnScreen(this);
 }
 
 void TInternetForm::Button1Click() {
@@ -132,11 +111,3 @@ void TInternetForm::Button1Click() {
 
 void TInternetForm::Button2Click() { close(); }
 void TInternetForm::Image1Click() { close(); }
-
-bool TInternetForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Image1 && event->type() == QEvent::MouseButtonRelease) {
-        Image1Click();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
-}

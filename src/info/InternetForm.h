@@ -2,16 +2,14 @@
 // " Internet" (TInternetForm): ten public medical reference sites, in alphabetical order of their
 // addresses, each a link label with a card standing for the site. "Copier" puts the ten addresses
 // on the clipboard.
-#include <QDialog>
 #include <QString>
 
 #include <array>
 
 #include "info/InfoPictures.h"
+#include "platform/ui/SheetWindow.h"
 
-class QLabel;
 class QPlainTextEdit;
-class QPushButton;
 
 namespace kavelor::ui {
 class TLinkLabel;
@@ -30,7 +28,7 @@ const std::array<TLinkedSite, kLinkedSites>& LinkedSites();
 
 }  // namespace kavelor::info
 
-class TInternetForm : public QDialog {
+class TInternetForm : public kavelor::ui::TSheetWindow {
     Q_OBJECT
 public:
     static constexpr int kClientWidth = 575;
@@ -47,11 +45,8 @@ public:
     void Image1Click();   // a click on the picture: close
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void PictureClick() override { Image1Click(); }
 
 private:
     std::array<kavelor::ui::TLinkLabel*, kavelor::info::kLinkedSites> links_{};
-    QLabel* Image1 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "info/SystemForm.h"
 
 #include <QEvent>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
@@ -10,8 +11,6 @@
 #include "platform/os/Paths.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Fonts.h"
-#include "platform/ui/Pictures.h"
-#include "platform/ui/Window.h"
 
 namespace kavelor::info {
 
@@ -80,32 +79,15 @@ QString Text(const std::string& systemText) { return QLatin1Char(' ') + QString:
 
 }  // namespace
 
-TSystemForm::TSystemForm(QWidget* owner) : QDialog(owner), diskFolder_(os::DataFolder()) {
+TSystemForm::TSystemForm(QWidget* owner)
+    : TSheetWindow(owner, QStringLiteral(" Windows"), ui::PictureId::Application, {"Imprimer", "Fermer"},
+                   QRect(kPanelLeft, kPanelTop, kPanelWidth, kPanelHeight), kClientWidth, kClientHeight),
+      diskFolder_(os::DataFolder()) {
     setObjectName("SystemForm");
-    ui::MakeFixedWindow(this, kClientWidth, kClientHeight, ui::TBorderIcons::SystemMenu);
-    setWindowTitle(QStringLiteral(" Windows"));
-    setModal(true);
-
-    Image1 = new QLabel(this);
-    Image1->setObjectName("Image1");
-    Image1->setGeometry(24, 16, 48, 48);
-    Image1->setPixmap(ui::PicturePixmap(ui::PictureId::Application, QSize(48, 48), devicePixelRatioF()));
-    Image1->setCursor(Qt::PointingHandCursor);
-    Image1->installEventFilter(this);
-
-    Button1 = new QPushButton(QStringLiteral("Imprimer"), this);
-    Button1->setObjectName("Button1");
-    Button1->setGeometry(8, 80, 81, 25);
-    Button2 = new QPushButton(QStringLiteral("Fermer"), this);
-    Button2->setObjectName("Button2");
-    Button2->setGeometry(8, 112, 81, 25);
-    connect(Button1, &QPushButton::clicked, this, &TSystemForm::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TSystemForm::Button2Click);
-
-    auto* panel = new QFrame(this);
-    panel->setObjectName("Panel1");
+    connect(Button(0), &QPushButton::clicked, this, &TSystemForm::Button1Click);
+    connect(Button(1), &QPushButton::clicked, this, &TSystemForm::Button2Click);
+    QFrame* panel = Panel();
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel->setGeometry(kPanelLeft, kPanelTop, kPanelWidth, kPanelHeight);
     // The value boxes are framed in the colour of active title bars, as the system draws them.
     const QColor frame = palette().color(QPalette::Active, QPalette::Highlight);
     for (int i = 0; i < kRows; ++i) {
@@ -127,7 +109,6 @@ TSystemForm::TSystemForm(QWidget* owner) : QDialog(owner), diskFolder_(os::DataF
     timer_.setInterval(1000);
     connect(&timer_, &QTimer::timeout, this, &TSystemForm::Timer1Timer);
     timer_.start();
-    ui::CenterOnScreen(this);
 }
 
 QString TSystemForm::ValueText(int row) const { return values_[row - 1]->text(); }
@@ -170,12 +151,4 @@ void TSystemForm::SpeedButton1Click() { close(); }
 bool TSystemForm::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) FormActivate();
     return QDialog::event(event);
-}
-
-bool TSystemForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Image1 && event->type() == QEvent::MouseButtonRelease) {
-        SpeedButton1Click();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }

@@ -2,7 +2,6 @@
 // " Windows" (TSystemForm): the system information sheet. Fourteen rows of facts about the
 // computer; rows 1 to 10 are gathered each time the window becomes active, the memory rows 11 to
 // 14 every second from the window's creation. "Imprimer" prints the sheet.
-#include <QDialog>
 #include <QString>
 #include <QTimer>
 
@@ -13,9 +12,9 @@
 #include <string>
 
 #include "platform/os/SystemInfo.h"
+#include "platform/ui/SheetWindow.h"
 
 class QLabel;
-class QPushButton;
 
 namespace kavelor::info {
 
@@ -35,7 +34,7 @@ std::array<QString, 4> MemoryTexts(const os::TMemoryStatus& status);
 
 }  // namespace kavelor::info
 
-class TSystemForm : public QDialog {
+class TSystemForm : public kavelor::ui::TSheetWindow {
     Q_OBJECT
 public:
     static constexpr int kClientWidth = 575;
@@ -70,14 +69,11 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void PictureClick() override { SpeedButton1Click(); }
 
 private:
     std::array<QLabel*, kRows> captions_{};
     std::array<QLabel*, kRows> values_{};
-    QLabel* Image1 = nullptr;
-    QPushButton* Button1 = nullptr;  // "Imprimer"
-    QPushButton* Button2 = nullptr;  // "Fermer"
     QTimer timer_;
     std::string diskFolder_;
     int measureMs_ = 500;
