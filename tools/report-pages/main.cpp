@@ -99,9 +99,11 @@ int main(int argc, char** argv) {
     ok &= Write(*reports.QuickReportImage12, folder, "references-medicales");
 
     ok &= Write(*reports.QuickReportImage10, folder, "structure-de-la-table");
-    const char* values[14] = {"laboratoire", "poste-analyses", "Linux (x86_64)", "Debian GNU/Linux 12 (bookworm)",
-                              "/usr", "/usr/lib", "24 bits (16 777 216 couleurs)", "468,3 Go", "212,9 Go",
-                              "2 995 MHz", "2,0 Go", "23,4 Go", "17,8 Go", "24 %"};
+    // A sheet as the system window fills it, in its formats (grouped figures, decimal comma).
+    const char* values[14] = {" laboratoire", " poste-analyses", " Linux", " Version n° 6.1", " /usr",
+                              " /usr/lib/x86_64-linux-gnu", " 24 bits", " 491043856 kilooctets",
+                              " 223150312 kilooctets", " 2995,21 MHz", " 134\u00A0217\u00A0728 Mo",
+                              " 23\u00A0945 mégaoctets", " 18\u00A0665\u00A0112 kilooctets", " 24 %"};
     auto labels = reports.QuickReportImage11->ValueLabels();
     for (size_t i = 0; i < labels.size(); ++i) labels[i]->SetCaption(QString::fromUtf8(values[i]));
     ok &= Write(*reports.QuickReportImage11, folder, "fiche-systeme");
