@@ -15,6 +15,8 @@ using namespace kavelor::dbf;
 namespace {
 
 struct TWalk {
+    TWalk(TIndexFile& f, TIndexTag& t, std::vector<std::string>* fl) : file(f), tag(t), faults(fl) {}
+
     TIndexFile& file;
     TIndexTag& tag;
     std::vector<std::string>* faults;   // nullptr: throw at the first fault
@@ -23,6 +25,7 @@ struct TWalk {
     std::string lastKey;
     bool haveLast = false;
     int depth = 0;
+    bool depthReported = false;
     bool broken = false;
 
     void Fault(const std::string& what) {
@@ -59,10 +62,14 @@ struct TWalk {
             return false;
         }
         auto entry = [&](int k) { return buffer.data() + 8 + k * el; };
-        bool leaf = !(static_cast<int>(n) < kpp && GetLE32(entry(static_cast<int>(n))) != 0);
+        bool leaf = !MdxPageIsInner(buffer.data(), n, el);
         if (leaf) {
-            if (depth == 0) depth = level;
-            else if (depth != level && faults) faults->push_back("tag " + tag.Name() + ": leaves at different depths");
+            if (depth == 0) {
+                depth = level;
+            } else if (depth != level && n > 0 && !depthReported) {
+                depthReported = true;
+                Fault("leaves at different depths");
+            }
             for (int k = 0; k < static_cast<int>(n); ++k) {
                 std::string key(reinterpret_cast<const char*>(entry(k) + 4), static_cast<size_t>(kl));
                 if (haveLast && tag.Compare(reinterpret_cast<const uint8_t*>(key.data()),
@@ -97,10 +104,17 @@ struct TWalk {
 
 std::vector<std::pair<int, std::string>> ReadTagEntries(TIndexFile& index, int tag) {
     TIndexTag& t = index.Tag(tag);
-    TWalk walk{index, t, nullptr, {}, {}, {}, false, 0, false};
+    TWalk walk(index, t, nullptr);
     std::string highest;
     walk.Visit(TMdxTagHeader(t.Header()).RootPage(), 1, highest);
     return walk.entries;
+}
+
+int64_t CountTagEntries(TIndexTag& tag) {
+    TWalk walk(tag.File(), tag, nullptr);
+    std::string highest;
+    walk.Visit(TMdxTagHeader(tag.Header()).RootPage(), 1, highest);
+    return static_cast<int64_t>(walk.entries.size());
 }
 
 std::vector<std::string> CheckIndexFile(TIndexFile& index) {
@@ -109,7 +123,7 @@ std::vector<std::string> CheckIndexFile(TIndexFile& index) {
     index.Flush();
     for (int i = 0; i < index.TagCount(); ++i) {
         TIndexTag& t = index.Tag(i);
-        TWalk walk{index, t, &faults, {}, {}, {}, false, 0, false};
+        TWalk walk(index, t, &faults);
         std::string highest;
         walk.Visit(TMdxTagHeader(t.Header()).RootPage(), 1, highest);
         if (walk.broken) continue;
@@ -167,7 +181,7 @@ std::vector<TTagInfo> DescribeTags(TIndexFile& index) {
         info.KeysPerPage = t.KeysPerPage();
         info.Root = TMdxTagHeader(t.Header()).RootPage();
         std::vector<std::string> faults;
-        TWalk walk{index, t, &faults, {}, {}, {}, false, 0, false};
+        TWalk walk(index, t, &faults);
         std::string highest;
         walk.Visit(info.Root, 1, highest);
         info.Depth = walk.depth;

@@ -7,6 +7,7 @@
 #include <vector>
 
 class TIndexFile;
+class TIndexTag;
 
 struct TTagInfo {
     std::string Name;
@@ -29,3 +30,7 @@ std::vector<TTagInfo> DescribeTags(TIndexFile& index);
 // The (record number, key) entries of a tag in tag order, read from the file.
 // Throws EDbfError when the tree cannot be walked.
 std::vector<std::pair<int, std::string>> ReadTagEntries(TIndexFile& index, int tag);
+
+// The entries of a tag's tree as read from the file. Throws EDbfError at the first fault (keys
+// out of order, leaves at different depths, a page outside the file or reached twice).
+int64_t CountTagEntries(TIndexTag& tag);

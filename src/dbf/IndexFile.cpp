@@ -10,6 +10,7 @@
 
 #include "dbf/DbfError.h"
 #include "dbf/DbfFile.h"
+#include "dbf/IndexCheck.h"
 #include "dbf/Mdx4Tag.h"
 #include "platform/os/File.h"
 #include "platform/text/CodePage.h"
@@ -70,10 +71,18 @@ void TIndexTag::RecomputeWeights() {
     int64_t w = 1;
     for (TMdxPage* p = leaf; p; p = p->Upper()) {
         p->SetWeight(w);
+        // A leaf holds keys-per-page entries; an inner page one child more than its keys.
+        const int children = (p->IsLeaf() || !fullInnerPages_) ? keysPerPage_ : keysPerPage_ + 1;
         // Deep trees would overflow; the numbers are position codes, capped where they stop
         // being meaningful.
-        w = std::min<int64_t>(w * keysPerPage_, int64_t(1) << 40);
+        w = std::min<int64_t>(w * children, int64_t(1) << 40);
     }
+}
+
+void TIndexTag::NoteFullInnerPage() {
+    if (fullInnerPages_) return;
+    fullInnerPages_ = true;
+    RecomputeWeights();
 }
 
 int TIndexTag::Compare(const uint8_t* key, const uint8_t* entryKey) const {
@@ -125,7 +134,13 @@ void TIndexTag::ApplyHeaderSizes() {
     if (resized) root_.reset();   // page objects are made for one entry length
 }
 
+void TIndexTag::LeavesAtDifferentDepths(uint32_t page) {
+    file_.Damaged("leaf page " + std::to_string(page) + " of tag " + MessageName() +
+                  " lies at another depth than the leaves before it");
+}
+
 void TIndexTag::ReadHeaderAndRoot() {
+    leafDepth_ = 0;
     CheckPagePointer(headerBlock_, "the tag header");
     file_.ReadPage(headerBlock_, header_.data());
     headerChanged_ = false;
@@ -150,6 +165,7 @@ void TIndexTag::FlushHeader() {
 }
 
 void TIndexTag::NewEmptyRoot() {
+    leafDepth_ = 0;
     uint32_t page = file_.AllocatePage();
     if (!root_) root_ = std::make_unique<TMdxPage>(*this, nullptr);
     root_->InitNewPage(page);
@@ -162,6 +178,7 @@ void TIndexTag::NewEmptyRoot() {
 }
 
 void TIndexTag::AddLevel() {
+    leafDepth_ = 0;   // every leaf goes one level down
     uint32_t page = file_.AllocatePage();
     if (file_.NeedLocks()) {
         LockForChange();
@@ -225,8 +242,27 @@ auto TIndexTag::Reading(F f) -> decltype(f()) {
     }
 }
 
-void TIndexTag::First() {
+void TIndexTag::BeginWholeWalk(bool forward) {
     StartWalk();
+    walkForward_ = forward;
+    // A tag that holds a key for every record slot (deleted ones too) must meet them all.
+    if (!unique_ && !primary_ && file_.KeysMaintained()) walk_.records = file_.Table().RecordCount();
+}
+
+void TIndexTag::CheckWholeWalk() {
+    const int64_t met = walk_.entries;
+    const int records = walk_.records;
+    walk_.records = -1;
+    if (records < 0 || met >= records) return;
+    // In shared access another program may have moved a key from ahead of the walk to behind
+    // it: the tree itself is measured before the walk is called short.
+    if (file_.NeedLocks() && CountTagEntries(*this) >= records) return;
+    file_.Damaged("a walk of tag " + MessageName() + " met " + std::to_string(met) + " entries where the table has " +
+                  std::to_string(records) + " records");
+}
+
+void TIndexTag::First() {
+    BeginWholeWalk(true);
     Reading([&] {
         if (file_.NeedLocks()) ReadHeaderAndRoot();
         root_->GotoFirst();
@@ -235,7 +271,7 @@ void TIndexTag::First() {
 }
 
 void TIndexTag::Last() {
-    StartWalk();
+    BeginWholeWalk(false);
     Reading([&] {
         if (file_.NeedLocks()) ReadHeaderAndRoot();
         root_->GotoLast();
@@ -279,7 +315,12 @@ bool TIndexTag::Step(bool forward) {
         CountWalkStep();
         moved = forward ? Leaf()->MoveNext() : Leaf()->MovePrev();
     } while (moved && old != -1 && PhysicalRecNo() == old);
-    if (!moved) StartWalk();   // the walk reached its end
+    if (moved) {
+        ++walk_.entries;
+    } else {
+        CheckWholeWalk();
+        StartWalk();   // the walk reached its end
+    }
     return moved;
 }
 
@@ -301,7 +342,7 @@ void TIndexTag::CheckWalkLimit() {
     // the walk is given up. A few pages of margin for those not written yet.
     const int64_t pages = file_.RecordCount() / 2 + 8;
     walkLimit_ = pages * keysPerPage_ + 64;
-    if (walkSteps_ > walkLimit_)
+    if (walk_.steps > walkLimit_)
         file_.Damaged("a walk of tag " + MessageName() + " passes more entries than the pages of the file hold");
 }
 
@@ -312,12 +353,14 @@ bool TIndexTag::Walk(bool forward) {
     }
     if (!file_.NeedLocks()) return Step(forward);
     SavePosition();
-    const int64_t steps = walkSteps_;
+    const TWalkCount walk = walk_;
     return Reading([&] {
-        const bool found = Resync();
-        walkSteps_ = steps;   // the search of the re-synchronisation is no new walk
+        Resync();
+        walk_ = walk;   // the search of the re-synchronisation is no new walk
         const bool moved = Step(forward);
-        if (moved && !found) CheckProgress(forward);
+        // Every step proves it went on in key order: keys out of order would make the next
+        // search for the place land elsewhere and skip entries.
+        if (moved) CheckProgress(forward);
         return moved;
     });
 }

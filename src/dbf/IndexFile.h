@@ -128,6 +128,10 @@ public:
     // Puts a new root above the current one (the root is full).
     void AddLevel();
     void RecomputeWeights();
+    // A page object met an inner page holding keys-per-page keys (another program's filling):
+    // from now on the levels above inner pages count keys-per-page + 1 children a page, so that
+    // sequential numbers stay one per position.
+    void NoteFullInnerPage();
     void UnlockHeaderIfLocked();
     // Shared access: the lock of the tag header page for a whole key change, nested (a new root
     // takes it again inside the change). Exclusive access: nothing.
@@ -136,10 +140,17 @@ public:
     bool LockedForChange() const { return changeLocks_ > 0; }
     // Throws the damaged-file error unless the page pointer names a page of the file.
     void CheckPagePointer(uint32_t page, const char* what);
+    // Throws the damaged-file error when a leaf with keys lies at another depth than the leaves
+    // met since the root was read: a walk through such a tree skips or repeats entries.
+    void CheckLeafDepth(int depth, uint32_t page) {
+        if (leafDepth_ == depth) return;
+        if (leafDepth_ == 0) leafDepth_ = depth;
+        else LeavesAtDifferentDepths(page);
+    }
     // Counts one entry or empty page a walk passes; throws the damaged-file error once the walk
     // has passed more than the pages of the file can hold.
     void CountWalkStep() {
-        if (++walkSteps_ > walkLimit_) CheckWalkLimit();
+        if (++walk_.steps > walkLimit_) CheckWalkLimit();
     }
 
     // --- tree operations ------------------------------------------------------------------
@@ -173,10 +184,16 @@ private:
     bool Walk(bool forward);   // Next and Prev
     bool Step(bool forward);
     // Throws the damaged-file error when the entry a step reached lies before the saved position
-    // in the walk's direction (or is that position again).
+    // in the walk's direction (or is that position again): keys out of order.
     void CheckProgress(bool forward);
-    void StartWalk() { walkSteps_ = 0; }   // a new position: the count of a walk starts again
+    void StartWalk() { walk_ = TWalkCount{}; }   // a new position: the count of a walk starts again
+    // First and Last: a walk from one end, which must meet every entry the tag should hold.
+    void BeginWholeWalk(bool forward);
+    // At the other end: throws the damaged-file error when the walk met fewer entries than the
+    // table has records (a tag over every record) and the tree does not hold them either.
+    void CheckWholeWalk();
     void CheckWalkLimit();
+    [[noreturn]] void LeavesAtDifferentDepths(uint32_t page);
     int Search(const uint8_t* key, bool insert, int recNo);   // FindKey's descent
     // Runs a reading operation; in shared access one that meets what looks like damage (a page
     // read while another program wrote it) reads its path again, a few times, before failing.
@@ -194,9 +211,16 @@ private:
     std::vector<uint8_t> positionKey_;            // its key (one buffer for every step)
     int positionRecNo_ = 0;                       // its record number
     bool reading_ = false;                        // inside Reading: no nested attempts
-    int64_t walkSteps_ = 0;                       // entries passed since the walk began
+    struct TWalkCount {
+        int64_t steps = 0;                        // entries and empty pages passed
+        int64_t entries = 0;                      // entries stood on
+        int records = -1;                         // records to meet; -1: not a walk from an end
+    };
+    TWalkCount walk_;                             // the walk since it began
     int64_t walkLimit_ = 0;                       // what the file's pages hold, as last measured
     bool walkForward_ = true;                     // the direction of the walk counted
+    int leafDepth_ = 0;                           // of the leaves met since the root was read
+    bool fullInnerPages_ = false;                 // inner pages with keys-per-page keys met
     int keyLength_ = 0;
     int entryLength_ = 0;
     int keysPerPage_ = 0;

@@ -1,11 +1,17 @@
 #include "dbf/MdxPage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "dbf/IndexFile.h"
 #include "dbf/Mdx4Tag.h"
+
+bool MdxPageIsInner(const uint8_t* page, uint32_t n, int entryLength) {
+    const size_t at = 8 + static_cast<size_t>(n) * static_cast<size_t>(entryLength);
+    return at + 4 <= kMdxPageLength && GetLE32(page + at) != 0;
+}
 
 TMdxPage::TMdxPage(TIndexTag& tag, TMdxPage* upper)
     : tag_(tag), entryLength_(tag.EntryLength()), keysPerPage_(tag.KeysPerPage()), upper_(upper) {}
@@ -29,7 +35,16 @@ void TMdxPage::SetEntryPointer(int k, uint32_t pointer) {
     changed_ = true;
 }
 
+size_t TMdxPage::EntryBytes(int k, int count) const {
+    const size_t from = 8 + static_cast<size_t>(k) * entryLength_;
+    const size_t want = static_cast<size_t>(count) * entryLength_;
+    return from >= kMdxPageLength ? 0 : std::min(want, kMdxPageLength - from);
+}
+
 void TMdxPage::WriteKey(int k, const uint8_t* key) {
+    // The extra entry of another program's full inner page has no room for its key, which no
+    // search reads.
+    if (EntryBytes(k, 1) < static_cast<size_t>(entryLength_)) return;
     uint8_t* e = Entry(k) + 4;
     if (e != key) std::memmove(e, key, tag_.KeyLength());
     changed_ = true;
@@ -42,8 +57,9 @@ void TMdxPage::UpdateBounds() {
                             " claims " + std::to_string(n) + " keys, more than fit");
     int keys = static_cast<int>(n);
     bool wasLeaf = leaf_;
-    leaf_ = !(keys < keysPerPage_ && EntryPointer(keys) != 0);
+    leaf_ = !MdxPageIsInner(buffer_.data(), n, entryLength_);
     high_ = leaf_ ? keys - 1 : keys;
+    if (!leaf_ && keys == keysPerPage_) tag_.NoteFullInnerPage();
     // An object below outlives a page that turned into a leaf: callers may still stand in it.
     if (!leaf_ && !lower_) lower_ = std::make_unique<TMdxPage>(tag_, this);
     if (wasLeaf != leaf_) tag_.RecomputeWeights();
@@ -60,6 +76,11 @@ void TMdxPage::LoadPage(uint32_t pageNo) {
         changed_ = false;
     }
     UpdateBounds();
+    if (leaf_ && high_ >= 0) {
+        int depth = 1;
+        for (const TMdxPage* p = upper_; p; p = p->upper_) ++depth;
+        tag_.CheckLeafDepth(depth, pageNo);
+    }
     entry_ = 0;
 }
 
@@ -221,7 +242,7 @@ void TMdxPage::DeleteEntry() {
     int e = entry_;
     if (e < 0 || e > last) return;
     if (e < last) {
-        std::memmove(Entry(e), Entry(e + 1), static_cast<size_t>(last - e) * entryLength_);
+        std::memmove(Entry(e), Entry(e + 1), EntryBytes(e + 1, last - e));
     } else if (entries > 1 && upper_) {
         // The last entry goes: the one before it now carries the page's highest key.
         std::vector<uint8_t> key(EntryKey(e - 1), EntryKey(e - 1) + tag_.KeyLength());
@@ -263,7 +284,7 @@ void TMdxPage::Split() {
     uint32_t q = tag_.File().AllocatePage();
     std::array<uint8_t, kMdxPageLength> other{};
     int copied = leaf_ ? R : R + 1;
-    std::memcpy(other.data() + 8, Entry(L), static_cast<size_t>(copied) * entryLength_);
+    std::memcpy(other.data() + 8, Entry(L), EntryBytes(L, copied));
     PutLE32(other.data(), static_cast<uint32_t>(R));
     std::vector<uint8_t> separator(EntryKey(L - 1), EntryKey(L - 1) + tag_.KeyLength());
     if (leaf_) {

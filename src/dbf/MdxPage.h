@@ -14,7 +14,10 @@
 // page is not full. An inner page holds (child page, highest key of that child's subtree) in
 // entries 0 to n - 1 and the rightmost child in the pointer of the extra entry n, whose key slot
 // carries the highest key of the rightmost subtree (never used for searching). A page is inner
-// when n is below the keys per page and the pointer of entry n is not 0.
+// when the pointer of entry n is not 0. Pages made here hold at most keys per page - 1 keys in an
+// inner page; other programs fill inner pages up to keys per page keys, the rightmost child in
+// the slot after the last key wherever the page has room for a pointer there (its key slot may
+// then run past the page: such a key is neither read nor written).
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -22,6 +25,10 @@
 class TIndexTag;
 
 inline constexpr int kMdxPageLength = 1024;
+
+// Whether the page holds an inner page: the slot after its n keys lies in the page and holds a
+// child pointer. REQUIRES: n <= keysPerPage.
+bool MdxPageIsInner(const uint8_t* page, uint32_t n, int entryLength);
 
 class TMdxPage {
 public:
@@ -100,6 +107,9 @@ public:
 private:
     uint8_t* Entry(int k) { return buffer_.data() + 8 + k * entryLength_; }
     const uint8_t* Entry(int k) const { return buffer_.data() + 8 + k * entryLength_; }
+    // The bytes of `count` entries from entry k that lie in the page (the last slot of another
+    // program's full inner page holds only its pointer).
+    size_t EntryBytes(int k, int count) const;
     void SetKeyCount(int n);
     void UpdateBounds();
     void WriteKey(int k, const uint8_t* key);
