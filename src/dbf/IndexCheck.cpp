@@ -113,7 +113,10 @@ std::vector<std::pair<int, std::string>> ReadTagEntries(TIndexFile& index, int t
 int64_t CountTagEntries(TIndexTag& tag) {
     TWalk walk(tag.File(), tag, nullptr);
     std::string highest;
-    walk.Visit(TMdxTagHeader(tag.Header()).RootPage(), 1, highest);
+    // The root as the file names it now; the tag's own copy of its header stays as it is.
+    std::vector<uint8_t> header(kMdxPageLength);
+    tag.File().ReadPage(tag.HeaderBlock(), header.data());
+    walk.Visit(TMdxTagHeader(header.data()).RootPage(), 1, highest);
     return static_cast<int64_t>(walk.entries.size());
 }
 

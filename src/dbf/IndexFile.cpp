@@ -23,6 +23,8 @@ namespace {
 constexpr int kHeaderLength = 2048;
 constexpr int kBlockLength = 512;
 constexpr uint32_t kFirstPage = 4;   // blocks 0-3 are the file header
+// Reads of shared access that meet what looks like damage are tried this often.
+constexpr int kReadAttempts = 5;
 
 std::string Upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -220,9 +222,6 @@ void TIndexTag::Flush() {
     if (root_) root_->WriteChain();
 }
 
-namespace {
-constexpr int kReadAttempts = 5;
-}
 
 template <typename F>
 auto TIndexTag::Reading(F f) -> decltype(f()) {
@@ -271,9 +270,32 @@ void TIndexTag::CheckWholeWalk() {
     if (records < 0 || met >= records) return;
     // In shared access another program may have moved a key from ahead of the walk to behind
     // it: the tree itself is measured before the walk is called short.
-    if (file_.NeedLocks() && CountTagEntries(*this) >= records) return;
+    if (file_.NeedLocks() && TreeHoldsEntries(records)) return;
     file_.Damaged("a walk of tag " + MessageName() + " met " + std::to_string(met) + " entries where the table has " +
                   std::to_string(records) + " records");
+}
+
+bool TIndexTag::TreeHoldsEntries(int64_t wanted) {
+    // Under the lock of the tag's key changes no program stands between removing a key and
+    // putting it back (an edit moving it) or between putting a record's keys in and counting the
+    // record: the tree holds every key then. A read-only handle cannot take the lock and measures
+    // a few times instead.
+    for (int attempt = 1;; ++attempt) {
+        const bool locked = file_.LockPage(static_cast<int>(headerBlock_), true);
+        int64_t entries = 0;
+        try {
+            entries = CountTagEntries(*this);
+        } catch (const EDbfError&) {
+            if (locked) file_.UnlockPage(static_cast<int>(headerBlock_));
+            if (attempt >= kReadAttempts) throw;
+            kavelor::os::SleepMilliseconds(1);
+            continue;
+        }
+        if (locked) file_.UnlockPage(static_cast<int>(headerBlock_));
+        if (entries >= wanted) return true;
+        if (locked || attempt >= kReadAttempts) return false;
+        kavelor::os::SleepMilliseconds(1);
+    }
 }
 
 void TIndexTag::First() {

@@ -192,6 +192,9 @@ private:
     // At the other end: throws the damaged-file error when the walk met fewer entries than the
     // table has records (a tag over every record) and the tree does not hold them either.
     void CheckWholeWalk();
+    // Shared access: whether the tree in the file holds at least that many entries, measured
+    // while no other program changes the tag's keys.
+    bool TreeHoldsEntries(int64_t wanted);
     void CheckWalkLimit();
     [[noreturn]] void LeavesAtDifferentDepths(uint32_t page);
     int Search(const uint8_t* key, bool insert, int recNo);   // FindKey's descent
