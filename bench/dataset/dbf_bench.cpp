@@ -35,9 +35,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kRecords = 100000;
-const char* const kCategories[9] = {"Biochimie", "Canc\xE9rologie", "H\xE9matologie", "H\xE9mostase",
-                                    "Hormonologie", "Immunologie", "M\xE9" "dicaments", "Vitamines",
-                                    "Conversions"};
+const auto& kCategories = kavelor::reference::kCategoryValues;
 
 // The table of kRecords records, categories in turn; made once.
 std::string BenchTable() {

@@ -44,14 +44,12 @@ std::string Bytes(int codePage, const char* utf8) {
 
 // 100 000 record images whose ORIGINE runs through the nine Categories.
 std::vector<uint8_t> MakeRecords(int codePage) {
-    static const char* categories[] = {"Biochimie",    "Cancérologie", "Hématologie",
-                                       "Hémostase",    "Hormonologie", "Immunologie",
-                                       "Médicaments",  "Vitamines",    "Conversions"};
     std::vector<uint8_t> images(static_cast<size_t>(kRecords) * kRecordLength, ' ');
     for (int i = 0; i < kRecords; ++i) {
         uint8_t* r = images.data() + static_cast<size_t>(i) * kRecordLength;
         const std::string exam = Bytes(codePage, "Examen n°") + std::to_string(i);
-        const std::string origine = Bytes(codePage, categories[i % 9]);
+        const std::string origine = kavelor::text::ConvertCodePage(
+            kavelor::text::kAnsiCodePage, codePage, kavelor::reference::kCategoryValues[i % 9]);
         std::memcpy(r + 1, exam.data(), exam.size());
         std::memcpy(r + 101, origine.data(), origine.size());
     }

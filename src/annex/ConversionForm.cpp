@@ -8,6 +8,7 @@
 
 #include "annex/Conversion.h"
 #include "dataset/Dbf.h"
+#include "dataset/ReferenceTable.h"
 #include "platform/db/DataLink.h"
 #include "platform/db/DataSet.h"
 #include "platform/os/Paths.h"
@@ -19,9 +20,6 @@
 using namespace kavelor;
 
 namespace {
-
-// The filter of the Category the window shows.
-const char* const kConversionsFilter = "ORIGINE ='Conversions'";
 
 QString FieldText(TDataSet* dataSet, const char* name) {
     if (!dataSet || !dataSet->Active() || dataSet->IsEmpty()) return {};
@@ -118,7 +116,7 @@ void TForm2::FormActivate() {
             auto* dataSet = dynamic_cast<TDbf*>(source_->DataSet());
             if (!dataSet) return;
             dataSet->SetFiltered(false);
-            dataSet->SetFilter(kConversionsFilter);
+            dataSet->SetFilter(kavelor::reference::CategoryFilter(kavelor::reference::kConversionsCategory));
             dataSet->SetFiltered(true);
         },
         this);

@@ -2,6 +2,8 @@
 
 namespace kavelor::app {
 
+using kavelor::reference::kCategoryValues;
+
 namespace {
 
 // Texts are Windows-1252 bytes, as the engine holds them.
@@ -14,24 +16,22 @@ const std::vector<TCategoryColumn> kHaemostasisColumns = {
 
 const std::array<TCategory, 8>& Categories() {
     static const std::array<TCategory, 8> categories = {{
-        {"Biochimie", "Biochimie       ", kBiochemistryColumns},
-        {"Canc\xE9rologie", "Canc\xE9rologie  ", kBiochemistryColumns},
-        {"H\xE9matologie", "H\xE9matologie   ",
+        {kCategoryValues[0], "Biochimie       ", kBiochemistryColumns},
+        {kCategoryValues[1], "Canc\xE9rologie  ", kBiochemistryColumns},
+        {kCategoryValues[2], "H\xE9matologie   ",
          {{"EXAMEN", "Examen", 188}, {"HOMMES1", "Hommes", 135}, {"FEMMES1", "Femmes", 135},
           {"ENFANTS1", "Enfants", 135}}},
-        {"H\xE9mostase", "H\xE9mostase    ", kHaemostasisColumns},
-        {"Hormonologie", "Hormonologie ", kBiochemistryColumns},
-        {"Immunologie", "Immunologie ", kHaemostasisColumns},
-        {"M\xE9" "dicaments", "M\xE9" "dicaments ",
+        {kCategoryValues[3], "H\xE9mostase    ", kHaemostasisColumns},
+        {kCategoryValues[4], "Hormonologie ", kBiochemistryColumns},
+        {kCategoryValues[5], "Immunologie ", kHaemostasisColumns},
+        {kCategoryValues[6], "M\xE9" "dicaments ",
          {{"EXAMEN", "Examen", 300}, {"EQUIVALENT", "Equivalence", 147},
           {"HOMMES1", "Zone th\xE9rapeutique ", 147}}},
-        {"Vitamines", "Vitamines       ",
+        {kCategoryValues[7], "Vitamines       ",
          {{"EXAMEN", "Examen", 152}, {"EQUIVALENT", "Equivalence", 147},
           {"HOMMES1", "Dosage sanguin", 147}, {"HOMMES2", "Dosage urinaire", 147}}},
     }};
     return categories;
 }
-
-std::string CategoryFilter(const char* value) { return std::string("ORIGINE ='") + value + "'"; }
 
 }  // namespace kavelor::app

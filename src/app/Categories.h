@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "dataset/ReferenceTable.h"
+
 namespace kavelor::app {
 
 // One column of a Category's grid.
@@ -23,10 +25,9 @@ struct TCategory {
 // The eight Categories with a tab, in tab order (page 1 to 8).
 const std::array<TCategory, 8>& Categories();
 
-// The ninth value, shown only by the conversion factors window.
-inline constexpr const char* kConversionsCategory = "Conversions";
-
-// The filter text that selects a Category: ORIGINE ='<value>'.
-std::string CategoryFilter(const char* value);
+// The ninth value, shown only by the conversion factors window, and the filter text that selects
+// a Category (ORIGINE ='<value>'), from the reference table's schema.
+using kavelor::reference::CategoryFilter;
+using kavelor::reference::kConversionsCategory;
 
 }  // namespace kavelor::app

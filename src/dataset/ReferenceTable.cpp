@@ -20,7 +20,18 @@ constexpr TFieldLayout kFields[] = {
     {"REMARQUES", TFieldType::ftMemo, 10},   {"EQUIVALENT", TFieldType::ftString, 100},
 };
 
+constexpr int RecordSizeOfFields() {
+    int size = 1;
+    for (const TFieldLayout& f : kFields) size += f.size;
+    return size;
+}
+static_assert(RecordSizeOfFields() == kRecordSize);
+
 }  // namespace
+
+std::string CategoryFilter(std::string_view value) {
+    return "ORIGINE ='" + std::string(value) + "'";
+}
 
 TDbfFieldDefs FieldDefs() {
     TDbfFieldDefs defs;

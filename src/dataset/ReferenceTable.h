@@ -2,7 +2,9 @@
 // The reference table: the ten fields of a Reference record, and the dataset configured as the
 // main window's Dbf1 opens it. The program, kavelor-db and the benchmarks share this one
 // description, so they open the table under the same index definition and field binding.
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "dataset/Dbf.h"
 #include "dbf/DbfFieldDef.h"
@@ -15,6 +17,20 @@ namespace kavelor::reference {
 // EQUIVALENT (text, 100), with their offsets in the record image (1511 bytes). This is the layout a
 // new reference table is created with.
 TDbfFieldDefs FieldDefs();
+
+// The length of a Reference record: the deletion flag and the ten fields.
+inline constexpr int kRecordSize = 1511;
+
+// The values of ORIGINE (Windows-1252 bytes): the eight Categories that have a tab in the main
+// window, in tab order, then the ninth, shown only by the conversion factors window.
+inline constexpr std::array<const char*, 9> kCategoryValues = {
+    "Biochimie", "Canc\xE9rologie", "H\xE9matologie", "H\xE9mostase", "Hormonologie",
+    "Immunologie", "M\xE9" "dicaments", "Vitamines", "Conversions"};
+inline constexpr int kTabCategoryCount = 8;  // the first eight values
+inline constexpr const char* kConversionsCategory = kCategoryValues[8];
+
+// The filter text that selects a Category: ORIGINE ='<value>'.
+std::string CategoryFilter(std::string_view value);
 
 // The tag of the production index: EXAMEN over the field EXAMEN, an expression index. A rebuild
 // makes it when the damaged file no longer says which tags it held.

@@ -5,6 +5,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "dataset/ReferenceTable.h"
 #include "platform/db/DataSource.h"
 #include "platform/ui/AnsiText.h"
 #include "platform/ui/DBControls.h"
@@ -19,9 +20,10 @@ namespace {
 
 // The eight Category values a record can be given, in tab order.
 QStringList CategoryChoices() {
-    return {QStringLiteral("Biochimie"), QStringLiteral("Cancérologie"), QStringLiteral("Hématologie"),
-            QStringLiteral("Hémostase"), QStringLiteral("Hormonologie"), QStringLiteral("Immunologie"),
-            QStringLiteral("Médicaments"), QStringLiteral("Vitamines")};
+    QStringList choices;
+    for (int k = 0; k < kavelor::reference::kTabCategoryCount; ++k)
+        choices << toQString(kavelor::reference::kCategoryValues[k]);
+    return choices;
 }
 
 // A label right-aligned in the 144-pixel column, centred on the row of a control.

@@ -6,6 +6,7 @@
 
 #include "../support/TempDir.h"
 #include "dataset/Dbf.h"
+#include "dataset/ReferenceTable.h"
 #include "dbf/DbfFile.h"
 #include "platform/text/CodePage.h"
 
@@ -81,14 +82,7 @@ inline void CreateReferenceTable(const std::string& path, const std::vector<Row>
 }
 
 // The ten persistent fields of Dbf1, in its order.
-inline void AddReferenceFields(TDbf& dbf) {
-    dbf.AddField<TStringField>("EXAMEN", 100);
-    dbf.AddField<TStringField>("ORIGINE", 100);
-    for (const char* name : {"HOMMES1", "HOMMES2", "FEMMES1", "FEMMES2", "ENFANTS1", "ENFANTS2"})
-        dbf.AddField<TStringField>(name, 200);
-    dbf.AddField<TMemoField>("REMARQUES");
-    dbf.AddField<TStringField>("EQUIVALENT", 100);
-}
+inline void AddReferenceFields(TDbf& dbf) { kavelor::reference::DeclareFields(dbf); }
 
 // A dataset named Dbf1 over folder/Kavelor.dbf with the persistent fields.
 struct Dataset {

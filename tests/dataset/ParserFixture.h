@@ -6,33 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "dataset/ReferenceTable.h"
 #include "dbf/DbfFieldDef.h"
 #include "platform/text/CodePage.h"
 
 namespace kavelor::test {
 
-// The reference table's fields, with their offsets in a 1511-byte record.
-inline TDbfFieldDefs ReferenceFields() {
-    TDbfFieldDefs defs;
-    int offset = 1;
-    auto add = [&](const char* name, char letter, TFieldType type, int size) {
-        TDbfFieldDef f;
-        f.FieldName = name;
-        f.NativeFieldType = letter;
-        f.FieldType = type;
-        f.Size = size;
-        f.Offset = offset;
-        offset += size;
-        defs.Add(f);
-    };
-    add("EXAMEN", 'C', TFieldType::ftString, 100);
-    add("ORIGINE", 'C', TFieldType::ftString, 100);
-    for (const char* name : {"HOMMES1", "HOMMES2", "FEMMES1", "FEMMES2", "ENFANTS1", "ENFANTS2"})
-        add(name, 'C', TFieldType::ftString, 200);
-    add("REMARQUES", 'M', TFieldType::ftMemo, 10);
-    add("EQUIVALENT", 'C', TFieldType::ftString, 100);
-    return defs;
-}
+// The reference table's fields, with their offsets in the record, from the program's own schema.
+inline TDbfFieldDefs ReferenceFields() { return kavelor::reference::FieldDefs(); }
 
 // Text in the program's ANSI code page from UTF-8 source text.
 inline std::string Ansi(const std::string& utf8) {

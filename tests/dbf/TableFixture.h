@@ -4,29 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "dataset/ReferenceTable.h"
 #include "dbf/DbfFile.h"
 
 namespace kavelor::test {
 
-inline TDbfFieldDefs ReferenceFields() {
-    struct FieldLayout { const char* name; TFieldType kind; int size; };
-    static const FieldLayout layout[] = {
-        {"EXAMEN", TFieldType::ftString, 100},   {"ORIGINE", TFieldType::ftString, 100},
-        {"HOMMES1", TFieldType::ftString, 200},  {"HOMMES2", TFieldType::ftString, 200},
-        {"FEMMES1", TFieldType::ftString, 200},  {"FEMMES2", TFieldType::ftString, 200},
-        {"ENFANTS1", TFieldType::ftString, 200}, {"ENFANTS2", TFieldType::ftString, 200},
-        {"REMARQUES", TFieldType::ftMemo, 10},   {"EQUIVALENT", TFieldType::ftString, 100},
-    };
-    TDbfFieldDefs defs;
-    for (const FieldLayout& s : layout) {
-        TDbfFieldDef d;
-        d.FieldName = s.name;
-        d.FieldType = s.kind;
-        d.Size = s.size;
-        defs.Add(d);
-    }
-    return defs;
-}
+using kavelor::reference::kRecordSize;  // bytes of a reference record
+
+// The reference table's fields, from the program's own schema.
+inline TDbfFieldDefs ReferenceFields() { return kavelor::reference::FieldDefs(); }
 
 // Creates a closed table with these fields (the reference list by default).
 inline void CreateTable(const std::string& path, TXBaseVersion version = TXBaseVersion::xBaseIV,

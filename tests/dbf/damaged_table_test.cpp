@@ -93,8 +93,8 @@ TEST(DamagedTableTest, RecordCountsThatDoNotFitTheFileAreCorrected) {
         EXPECT_EQ(f.RecordCount(), 2);
         EXPECT_EQ(f.HeaderRecordCount(), 2u);
         EXPECT_EQ(ExamenOf(f, 2), "E2");
-        std::vector<uint8_t> rec(1511);
-        EXPECT_LT(f.ReadRecord(3, rec.data()), 1511);
+        std::vector<uint8_t> rec(kRecordSize);
+        EXPECT_LT(f.ReadRecord(3, rec.data()), kRecordSize);
         f.InitRecord(rec.data());
         EXPECT_EQ(f.Insert(rec.data()), 3);   // the cut record is overwritten, not followed
         f.Close();

@@ -47,7 +47,7 @@ TEST_F(MemoFileTest, ANewLevel4MemoTakesTheNextFreeBlock) {
     EXPECT_EQ(Block(1), std::string("\xFF\xFF\x08\x00\x0B\x00\x00\x00", 8) + "abc" + std::string(501, ' '));
     EXPECT_EQ(Memo().NextFreeBlock(), 2);
     EXPECT_EQ(U32At(readFile(memoPath), 0), 2u);   // written at once in shared access
-    std::vector<uint8_t> rec(1511);
+    std::vector<uint8_t> rec(kRecordSize);
     table.InitRecord(rec.data());
     table.SetMemoBlock(*table.FieldDefs().Find("REMARQUES"), block, rec.data());
     EXPECT_EQ(std::string(rec.begin() + 1401, rec.begin() + 1411), "0000000001");
@@ -82,7 +82,7 @@ TEST_F(MemoFileTest, AnEmptyMemoWritesNothingAndReadsBackEmpty) {
     Memo().WriteMemo(block, 0, "");
     EXPECT_EQ(block, 0);
     EXPECT_EQ(readFile(memoPath).size(), 512u);
-    std::vector<uint8_t> rec(1511);
+    std::vector<uint8_t> rec(kRecordSize);
     table.InitRecord(rec.data());
     const TDbfFieldDef& field = *table.FieldDefs().Find("REMARQUES");
     EXPECT_EQ(Read(table.GetMemoBlock(field, rec.data())), "");   // blank field

@@ -82,7 +82,7 @@ TEST_F(TableFileTest, OpenSetsTheMemoBitTheDateAndTheCountedRecords) {
         EXPECT_EQ(uint8_t(b[0]), c.expected) << int(c.version);
         EXPECT_EQ(b.substr(1, 3), TodayBytes());
         EXPECT_EQ(U32At(b, 4), 3u);
-        EXPECT_EQ(b.size(), 353u + 3 * 1511 + 1);
+        EXPECT_EQ(b.size(), 353u + 3u * kRecordSize + 1);
         EXPECT_EQ(b.back(), '\x1A');
     }
 }
@@ -132,9 +132,9 @@ TEST_F(TableFileTest, TextAndMemoFieldRules) {
     const TDbfFieldDef& memo = *f.FieldDefs().Find("REMARQUES");
     EXPECT_EQ(hommes.Offset, 201);
     EXPECT_EQ(memo.Offset, 1401);
-    std::vector<uint8_t> rec(1511);
+    std::vector<uint8_t> rec(kRecordSize);
     f.InitRecord(rec.data());
-    EXPECT_EQ(std::string(rec.begin(), rec.end()), std::string(1511, ' '));
+    EXPECT_EQ(std::string(rec.begin(), rec.end()), std::string(kRecordSize, ' '));
 
     std::string text;
     EXPECT_FALSE(f.GetFieldText(examen, rec.data(), text));   // only blanks: null
@@ -229,20 +229,20 @@ TEST_F(TableFileTest, AppendAndDeleteKeepEveryRecordInTheFile) {
     TDbfFile f;
     OpenTable(f, path);
     AppendRecords(f, 10);
-    std::vector<uint8_t> rec(1511);
+    std::vector<uint8_t> rec(kRecordSize);
     f.InitRecord(rec.data());
     f.SetFieldText(*f.FieldDefs().Find("EXAMEN"), "Onzième", rec.data());
     EXPECT_EQ(f.Insert(rec.data()), 11);
     EXPECT_EQ(f.HeaderRecordCount(), 11u);
     std::string b = Bytes();
     EXPECT_EQ(U32At(b, 4), 11u);
-    ASSERT_EQ(b.size(), 353u + 11 * 1511);   // ends with record 11, no end byte yet
-    EXPECT_EQ(b.substr(353 + 10 * 1511), std::string(rec.begin(), rec.end()));
+    ASSERT_EQ(b.size(), 353u + 11u * kRecordSize);   // ends with record 11, no end byte yet
+    EXPECT_EQ(b.substr(353 + 10 * kRecordSize), std::string(rec.begin(), rec.end()));
 
     f.DeleteRecord(4);
     b = Bytes();
-    EXPECT_EQ(b[353 + 3 * 1511], '*');
-    EXPECT_EQ(b.substr(353 + 3 * 1511 + 1, 2), "E4");
+    EXPECT_EQ(b[353 + 3 * kRecordSize], '*');
+    EXPECT_EQ(b.substr(353 + 3 * kRecordSize + 1, 2), "E4");
     EXPECT_EQ(f.RecordCount(), 11);
     EXPECT_EQ(U32At(b, 4), 11u);
 }
@@ -323,12 +323,12 @@ TEST_F(TableFileTest, IndexFilesFollowEveryRecordChange) {
     {
         TDbfFile other;   // the refused appends left no record lock behind
         OpenTable(other, path);
-        std::vector<uint8_t> rec(1511);
+        std::vector<uint8_t> rec(kRecordSize);
         other.InitRecord(rec.data());
         EXPECT_EQ(other.Insert(rec.data()), 2);
     }
 
-    std::vector<uint8_t> rec(1511);
+    std::vector<uint8_t> rec(kRecordSize);
     f.LockRecord(1, rec.data());
     rec[1] = 'X';
     f.UnlockRecord(1, rec.data());

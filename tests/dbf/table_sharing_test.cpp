@@ -27,7 +27,7 @@ struct TableSharingTest : ::testing::Test {
 
 TEST_F(TableSharingTest, ARecordLockedByOneHandleRefusesTheOther) {
     AppendRecords(a, 2);
-    std::vector<uint8_t> rec(1511), other(1511);
+    std::vector<uint8_t> rec(kRecordSize), other(kRecordSize);
     a.LockRecord(2, rec.data());
     try {
         b.LockRecord(2, other.data());
@@ -49,7 +49,7 @@ TEST_F(TableSharingTest, AppendsOfOneHandleAreSeenAndNumberedApart) {
 
     // While `a` holds the lock of record 4 (its append in progress), `b` takes record 5.
     ASSERT_TRUE(a.LockPage(4, false));
-    std::vector<uint8_t> rec(1511);
+    std::vector<uint8_t> rec(kRecordSize);
     b.InitRecord(rec.data());
     EXPECT_EQ(b.Insert(rec.data()), 5);
     a.UnlockPage(4);

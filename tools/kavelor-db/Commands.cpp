@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "RecordText.h"
-#include "ReferenceTable.h"
+#include "SharedTable.h"
 #include "dataset/Dbf.h"
 #include "dbf/Bytes.h"
 #include "dbf/DbfError.h"

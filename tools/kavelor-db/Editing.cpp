@@ -5,7 +5,7 @@
 
 #include "Commands.h"
 #include "RecordText.h"
-#include "ReferenceTable.h"
+#include "SharedTable.h"
 #include "platform/text/CodePage.h"
 
 namespace kavelor::tools {

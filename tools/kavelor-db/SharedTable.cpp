@@ -1,4 +1,4 @@
-#include "ReferenceTable.h"
+#include "SharedTable.h"
 
 #include <cstdio>
 #include <filesystem>
