@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "dbf/DbfError.h"
+#include "dbf/ScopeGuard.h"
 #include "platform/os/File.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/Locale.h"
@@ -770,23 +771,15 @@ int TDbfFile::Insert(const uint8_t* record) {
                 throw EDbfError(FormatMessage(kCannotLockNewRecord, {kavelor::text::FileNameToAnsi(FileName)}));
         }
     }
-    try {
-        for (TDbfIndexHook* index : indexFiles_) index->CheckKeyViolation(record);
-    } catch (...) {
-        UnlockPage(n);
-        throw;
-    }
+    // The new record's lock (shared access) is released however the append ends.
+    TPageLock recordLock(*this, n);
+    for (TDbfIndexHook* index : indexFiles_) index->CheckKeyViolation(record);
     std::vector<TDbfIndexHook*> inserted;
     for (TDbfIndexHook* index : indexFiles_) {
-        try {
-            index->Insert(n, record);
-        } catch (...) {
-            UnlockPage(n);
-            throw;
-        }
+        index->Insert(n, record);
         inserted.push_back(index);
         if (index->IndexWriteError()) {
-            UnlockPage(n);
+            recordLock.Unlock();
             UndoInsert(n, record, inserted, true);
         }
     }
@@ -794,6 +787,7 @@ int TDbfFile::Insert(const uint8_t* record) {
     // The count is changed under the header lock, on a fresh copy: another program may have
     // appended since. An exclusive table's copy is the file's.
     LockPage(0, true);
+    TPageLock headerLock(*this, 0);
     if (NeedLocks()) ReadHeader();
     PutLE32(Header() + 4, HeaderRecordCount() + 1);
     StampHeaderDate();
@@ -808,8 +802,8 @@ int TDbfFile::Insert(const uint8_t* record) {
     // knows the slot after the last record is no record's (WriteHeaderAndMark).
     if (!WriteError()) WriteRecord(n, record);
     if (!WriteError()) {
-        UnlockPage(0);
-        UnlockPage(n);
+        headerLock.Unlock();
+        recordLock.Unlock();
         return n;
     }
 
@@ -820,8 +814,8 @@ int TDbfFile::Insert(const uint8_t* record) {
         if (c > 0) PutLE32(Header() + 4, c - 1);
         WriteHeaderAndMark();
     }
-    UnlockPage(0);
-    UnlockPage(n);
+    headerLock.Unlock();
+    recordLock.Unlock();
     UndoInsert(n, record, indexFiles_, false);
     return 0;   // not reached: UndoInsert throws
 }

@@ -9,6 +9,7 @@
 #include <strings.h>
 
 #include "dbf/DbfError.h"
+#include "dbf/ScopeGuard.h"
 #include "dbf/DbfFile.h"
 #include "dbf/IndexCheck.h"
 #include "dbf/Mdx4Tag.h"
@@ -227,10 +228,7 @@ template <typename F>
 auto TIndexTag::Reading(F f) -> decltype(f()) {
     if (!file_.NeedLocks() || reading_ || LockedForChange()) return f();
     reading_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{reading_};
+    TScopeGuard done([this] { reading_ = false; });
     for (int attempt = 1;; ++attempt) {
         try {
             return f();
@@ -708,14 +706,11 @@ void TIndexFile::Close() {
         selected_ = nullptr;
         return;
     }
-    struct Finish {
-        TIndexFile* f;
-        ~Finish() {
-            f->tags_.clear();
-            f->selected_ = nullptr;
-            f->CloseFile();
-        }
-    } finish{this};
+    TScopeGuard finish([this] {
+        tags_.clear();
+        selected_ = nullptr;
+        CloseFile();
+    });
     if (!forceClose_) Flush();
 }
 
@@ -935,11 +930,8 @@ void TIndexFile::ForMaintainedTags(F f) {
     }
     for (auto& t : tags_) {
         // One tag at a time, in tag table order, so that two programs never wait for each other.
-        struct ChangeLock {
-            TIndexTag& tag;
-            explicit ChangeLock(TIndexTag& t) : tag(t) { tag.LockForChange(); }
-            ~ChangeLock() { tag.UnlockForChange(); }
-        } lock(*t);
+        t->LockForChange();
+        TScopeGuard unlock([&t] { t->UnlockForChange(); });
         f(*t);
         FlushShared(*t);
     }
@@ -1082,15 +1074,12 @@ TIndexFile* OpenIndex(TDbfFile& table, const std::string& name, const std::strin
     try {
         // Making a tag needs the table and its files to ourselves.
         table.TryExclusive();
-        struct EndPhase {
-            TDbfFile& t;
-            ~EndPhase() {
-                try {
-                    t.EndExclusive();
-                } catch (...) {
-                }
+        TScopeGuard endPhase([&table] {
+            try {
+                table.EndExclusive();
+            } catch (...) {
             }
-        } endPhase{table};
+        });
         if (existing) file->DeleteIndex(tagName);
         file->CreateIndex(expression, tagName, options);
         file->RebuildTag();

@@ -7,6 +7,7 @@
 
 #include "dbf/IndexFile.h"
 #include "dbf/Mdx4Tag.h"
+#include "dbf/ScopeGuard.h"
 
 bool MdxPageIsInner(const uint8_t* page, uint32_t n, int entryLength) {
     const size_t at = 8 + static_cast<size_t>(n) * static_cast<size_t>(entryLength);
@@ -268,6 +269,13 @@ void TMdxPage::Split() {
     TMdxPage* up = upper_;
     up->Lock();
     Lock();
+    // A failure before the pages are written (the allocation meets a damaged next free block)
+    // writes nothing and keeps no lock: the two pages' and the tag header's a new level took.
+    TScopeGuard release([this, up] {
+        ReleaseLock();
+        up->ReleaseLock();
+        tag_.UnlockHeaderIfLocked();
+    });
     int n = KeyCount();
     int c = entry_;
     int L = n / 2;
@@ -302,6 +310,7 @@ void TMdxPage::Split() {
     // lower half, so that another program's search meets every key at every moment.
     tag_.File().WritePage(q, other.data());
     if (tag_.File().NeedLocks()) up->WritePage();
+    release.Dismiss();
     Unlock();
     up->Unlock();
     tag_.UnlockHeaderIfLocked();
@@ -335,5 +344,11 @@ void TMdxPage::Unlock() {
     if (lockCount_ == 0) return;
     if (--lockCount_ > 0) return;
     if (tag_.File().NeedLocks()) WritePage();
+    if (pageNo_ >= 0) tag_.File().UnlockPage(pageNo_);
+}
+
+void TMdxPage::ReleaseLock() {
+    if (lockCount_ == 0) return;
+    if (--lockCount_ > 0) return;
     if (pageNo_ >= 0) tag_.File().UnlockPage(pageNo_);
 }

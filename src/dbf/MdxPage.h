@@ -101,8 +101,11 @@ public:
     void SetWeight(int64_t w) { weight_ = w; }
     void MarkChanged() { changed_ = true; }
 
+    // The page's lock in shared access, counted: the last Unlock writes the page, then releases
+    // the lock. ReleaseLock releases it writing nothing (a change that failed half-way).
     void Lock();
     void Unlock();
+    void ReleaseLock();
 
 private:
     uint8_t* Entry(int k) { return buffer_.data() + 8 + k * entryLength_; }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dbf/DbfError.h"
+#include "dbf/ScopeGuard.h"
 #include "platform/text/CodePage.h"
 
 using namespace kavelor::dbf;
@@ -76,15 +77,12 @@ void TPagedFile::OpenFile() {
 void TPagedFile::CloseFile() {
     if (!active_) return;
     // The mode comes back even when the last header write fails.
-    struct Finish {
-        TPagedFile* f;
-        ~Finish() {
-            f->file_.Close();
-            f->active_ = false;
-            f->needLocks_ = false;
-            f->Mode = f->modeAtOpen_;
-        }
-    } finish{this};
+    TScopeGuard finish([this] {
+        file_.Close();
+        active_ = false;
+        needLocks_ = false;
+        Mode = modeAtOpen_;
+    });
     FlushHeader();
 }
 

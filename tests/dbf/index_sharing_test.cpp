@@ -84,3 +84,38 @@ TEST(IndexSharingTest, AnAppendWhoseIndexWriteFailsIsUndoneInTheIndexToo) {
     EXPECT_EQ(t.Walk().size(), 10u);
     EXPECT_TRUE(CheckIndexFile(*t.index).empty());
 }
+
+// A split that meets a damaged file (the header's next free block is no place for a page) fails
+// with the damaged-index message and keeps none of its locks: another program can then lock
+// every page of the index file instead of waiting until the first one closes it.
+TEST(IndexSharingTest, ASplitThatMeetsADamagedFileReleasesItsLocks) {
+    TempDir dir;
+    std::string path = dir.file("Kavelor.dbf");
+    CreateTable(path);
+    IndexedTable a;
+    a.Open(path);
+    for (int i = 0; i < 40; ++i) a.Append("K" + std::to_string(100 + i));  // two levels
+    IndexedTable b;
+    b.Open(path);
+    a.Walk();
+    ASSERT_TRUE(a.Tag().Root() && !a.Tag().Root()->IsLeaf());
+    // The next free block, bytes 32 to 35 of the index file's header, made far beyond any file.
+    std::string bytes = readFile(a.table.IndexFileName());
+    bytes.replace(32, 4, std::string("\xF0\xFF\xFF\xFF", 4));
+    writeFile(a.table.IndexFileName(), bytes);
+
+    std::string error;
+    for (int i = 0; i < 40 && error.empty(); ++i) {
+        try {
+            a.Append("K" + std::to_string(200 + i));
+        } catch (const EDbfError& e) {
+            error = e.what();
+        }
+    }
+    EXPECT_EQ(error.rfind(DamagedIndexPrefix(a.table.IndexFileName()), 0), 0u) << error;
+    const int blocks = static_cast<int>(bytes.size() / 512);
+    for (int page = 0; page < blocks; ++page) {
+        EXPECT_TRUE(b.index->LockPage(page, false)) << "page " << page;
+        b.index->UnlockPage(page);
+    }
+}
