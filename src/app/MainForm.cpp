@@ -1,5 +1,7 @@
 #include "app/MainForm.h"
 
+#include "app/IndexRepair.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -268,6 +270,7 @@ void TForm3::contextMenuEvent(QContextMenuEvent* event) {
 
 void TForm3::FormCreate() {
     Run([this] {
+        kavelor::app::CheckIndexBeforeOpen(Dbf1, this);
         Dbf1.Open();
         Dbf1.SetFiltered(false);
         Dbf1.SetFilter(kavelor::app::CategoryFilter(kavelor::app::Categories()[0].value));

@@ -120,6 +120,11 @@ void TDbf::SetReadOnly(bool value) {
     readOnly_ = value;
 }
 
+void TDbf::SetProductionIndexLeftOut(bool value) {
+    CheckInactive();
+    indexLeftOut_ = value;
+}
+
 void TDbf::SetShowDeleted(bool value) {
     if (value == showDeleted_) return;
     showDeleted_ = value;
@@ -149,7 +154,10 @@ void TDbf::InternalOpen() {
     file->Mode = readOnly_ ? pfReadOnly : (exclusive_ ? pfExclusiveOpen : pfReadWriteOpen);
     if (OnIndexMissing) file->OnIndexMissing = [this] { return OnIndexMissing(*this); };
     InstallIndexKeyParser();
-    file->ProductionIndexOpener = OpenProductionIndex;
+    if (indexLeftOut_)
+        file->ProductionIndexOpener = [](TDbfFile&, const std::string&) { return std::unique_ptr<TDbfIndexHook>(); };
+    else
+        file->ProductionIndexOpener = OpenProductionIndex;
     file->Open();
     file_ = std::move(file);
 
@@ -238,6 +246,7 @@ std::string TDbf::ResolveIndexName(const std::string& name) const {
 // is made and filled with the keys of every record. Then every tag of the production index that
 // no definition names gets a definition of its own, until the table closes.
 void TDbf::OpenIndexDefs() {
+    if (indexLeftOut_) return;   // a definition would open the file again, or make it anew
     const int declared = indexDefs_.Count();
     for (int i = 0; i < declared; ++i) {
         const TDbfIndexDef& def = indexDefs_[i];

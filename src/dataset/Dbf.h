@@ -89,6 +89,11 @@ public:
     void SetExclusive(bool value);      // REQUIRES closed
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool value);       // REQUIRES closed
+    // The production index left out (REQUIRES closed): the table opens in table order, as
+    // without its index file, and the file stays as it is; its keys do not follow the records
+    // changed meanwhile.
+    bool ProductionIndexLeftOut() const { return indexLeftOut_; }
+    void SetProductionIndexLeftOut(bool value);
     bool ShowDeleted() const { return showDeleted_; }
     void SetShowDeleted(bool value);    // refreshes an open dataset
     TDbfOpenMode OpenMode() const { return openMode_; }
@@ -206,6 +211,7 @@ private:
     std::string indexName_;
     bool exclusive_ = false;
     bool readOnly_ = false;
+    bool indexLeftOut_ = false;
     bool showDeleted_ = false;
     TDbfOpenMode openMode_ = omNormal;
     TDbfStorage storage_ = stoFile;

@@ -89,6 +89,11 @@ inline constexpr std::string_view kNotProductionIndex = "Index file %s is not a 
 inline constexpr std::string_view kIndexCannotBeRebuilt =
     "Index file %s cannot be rebuilt: the system cannot order keys by the table's language driver.";
 inline constexpr std::string_view kIndexCannotBeReplaced = "Index file %s cannot be replaced: %s.";  // name, reason
+inline constexpr std::string_view kIndexCannotOrderKeys =
+    "Index file %s cannot order its keys: its language driver differs from the table's, or the system lacks its order.";
+// name, tag, entries, records
+inline constexpr std::string_view kIndexTagShort =
+    "Index file %s damaged: tag %s holds %s entries where the table has %s records.";
 inline constexpr std::string_view kTooManyIndexes = "Can not create index: too many indexes in file.";
 // tag, record number, key with its trailing blanks removed
 inline constexpr std::string_view kKeyViolation =

@@ -239,21 +239,6 @@ auto TIndexTag::Reading(F f) -> decltype(f()) {
     }
 }
 
-namespace {
-
-// The records whose keys are surely in the indexes. In shared access the file may hold slots of
-// appends still in flight, whose keys are not in yet; an append raises the header's count only
-// once its keys are in, so the count the header holds now is taken where it is less.
-int KeyedRecordCount(TDbfFile& table) {
-    const int slots = table.RecordCount();
-    if (!table.NeedLocks() || table.RecordSize() < 8) return slots;
-    std::vector<uint8_t> start(static_cast<size_t>(table.RecordSize()));
-    if (table.ReadRecord(0, start.data()) < 8) return slots;   // record 0: the file's first bytes
-    return static_cast<int>(std::min<uint32_t>(GetLE32(start.data() + 4), static_cast<uint32_t>(slots)));
-}
-
-}  // namespace
-
 void TIndexTag::BeginWholeWalk(bool forward) {
     StartWalk();
     walkForward_ = forward;

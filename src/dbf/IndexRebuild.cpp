@@ -7,6 +7,7 @@
 
 #include "dbf/DbfError.h"
 #include "dbf/DbfFile.h"
+#include "dbf/IndexCheck.h"
 #include "dbf/Mdx4Tag.h"
 #include "platform/os/File.h"
 #include "platform/text/CodePage.h"
@@ -113,4 +114,36 @@ bool CanOpenExclusive(const std::string& tablePath) {
     if (!file.Open(tablePath, kavelor::os::Access::ReadWrite, kavelor::os::Share::DenyWrite, false)) return false;
     file.Close();
     return true;
+}
+
+std::string DiagnoseProductionIndex(const std::string& tablePath) {
+    TDbfFile table;
+    table.FileName = tablePath;
+    table.Mode = pfReadOnly;
+    table.ProductionIndexOpener = [](TDbfFile&, const std::string&) { return std::unique_ptr<TDbfIndexHook>(); };
+    try {
+        table.Open();
+    } catch (const std::exception&) {
+        return {};   // the table's own fault: the dataset's open reports it
+    }
+    if (table.ForceClose() || table.IndexFlag() == 0 || !kavelor::os::FileExists(table.IndexFileName())) return {};
+    try {
+        TIndexFile index(table);
+        index.FileName = table.IndexFileName();
+        index.Mode = pfReadOnly;
+        index.Open();
+        if (index.ForceClose())
+            return FormatMessage(kIndexCannotOrderKeys, {AnsiName(index.FileName)});
+        const int records = KeyedRecordCount(table);
+        for (int i = 0; i < index.TagCount(); ++i) {
+            TIndexTag& tag = index.Tag(i);
+            const int64_t entries = CountTagEntries(tag);
+            if (!tag.IsUnique() && !tag.IsPrimary() && entries < records)
+                return FormatMessage(kIndexTagShort, {AnsiName(index.FileName), tag.MessageName(),
+                                                      std::to_string(entries), std::to_string(records)});
+        }
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return {};
 }

@@ -37,3 +37,9 @@ int RebuildProductionIndex(const std::string& tablePath, const std::vector<TTagD
 // Whether the table at `tablePath` could be had in exclusive access now (no other program, and
 // no other handle of this one, has it open).
 bool CanOpenExclusive(const std::string& tablePath);
+
+// Why the production index of the table at `tablePath` cannot be used as it stands, as the
+// engine's message: it cannot order its keys, its tree is damaged or out of order, or a tag over
+// every record holds fewer entries than the table has records. Empty when it is sound, and when
+// the table has none or cannot itself be opened (its open reports that). Reads only.
+std::string DiagnoseProductionIndex(const std::string& tablePath);
