@@ -17,6 +17,7 @@
 #include "platform/os/Paths.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/Locale.h"
+#include "platform/text/Strings.h"
 
 using namespace kavelor::db;
 
@@ -38,12 +39,7 @@ static_assert(sizeof(BufferHeader) <= kBufferHeaderSize);
 BufferHeader& HeaderOf(TRecordBuffer buffer) { return *reinterpret_cast<BufferHeader*>(buffer); }
 uint8_t* ImageOf(TRecordBuffer buffer) { return buffer + kBufferHeaderSize; }
 
-std::string Trim(std::string_view text) {
-    size_t begin = 0, end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
-    return std::string(text.substr(begin, end - begin));
-}
+std::string Trim(std::string_view text) { return std::string(kavelor::text::TrimBlanks(text)); }
 
 // The part of a file name after its last '/'.
 std::string_view FilePart(std::string_view name) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "dbf/DbfError.h"
+#include "platform/text/Strings.h"
 
 using namespace kavelor::dbf;
 
@@ -14,13 +15,8 @@ namespace {
 
 constexpr int kMaxTextResult = 100;  // the longest text an index key holds
 
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlankOrControl(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlankOrControl(s.back())) s.remove_suffix(1);
-    return s;
-}
+std::string_view Trim(std::string_view s) { return kavelor::text::TrimBlanks(s); }
 
 // The value type of a field, or false when the field cannot take part in an expression.
 bool FieldValueType(const TDbfFieldDef& def, TExprType& type) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dataset/ExprWords.h"
+#include "platform/text/Strings.h"
 
 using kavelor::expr::TEvalItem;
 using kavelor::expr::TExprWord;
@@ -51,13 +52,9 @@ struct TToken {
     bool Is(TWordKind kind) const { return !Operand && !Words.empty() && Words[0]->Kind == kind; }
 };
 
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
+using kavelor::text::IsBlankOrControl;
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlankOrControl(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlankOrControl(s.back())) s.remove_suffix(1);
-    return s;
-}
+std::string_view Trim(std::string_view s) { return kavelor::text::TrimBlanks(s); }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }

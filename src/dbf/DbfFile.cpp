@@ -13,6 +13,7 @@
 #include "platform/os/File.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/Locale.h"
+#include "platform/text/Strings.h"
 
 using namespace kavelor::dbf;
 
@@ -50,7 +51,7 @@ const TLanguageDriver kLanguageDrivers[] = {
     {0xCB, 1253, 0x0408},
 };
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+using kavelor::text::UpperAscii;
 
 bool IsKnownLetter(char c) { return std::strchr("CMNFDLI+OTYBG0@", c) != nullptr && c != 0; }
 
@@ -225,7 +226,7 @@ std::string TDbfFile::SiblingFileName(const char* extension) const {
         bool upper = !old.empty() && std::none_of(old.begin(), old.end(), [](char c) {
             return c >= 'a' && c <= 'z';
         }) && std::any_of(old.begin(), old.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-        if (upper) std::transform(ext.begin(), ext.end(), ext.begin(), UpperAscii);
+        if (upper) ext = UpperAscii(ext);
         name.erase(dot);
     }
     return name + ext;

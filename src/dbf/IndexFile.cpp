@@ -16,6 +16,7 @@
 #include "platform/os/File.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/Locale.h"
+#include "platform/text/Strings.h"
 
 using namespace kavelor::dbf;
 
@@ -26,11 +27,6 @@ constexpr int kBlockLength = 512;
 constexpr uint32_t kFirstPage = 4;   // blocks 0-3 are the file header
 // Reads of shared access that meet what looks like damage are tried this often.
 constexpr int kReadAttempts = 5;
-
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 bool EndsWithMdx(const std::string& name) {
     return name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".mdx") == 0;
@@ -48,7 +44,7 @@ std::string KeyViolationMessage(const std::string& tag, int recNo, const std::st
 // TIndexTag
 
 TIndexTag::TIndexTag(TIndexFile& file, std::string name, uint32_t headerBlock)
-    : file_(file), name_(Upper(std::move(name))), headerBlock_(headerBlock) {}
+    : file_(file), name_(kavelor::text::UpperAscii(name)), headerBlock_(headerBlock) {}
 
 TIndexTag::~TIndexTag() = default;
 
@@ -994,7 +990,7 @@ TPagedFileMode OpeningMode(TPagedFileMode m) {
 }
 
 std::string TagNameOf(const std::string& name) {
-    return Upper(std::filesystem::path(name).stem().string());
+    return kavelor::text::UpperAscii(std::filesystem::path(name).stem().string());
 }
 
 }  // namespace
@@ -1020,7 +1016,7 @@ TIndexFile* OpenIndex(TDbfFile& table, const std::string& name, const std::strin
                       TIndexOptions options, bool create) {
     std::filesystem::path given(name);
     bool separateFile = given.has_extension();
-    std::string tagName = separateFile ? TagNameOf(name) : Upper(name);
+    std::string tagName = separateFile ? TagNameOf(name) : kavelor::text::UpperAscii(name);
 
     TIndexFile* file = GetIndexByName(table, name);
     bool made = false;

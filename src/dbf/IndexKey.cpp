@@ -8,17 +8,11 @@
 #include <cstring>
 
 #include "dbf/DbfError.h"
+#include "platform/text/Strings.h"
 
 using namespace kavelor::dbf;
 
 namespace {
-
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return {};
-    size_t e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
-}
 
 bool IsIdentifier(const std::string& s) {
     if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
@@ -38,7 +32,7 @@ void SetIndexKeyCompiler(TIndexKeyCompiler compiler) { Compiler() = std::move(co
 
 TIndexKeyExpression::TIndexKeyExpression(const std::string& expression,
                                          const TDbfFieldDefs& fields, int codePage) {
-    std::string name = Trim(expression);
+    std::string name = std::string(kavelor::text::TrimSpacesAndTabs(expression));
     const TDbfFieldDef* field = IsIdentifier(name) ? fields.Find(name) : nullptr;
     if (!field && Compiler()) {
         program_ = Compiler()(expression, fields, codePage);

@@ -1,4 +1,5 @@
 #include "dbf/Mdx4Tag.h"
+#include "platform/text/Strings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,7 +14,7 @@ void TMdx4Tag::SetTagName(const std::string& name) {
     std::memset(p_ + 4, 0, 11);
     size_t n = std::min<size_t>(name.size(), kMdxTagNameLength);
     for (size_t i = 0; i < n; ++i)
-        p_[4 + i] = static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(name[i])));
+        p_[4 + i] = static_cast<uint8_t>(kavelor::text::UpperAscii(name[i]));
 }
 
 void TMdx4Tag::Fill(const std::string& name, uint8_t keyFormat, char keyType) {
