@@ -276,49 +276,51 @@ void TMdxPage::Split() {
         up->ReleaseLock();
         tag_.UnlockHeaderIfLocked();
     });
-    int n = KeyCount();
-    int c = entry_;
-    int L = n / 2;
-    if (!leaf_ && n % 2 == 1) ++L;
-    int R = n - L;
+    // P (this page) keeps its first keptInP entries; the movedToQ after them go to the new page
+    // Q. The new key goes in at insertAt.
+    int count = KeyCount();
+    int insertAt = entry_;
+    int keptInP = count / 2;
+    if (!leaf_ && count % 2 == 1) ++keptInP;
+    int movedToQ = count - keptInP;
     // The half that will receive the new key gets the smaller share.
-    if (R > L && c > L) {
-        ++L;
-        --R;
-    } else if (R < L && c < L) {
-        --L;
-        ++R;
+    if (movedToQ > keptInP && insertAt > keptInP) {
+        ++keptInP;
+        --movedToQ;
+    } else if (movedToQ < keptInP && insertAt < keptInP) {
+        --keptInP;
+        ++movedToQ;
     }
-    uint32_t q = tag_.File().AllocatePage();
-    std::array<uint8_t, kMdxPageLength> other{};
-    int copied = leaf_ ? R : R + 1;
-    std::memcpy(other.data() + 8, Entry(L), EntryBytes(L, copied));
-    PutLE32(other.data(), static_cast<uint32_t>(R));
-    std::vector<uint8_t> separator(EntryKey(L - 1), EntryKey(L - 1) + tag_.KeyLength());
+    uint32_t pageQ = tag_.File().AllocatePage();
+    std::array<uint8_t, kMdxPageLength> imageQ{};
+    int copied = leaf_ ? movedToQ : movedToQ + 1;
+    std::memcpy(imageQ.data() + 8, Entry(keptInP), EntryBytes(keptInP, copied));
+    PutLE32(imageQ.data(), static_cast<uint32_t>(movedToQ));
+    std::vector<uint8_t> separator(EntryKey(keptInP - 1), EntryKey(keptInP - 1) + tag_.KeyLength());
     if (leaf_) {
-        PutLE32(Entry(L), 0);
-        SetKeyCount(L);
+        PutLE32(Entry(keptInP), 0);
+        SetKeyCount(keptInP);
     } else {
-        SetKeyCount(L - 1);   // entry L - 1 becomes the extra entry
+        SetKeyCount(keptInP - 1);   // entry keptInP - 1 becomes the extra entry
     }
     changed_ = true;
     UpdateBounds();
     // The page above: (P, highest key left in P) at its entry, and the entry after names Q.
     up->InsertEntry(static_cast<uint32_t>(pageNo_), separator.data());
-    up->SetEntryPointer(up->entry_ + 1, q);
+    up->SetEntryPointer(up->entry_ + 1, pageQ);
     // Shared access: the new page first, then the page above that names it, then P cut to its
     // lower half, so that another program's search meets every key at every moment.
-    tag_.File().WritePage(q, other.data());
+    tag_.File().WritePage(pageQ, imageQ.data());
     if (tag_.File().NeedLocks()) up->WritePage();
     release.Dismiss();
     Unlock();
     up->Unlock();
     tag_.UnlockHeaderIfLocked();
-    if (c >= L) {
+    if (insertAt >= keptInP) {
         up->SetEntry(up->entry_ + 1);   // loads Q here (P is written first)
-        SetEntry(c - L);
+        SetEntry(insertAt - keptInP);
     } else {
-        SetEntry(c);
+        SetEntry(insertAt);
     }
 }
 
