@@ -98,7 +98,8 @@ void TIndexTag::CompileExpression(const TDbfFieldDefs& fields) {
 }
 
 void TIndexTag::CheckPagePointer(uint32_t page, const char* what) {
-    uint32_t blocks = static_cast<uint32_t>(file_.RecordCount());
+    if (page >= kFirstPage && page <= 0x3FFFFFF0u && page + 2 <= file_.BlocksSeen()) return;
+    uint32_t blocks = file_.CountBlocks();
     uint32_t next = file_.NextFreeBlock();
     if (page < kFirstPage || page > 0x3FFFFFF0u || (page + 2 > blocks && page + 2 > next))
         file_.Damaged(std::string(what) + " " + std::to_string(page) + " of tag " + MessageName() +
@@ -557,6 +558,11 @@ void TIndexFile::Damaged(const std::string& what) const {
     throw EDbfError(FormatMessage(kIndexDamaged, {kavelor::text::FileNameToAnsi(FileName), what}));
 }
 
+uint32_t TIndexFile::CountBlocks() {
+    blocksSeen_ = static_cast<uint32_t>(RecordCount());
+    return blocksSeen_;
+}
+
 uint32_t TIndexFile::NextFreeBlock() const { return GetLE32(Header() + 32); }
 
 int TIndexFile::TagTableEntryLength() const { return Header()[26]; }
@@ -573,6 +579,7 @@ void TIndexFile::Open() {
     forceClose_ = false;
     maintained_ = true;
     lastAllocated_ = 0;
+    blocksSeen_ = 0;
     OpenFile();
     try {
         if (HeaderSize() == kHeaderLength) ReadHeader();

@@ -317,6 +317,10 @@ public:
     void WritePage(uint32_t page, const uint8_t* buffer);
     [[noreturn]] void Damaged(const std::string& what) const;
     uint32_t NextFreeBlock() const;
+    // The blocks of the file as last counted. The file only grows and pages are never freed, so
+    // a page within them needs no new look at the file's size.
+    uint32_t BlocksSeen() const { return blocksSeen_; }
+    uint32_t CountBlocks();   // counts them again (in shared access from the file's size)
     bool Binary() const { return binary_; }
     uint32_t CollationLocale() const { return locale_; }
 
@@ -349,6 +353,7 @@ private:
     bool created_ = false;
     bool rebuilding_ = false;
     uint32_t lastAllocated_ = 0;           // the last page this object allocated; 0: none
+    uint32_t blocksSeen_ = 0;              // blocks of the file as last counted
 };
 
 // Opens the production index of a table for the table's open: nullptr when it refuses to open
