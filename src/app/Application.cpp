@@ -13,6 +13,7 @@
 #include "annex/ConversionForm.h"
 #include "annex/FixedTableForms.h"
 #include "annex/RichTextForms.h"
+#include "app/ErrorExplanations.h"
 #include "app/MainForm.h"
 #include "info/AboutForm.h"
 #include "info/InternetForm.h"
@@ -87,6 +88,9 @@ TKavelorApplication::TKavelorApplication(const std::string& shippedTableFolder) 
     std::string error;
     if (!kavelor::os::PlaceShippedTable(shippedTableFolder, kavelor::os::DataFolder(), error))
         std::fprintf(stderr, "kavelor: the shipped table could not be copied: %s\n", error.c_str());
+    // The error boxes explain the engine's English messages in French, from the first one on
+    // (the table's opening).
+    kavelor::ui::TDialogs::SetExplainer(kavelor::app::ExplainEngineMessage);
     form3_ = std::make_unique<TForm3>();
     created_.append(QStringLiteral("TForm3"));
     TDataSource* source = &form3_->DataSource1;

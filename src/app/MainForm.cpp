@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -27,6 +28,8 @@
 #include "info/InternetForm.h"
 #include "info/SystemForm.h"
 #include "dataset/ReferenceTable.h"
+#include "dbf/DbfError.h"
+#include "dbf/DbfFile.h"
 #include "platform/os/File.h"
 #include "platform/os/Paths.h"
 #include "platform/text/CodePage.h"
@@ -268,15 +271,77 @@ void TForm3::contextMenuEvent(QContextMenuEvent* event) {
 // ---------------------------------------------------------------------------------------------
 // Opening, closing, Category selection
 
+void TForm3::OpenTable() {
+    const std::string folder = kavelor::os::DataFolder();
+    const std::string table = Dbf1.TableFileName();
+    // A shared table on a read-only share is common: it is opened for reading rather than not
+    // at all. (A missing index is made at open: the folder must then take a new file.)
+    bool refused = !kavelor::os::IsWritable(folder + "Kavelor.dbf") ||
+                   !kavelor::os::IsWritable(folder + "Kavelor.dbt") ||
+                   !kavelor::os::IsWritable(folder + "Kavelor.mdx") ||
+                   (!kavelor::os::FileExists(folder + "Kavelor.mdx") && !kavelor::os::IsWritable(folder));
+    if (!kavelor::os::FileExists(table)) refused = false;  // the open says the file is missing
+    tableReadOnly_ = refused;
+    Dbf1.SetReadOnly(refused);
+    bool told = false;
+    try {
+        Dbf1.Open();
+    } catch (const EDbfTableShort& e) {
+        // Records were lost: writing would give their numbers to new records behind index entries
+        // of the old ones. Nothing is written; the records the file holds can still be read.
+        const QString file = QString::fromStdString(table);
+        TDialogs::ShowApplicationError(
+            toQString(e.what()), this,
+            QStringLiteral("Le fichier %1 est endommagé : il contient moins d'enregistrements que "
+                           "son en-tête n'en compte. Il est ouvert en lecture seule, rien n'y sera "
+                           "écrit ; remplacez-le par une sauvegarde.").arg(file));
+        told = true;
+        tableReadOnly_ = true;
+        Dbf1.SetReadOnly(true);
+        Dbf1.Open();
+    }
+    if (tableReadOnly_ && !told)
+        TDialogs::Inform(QStringLiteral("Le dossier des données ou les fichiers de la table (%1) "
+                                        "n'acceptent pas l'écriture : la table est ouverte en "
+                                        "lecture seule, et les commandes qui la modifient sont "
+                                        "désactivées.")
+                             .arg(QString::fromStdString(folder)),
+                         this);
+    if (Dbf1.DbfFile() && dynamic_cast<TNullMemoFile*>(Dbf1.DbfFile()->MemoFile()))
+        TDialogs::Inform(QStringLiteral("Le fichier des commentaires %1 est absent : les "
+                                        "commentaires s'affichent vides et ne peuvent pas être "
+                                        "enregistrés. Le reste de la table se lit normalement.")
+                             .arg(QString::fromStdString(Dbf1.DbfFile()->MemoFileName())),
+                         this);
+}
+
+void TForm3::DisableWritingCommands() {
+    // The commands of the record and of the view that post, delete or empty records.
+    const kavelor::app::TCommandHandler writing[] = {&TForm3::SpeedButton1Click, &TForm3::SpeedButton2Click,
+                                       &TForm3::SpeedButton3Click, &TForm3::Effacer1Click,
+                                       &TForm3::Vider1Click};
+    for (const kavelor::app::TMainAction& row : kavelor::app::MainActions()) {
+        if (!row.handler || std::find(std::begin(writing), std::end(writing), row.handler) == std::end(writing))
+            continue;
+        if (QAction* a = findChild<QAction*>(QString::fromLatin1(row.objectName))) a->setEnabled(false);
+        if (QAbstractButton* b = findChild<QAbstractButton*>(QString::fromLatin1(row.objectName)))
+            b->setEnabled(false);
+    }
+}
+
 void TForm3::FormCreate() {
     Run([this] {
         kavelor::app::CheckIndexBeforeOpen(Dbf1, this);
-        Dbf1.Open();
+        OpenTable();
         Dbf1.SetFiltered(false);
         Dbf1.SetFilter(kavelor::app::CategoryFilter(kavelor::app::Categories()[0].value));
         Dbf1.SetFiltered(true);
         Dbf1.First();
     });
+    if (tableReadOnly_) {
+        DisableWritingCommands();
+        Status(QString());
+    }
 }
 
 void TForm3::PageControl1Change() {
@@ -340,7 +405,10 @@ std::string TForm3::ActiveCategory() const {
 
 void TForm3::Run(const std::function<void()>& command) { kavelor::ui::RunGuarded(command, this); }
 
-void TForm3::Status(const QString& text) { EStatusBar1->setMessage(text); }
+void TForm3::Status(const QString& text) {
+    // A table open for reading only says so wherever the section would be empty.
+    EStatusBar1->setMessage(text.isEmpty() && tableReadOnly_ ? QStringLiteral("Lecture seule") : text);
+}
 
 void TForm3::SpeedButton1Click() {
     Run([this] {

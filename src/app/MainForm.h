@@ -92,6 +92,10 @@ public:
     QAction* Action(kavelor::app::TActionId id) const;
     QAbstractButton* Button(kavelor::app::TActionId id) const;
 
+    // The table could be opened for reading only (read-only folder or files, a damaged table):
+    // "Lecture seule" stands in the status bar and the commands that write are disabled.
+    bool TableReadOnly() const { return tableReadOnly_; }
+
 public slots:
     // Record commands
     void SpeedButton1Click();   // new record
@@ -159,6 +163,11 @@ protected:
 
 private:
     void FormCreate();
+    // Opens Dbf1: read-only when the system refuses writing to the table's files, or when the
+    // table file was cut short (said in the error box); a missing remarks file is told.
+    void OpenTable();
+    // Disables every command whose handler writes to the table.
+    void DisableWritingCommands();
     void FormClose();
     void BuildClient();
     void BuildMenus();
@@ -175,6 +184,7 @@ private:
     // The data folder's file named after the active Category, with the extension (UTF-8 path).
     std::string CategoryFile(const char* extension) const;
 
+    bool tableReadOnly_ = false;  // see TableReadOnly
     TForm1* form1_ = nullptr;    // record editor " Nouveau"
     TForm6* form6_ = nullptr;    // record editor " Modifier"
     TForm9* form9_ = nullptr;    // record viewer " Ouvrir"

@@ -20,6 +20,13 @@ public:
     explicit EDbfWriteError(const std::string& message) : EDbfError(message) {}
 };
 
+// A table file holds fewer records than its header counts: it was cut short, and a writing open
+// refuses it before anything is written (kTableShorterThanHeader).
+class EDbfTableShort : public EDbfError {
+public:
+    explicit EDbfTableShort(const std::string& message) : EDbfError(message) {}
+};
+
 // A plain failure that is not a database error: a missing file that may not be created.
 class EFileNotFound : public std::runtime_error {
 public:
@@ -46,6 +53,9 @@ inline constexpr std::string_view kCannotLockNewRecord = "Cannot lock a new reco
 
 // The table file.
 inline constexpr std::string_view kInvalidDbfFile = "Invalid DBF file.";
+// file name, records in the file, records the header counts
+inline constexpr std::string_view kTableShorterThanHeader =
+    "Table file \"%s\" is damaged: it holds %s records, its header counts %s.";
 inline constexpr std::string_view kLevel7NotSupported = "dBase level 7 tables are not supported: \"%s\".";
 inline constexpr std::string_view kFoxProMemoNotSupported = "FoxPro memo files are not supported: \"%s\".";
 inline constexpr std::string_view kInvalidFieldCount = "Invalid field count: %s (must be between 1 and 4095).";

@@ -289,7 +289,23 @@ void TDbfFile::Open() {
         SetRecordSize(recordLength);
 
         bool changed = false;
-        const int count = RecordCount();
+        int count = RecordCount();
+        if (static_cast<uint32_t>(count) < HeaderRecordCount() && NeedLocks() && Mode != pfReadOnly &&
+            LockPage(0, true)) {
+            // Another program appending raises the count before it writes its record, both under
+            // the header lock: under it the header and the file agree unless records were lost.
+            ReadHeader();
+            count = RecordCount();
+            UnlockPage(0);
+        }
+        missingRecords_ = static_cast<int64_t>(HeaderRecordCount()) - count;
+        if (missingRecords_ < 0) missingRecords_ = 0;
+        // A file cut short lost records: correcting the count would make their index entries point
+        // past the table and let new records take their numbers. It is opened for reading only.
+        if (missingRecords_ > 0 && Mode != pfReadOnly)
+            throw EDbfTableShort(FormatMessage(kTableShorterThanHeader, {kavelor::text::FileNameToAnsi(FileName),
+                                                                         std::to_string(count),
+                                                                         std::to_string(HeaderRecordCount())}));
         if (static_cast<uint32_t>(count) != HeaderRecordCount()) {
             PutLE32(Header() + 4, static_cast<uint32_t>(count));
             changed = true;

@@ -128,6 +128,9 @@ public:
     int UseCodePage() const { return useCodePage_; }     // the code page of the file's text
     const TDbfFieldDefs& FieldDefs() const { return fields_; }
     bool ForceClose() const { return forceClose_; }
+    // Records the header counts that the file does not hold (a file cut short). A writing open
+    // of such a table throws EDbfTableShort; a read-only one reads the records the file holds.
+    int64_t MissingRecords() const { return missingRecords_; }
     TMemoFile* MemoFile() { return memo_.get(); }   // nullptr when the table has no memo field
     std::string MemoFileName() const;   // the table's name with the memo extension
     std::string IndexFileName() const;  // the table's name with the .mdx extension
@@ -215,6 +218,7 @@ private:
     int fileCodePage_ = 0;
     int useCodePage_ = 0;
     bool forceClose_ = false;
+    int64_t missingRecords_ = 0;  // see MissingRecords
     bool open_ = false;
     TDbfFieldDefs fields_;
     std::unique_ptr<TMemoFile> memo_;

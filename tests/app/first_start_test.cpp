@@ -45,8 +45,8 @@ TEST_F(FirstStartTest, WithoutAShippedTableTheMissingTableIsReportedAsBefore) {
     std::filesystem::remove_all(data);
     Start(shipped.path().string());   // the folder holds no table
     ASSERT_EQ(TDialogs::shown().size(), 1u);
-    EXPECT_EQ(TDialogs::shown()[0].text, QStringLiteral("Open: file not found: \"") + QString::fromStdString(data) +
-                                             QStringLiteral("Kavelor.dbf\"."));
+    EXPECT_TRUE(TDialogs::shown()[0].text.startsWith(QStringLiteral("Open: file not found: \"") +
+                                                     QString::fromStdString(data) + QStringLiteral("Kavelor.dbf\".\n")));
     EXPECT_FALSE(std::filesystem::exists(data + "Kavelor.dbf"));
 }
 

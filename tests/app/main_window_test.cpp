@@ -238,7 +238,8 @@ TEST_F(MainWindowTest, StartingWithoutTheTableShowsOneErrorAndAnEmptyWindow) {
     EXPECT_EQ(TDialogs::shown()[0].caption, QString::fromLatin1(kavelor::ui::kApplicationTitle));
     EXPECT_EQ(TDialogs::shown()[0].text, QStringLiteral("Open: file not found: \"") +
                                              QString::fromStdString(kavelor::os::DataFolder()) +
-                                             QStringLiteral("Kavelor.dbf\"."));
+                                             QStringLiteral("Kavelor.dbf\".\n\nLe fichier est introuvable : "
+                                                            "vérifiez qu'il se trouve dans le dossier des données."));
     EXPECT_TRUE(VisibleNames().isEmpty());
     Key(Qt::Key_F6);  // the window stays usable
     EXPECT_EQ(Main().PageControl1->currentIndex(), 1);

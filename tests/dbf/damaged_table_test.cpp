@@ -74,8 +74,10 @@ TEST(DamagedTableTest, EachDamageGivesItsErrorAndLeavesTheFileAlone) {
     }
 }
 
-TEST(DamagedTableTest, RecordCountsThatDoNotFitTheFileAreCorrected) {
-    for (uint32_t claimed : {0u, 1u, 1000000000u, 0xFFFFFFFFu}) {
+TEST(DamagedTableTest, ACountBelowTheFileIsCorrectedAFileCutShortOpensOnlyForReading) {
+    // Three records appended, the last one then cut short: the file holds two whole records.
+    for (uint32_t claimed : {0u, 1u, 2u, 3u, 1000000000u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(claimed);
         TempDir dir;
         std::string path = dir.file("t.dbf");
         CreateTable(path);
@@ -88,8 +90,33 @@ TEST(DamagedTableTest, RecordCountsThatDoNotFitTheFileAreCorrected) {
         bytes.replace(4, 4, std::string{char(claimed), char(claimed >> 8), char(claimed >> 16), char(claimed >> 24)});
         bytes.resize(bytes.size() - 700);   // the last record is cut short
         writeFile(path, bytes);
+        if (claimed > 2) {
+            // Records were lost: a writing open refuses the table and writes nothing; a read-only
+            // open reads the two records the file holds.
+            for (TPagedFileMode mode : {pfReadWriteOpen, pfExclusiveOpen}) {
+                TDbfFile f;
+                try {
+                    OpenTable(f, path, mode);
+                    ADD_FAILURE() << "opened";
+                } catch (const EDbfTableShort& e) {
+                    EXPECT_EQ(std::string(e.what()),
+                              FormatMessage(kTableShorterThanHeader, {path, "2", std::to_string(claimed)}));
+                }
+                EXPECT_EQ(readFile(path), bytes);
+            }
+            TDbfFile f;
+            OpenTable(f, path, pfReadOnly);
+            EXPECT_EQ(f.RecordCount(), 2);
+            EXPECT_EQ(f.MissingRecords(), int64_t(claimed) - 2);
+            EXPECT_EQ(ExamenOf(f, 2), "E2");
+            f.Close();
+            EXPECT_EQ(readFile(path), bytes);
+            continue;
+        }
+        // The file holds more records than its header counts: the count is corrected.
         TDbfFile f;
         OpenTable(f, path);
+        EXPECT_EQ(f.MissingRecords(), 0);
         EXPECT_EQ(f.RecordCount(), 2);
         EXPECT_EQ(f.HeaderRecordCount(), 2u);
         EXPECT_EQ(ExamenOf(f, 2), "E2");

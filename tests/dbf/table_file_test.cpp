@@ -72,7 +72,7 @@ TEST_F(TableFileTest, OpenSetsTheMemoBitTheDateAndTheCountedRecords) {
             OpenTable(f, path);
             AppendRecords(f, 3);
         }
-        Patch(0, std::string{char(c.version), 99, 1, 1, 7, 0, 0, 0});  // 1999-01-01, count 7
+        Patch(0, std::string{char(c.version), 99, 1, 1, 1, 0, 0, 0});  // 1999-01-01, count 1
         {
             TDbfFile f;
             OpenTable(f, path);

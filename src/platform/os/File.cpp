@@ -30,6 +30,11 @@ bool IsContention(int error) { return error == EAGAIN || error == EACCES; }
 
 }  // namespace
 
+bool IsWritable(const std::string& path) {
+    if (::access(path.c_str(), W_OK) == 0) return true;
+    return errno == ENOENT;
+}
+
 std::string ErrorText(int errorNumber) {
     char buffer[256];
     // GNU strerror_r returns the text, which may or may not be in the buffer.

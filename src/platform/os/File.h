@@ -65,6 +65,9 @@ private:
 };
 
 bool FileExists(const std::string& path);
+// Whether the system lets this program write the file or folder (false for a read-only file, a
+// folder without write permission, a read-only file system). A missing path is not refused.
+bool IsWritable(const std::string& path);
 bool DeleteFile(const std::string& path);
 // Copies a file, replacing the target. On failure returns false with the system's reason in
 // `error`.

@@ -21,6 +21,7 @@ struct Seam {
     std::deque<std::optional<QString>> folders;     // queued folder choices
     std::vector<TShownBox> shown;                   // what the user saw
     std::optional<bool> unattended;                 // set by a test; else from the platform
+    TDialogs::TExplainer explainer;                 // the sentences under error messages
 };
 
 Seam& seam() {
@@ -86,16 +87,22 @@ void TDialogs::Inform(const QString& text, QWidget* parent) {
             false, parent);
 }
 
-QString TDialogs::ApplicationErrorText(const QString& message) {
+QString TDialogs::ApplicationErrorText(const QString& message, const QString& explanation) {
     // A message ending in a letter, a digit or "?" gets its period; one ending in ".", "!", ")"
     // or a blank is left as it is.
-    if (!message.isEmpty() && message.back().unicode() > u'.') return message + u'.';
-    return message;
+    QString text = message;
+    if (!text.isEmpty() && text.back().unicode() > u'.') text += u'.';
+    QString below = explanation;
+    if (below.isEmpty() && seam().explainer) below = seam().explainer(message);
+    if (!below.isEmpty()) text += QStringLiteral("\n\n") + below;
+    return text;
 }
 
-void TDialogs::ShowApplicationError(const QString& message, QWidget* parent) {
-    showBox(QString::fromLatin1(kApplicationTitle), ApplicationErrorText(message), TBoxIcon::Error,
-            {QStringLiteral("OK")}, false, parent);
+void TDialogs::SetExplainer(TExplainer explainer) { seam().explainer = std::move(explainer); }
+
+void TDialogs::ShowApplicationError(const QString& message, QWidget* parent, const QString& explanation) {
+    showBox(QString::fromLatin1(kApplicationTitle), ApplicationErrorText(message, explanation),
+            TBoxIcon::Error, {QStringLiteral("OK")}, false, parent);
 }
 
 void TDialogs::ShowApplicationError(std::string_view ansiMessage, QWidget* parent) {

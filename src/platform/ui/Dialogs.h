@@ -50,13 +50,18 @@ public:
     static void Inform(const QString& text, QWidget* parent = nullptr);
 
     // The application error box for a failure a command did not handle: the message, with a
-    // period appended when the code of its last character is above that of "."; error icon,
-    // "OK", caption " KAVELOR 2.1".
-    static void ShowApplicationError(const QString& message, QWidget* parent = nullptr);
+    // period appended when the code of its last character is above that of "."; under it, on a
+    // line of its own, `explanation` or else the one the installed explainer gives (a French
+    // sentence for the engine's English messages); error icon, "OK", caption " KAVELOR 2.1".
+    static void ShowApplicationError(const QString& message, QWidget* parent = nullptr,
+                                     const QString& explanation = {});
     // The same for an engine message (Windows-1252 bytes).
     static void ShowApplicationError(std::string_view ansiMessage, QWidget* parent = nullptr);
     // The text the error box shows for this message.
-    static QString ApplicationErrorText(const QString& message);
+    static QString ApplicationErrorText(const QString& message, const QString& explanation = {});
+    // The sentence shown under a message that has none of its own; an empty result adds nothing.
+    using TExplainer = std::function<QString(const QString& message)>;
+    static void SetExplainer(TExplainer explainer);
 
     // The data grid's own question before it deletes a record: "Supprimer l'enregistrement ?",
     // buttons "OK" and "Annuler", Annuler the default button. True only on OK.
