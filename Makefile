@@ -15,7 +15,9 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only what it starts: the program, the table tool and the shipped table (no tests, no benchmarks).
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target kavelor kavelor-db kavelor_data
 	@./tools/run.sh $(BUILD)
 
 test: build

@@ -22,6 +22,7 @@
 #include "platform/os/Paths.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/FrenchWindowSystem.h"
 #include "platform/ui/Pictures.h"
 #include "records/EditForms.h"
 #include "records/SearchForm.h"
@@ -189,11 +190,8 @@ int RunKavelor(int argc, char** argv) {
     // The desktop entry the window belongs to, so that the desktop shows the program's icon and
     // groups its windows under it (its StartupWMClass is the program's name, as Qt sets it).
     QGuiApplication::setDesktopFileName(QStringLiteral("kavelor"));
-    // The window system's own texts (standard buttons, the folder dialog, edit menus) in French.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
+    // The window system's own texts and month names in French, and its settings kept for the run.
+    const kavelor::ui::TFrenchWindowSystem french;
     kavelor::ui::InstallFontSubstitutions();
     QApplication::setFont(kavelor::ui::DefaultWindowFont());
     const auto windows = StartKavelor(kavelor::os::ShippedTableFolder());

@@ -4,6 +4,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -17,6 +22,7 @@
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBSearchEdit.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FrenchWindowSystem.h"
 #include "platform/ui/PrintDBGrid.h"
 #include "records/EditForms.h"
 #include "records/SearchForm.h"
@@ -205,6 +211,69 @@ TEST_F(SafeUseTest, SearchTakesTheKeyboardAtEachShowingAndTheFoundRowStaysMarked
         }, [&] { Trigger(kSearch); });
         EXPECT_EQ(CurrentName(), typed[0] == 'c' ? "Créatinine" : "Sodium");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The boxes and dialogs of the window system itself, as the user meets them (not answered by the
+// seam: the real boxes, driven from a timer while they run).
+class WindowSystemTest : public SafeUseTest {
+protected:
+    void SetUp() override {
+        SafeUseTest::SetUp();
+        TDialogs::setUnattended(false);
+    }
+    void TearDown() override {
+        TDialogs::setUnattended(true);
+        SafeUseTest::TearDown();
+    }
+};
+
+TEST_F(WindowSystemTest, TheErrorBoxIsWideEnoughForItsCaption) {
+    int width = 0, needed = 0;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        width = box->width();
+        needed = TDialogs::CaptionRoom(*box, QString::fromLatin1(kavelor::ui::kApplicationTitle));
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    TDialogs::ShowApplicationError(QStringLiteral("x"), &Main());
+    EXPECT_GE(width, needed);
+}
+
+TEST_F(WindowSystemTest, TheBackupFolderDialogIsInFrenchFromTheHomeFolderAndLeavesNoSettings) {
+    const kavelor::ui::TFrenchWindowSystem french;
+    if (!french.Translated()) GTEST_SKIP() << "Qt's French translations are not installed (qt6-translations-l10n)";
+    EXPECT_EQ(QLocale().monthName(3), QStringLiteral("mars"));
+    QString directory, texts;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        directory = dialog->directory().absolutePath();
+        for (QLabel* label : dialog->findChildren<QLabel*>()) texts += label->text() + u'|';
+        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) texts += button->text() + u'|';
+        dialog->reject();
+    });
+    TDialogs::clear();
+    Trigger(kBackup);
+    EXPECT_EQ(directory, QDir::homePath());
+    EXPECT_TRUE(texts.contains(QStringLiteral("Dossier"))) << texts.toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Annuler"))) << texts.toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("Folder"))) << texts.toStdString();
+    ASSERT_EQ(TDialogs::shown().size(), 1u);  // cancelled: nothing copied, nothing said
+    EXPECT_FALSE(QFileInfo::exists(QDir::homePath() + QStringLiteral("/.config/QtProject.conf")));
+}
+
+TEST_F(SafeUseTest, TheHelpWindowOpensCentredOnTheMainWindow) {
+    Trigger(kHelpIndex);
+    QWidget* help = Main().findChild<QWidget*>(QStringLiteral("HelpWindow"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    const QPoint offset = help->frameGeometry().center() - Main().frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 10);  // the frames of the two windows may differ
 }
 
 }  // namespace

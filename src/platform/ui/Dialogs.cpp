@@ -1,6 +1,9 @@
 #include "platform/ui/Dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -39,6 +42,14 @@ QMessageBox::Icon toQt(TBoxIcon icon) {
     return QMessageBox::Information;
 }
 
+}  // namespace
+
+int TDialogs::CaptionRoom(const QWidget& box, const QString& caption) {
+    return box.fontMetrics().horizontalAdvance(caption) + 150;
+}
+
+namespace {
+
 // Shows one box (or answers it from the seam) and returns the index of the button pressed.
 // `defaultIndex` is the button Enter presses.
 int showBox(const QString& caption, const QString& text, TBoxIcon icon, const QStringList& buttons,
@@ -60,6 +71,11 @@ int showBox(const QString& caption, const QString& text, TBoxIcon icon, const QS
             made.push_back(mb.addButton(buttons[i], role));
         }
         mb.setDefaultButton(qobject_cast<QPushButton*>(made[static_cast<size_t>(defaultIndex)]));
+        // A short message must not shrink the box below its caption, with room for the title
+        // bar's icon and buttons.
+        if (auto* grid = qobject_cast<QGridLayout*>(mb.layout()))
+            grid->addItem(new QSpacerItem(TDialogs::CaptionRoom(mb, caption), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                          grid->rowCount(), 0, 1, grid->columnCount());
         mb.setEscapeButton(made.back());
         mb.exec();
         for (size_t i = 0; i < made.size(); ++i)
@@ -122,8 +138,10 @@ std::optional<QString> TDialogs::ChooseFolder(const QString& title, QWidget* par
         folder = s.folders.front();
         s.folders.pop_front();
     } else if (!unattended()) {
+        // Qt's own dialog, in French like the rest of the program, from the user's home folder.
         const QString chosen = QFileDialog::getExistingDirectory(
-            parent, title, QString(), QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+            parent, title, QDir::homePath(),
+            QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks | QFileDialog::DontUseNativeDialog);
         if (!chosen.isEmpty()) folder = chosen;
     }
     s.shown.push_back(TShownBox{title, QString(), TBoxIcon::None, {}, {}, folder.value_or(QString())});

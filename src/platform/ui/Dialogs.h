@@ -67,14 +67,17 @@ public:
     // buttons "OK" and "Annuler", Annuler the default button. True only on OK.
     static bool ConfirmRecordDelete(QWidget* parent = nullptr);
 
-    // The folder-choice dialog (file-system folders only, nothing preselected). Empty when the
-    // user cancelled.
+    // The folder-choice dialog (file-system folders only), opening on the user's home folder.
+    // Empty when the user cancelled.
     static std::optional<QString> ChooseFolder(const QString& title, QWidget* parent = nullptr);
 
     // The printer set-up dialog on `printer` (the printer and its settings the reports use).
     // True when the user confirmed; the dialog is recorded with the caption "Configuration de
     // l'impression" and the buttons "OK" and "Annuler", and takes a queued answer.
     static bool PrinterSetup(QPrinter& printer, QWidget* parent = nullptr);
+
+    // The least width of a box whose title bar shows `caption` whole.
+    static int CaptionRoom(const QWidget& box, const QString& caption);
 
     // --- seam for the offscreen tests ---
 

@@ -7,6 +7,7 @@
 #include <QToolBar>
 
 #include "platform/ui/Pictures.h"
+#include "platform/ui/Window.h"
 
 // The embedded pages live in this static library; naming their initialiser here keeps the linker
 // from dropping them from the program.
@@ -104,6 +105,7 @@ void ShowHelpIndex(QWidget* parent) {
             QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, [] { delete window; });
     }
     window->showIndex();
+    if (!window->isVisible()) CenterOver(window, parent);
     window->show();
     window->raise();
     window->activateWindow();
