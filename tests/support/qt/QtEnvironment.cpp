@@ -1,13 +1,16 @@
 // One QApplication for the whole test program, on the offscreen platform unless the caller chose
-// another, with the font substitutions the program installs at start.
+// another, set up as the program sets itself up at start (font substitutions, the default window
+// font); boxes with no queued answer are recorded, never shown.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
 #include <memory>
 
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Fonts.h"
 
+namespace kavelor::test {
 namespace {
 
 class QtEnvironment : public ::testing::Environment {
@@ -16,12 +19,14 @@ public:
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         app_ = std::make_unique<QApplication>(argc_, argv_);
         kavelor::ui::InstallFontSubstitutions();
+        QApplication::setFont(kavelor::ui::DefaultWindowFont());
+        kavelor::ui::TDialogs::setUnattended(true);
     }
     void TearDown() override { app_.reset(); }
 
 private:
     int argc_ = 1;
-    char name_[8] = "test_ui";
+    char name_[14] = "kavelor-tests";
     char* argv_[2] = {name_, nullptr};
     std::unique_ptr<QApplication> app_;
 };
@@ -30,3 +35,4 @@ private:
     ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 }  // namespace
+}  // namespace kavelor::test
