@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "TempDir.h"
+#include "ToolRun.h"
 #include "app/MainForm.h"
 #include "platform/os/Paths.h"
 #include "platform/ui/AnsiText.h"
@@ -21,9 +22,9 @@ namespace kavelor::test {
 
 namespace {
 
-void RunTool(const std::string& arguments) {
-    std::string command = std::string(KAVELOR_BUILD_DIR) + "/tools/kavelor-db " + arguments + " 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+void RunDbTool(const std::vector<std::string>& args) {
+    const TToolResult r = RunTool(ToolPath("kavelor-db"), args);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
 }
 
 }  // namespace
@@ -42,7 +43,7 @@ void AppTest::TearDown() {
 void AppTest::MakeTable(const std::vector<TFixtureRecord>& records, const std::string& folder) {
     const std::string into = folder.empty() ? kavelor::os::DataFolder() : folder + "/";
     const std::string table = into + "Kavelor.dbf";
-    RunTool("create '" + table + "'");
+    RunDbTool({"create", table});
     const std::string tsv = into + "fixture.tsv";
     {
         std::ofstream out(tsv, std::ios::binary);
@@ -51,7 +52,7 @@ void AppTest::MakeTable(const std::vector<TFixtureRecord>& records, const std::s
             out << r.examen << '\t' << r.origine << '\t' << r.hommes1 << '\t' << r.femmes1 << '\t'
                 << r.enfants1 << '\t' << r.hommes2 << '\t' << r.equivalent << '\n';
     }
-    RunTool("import '" + table + "' '" + tsv + "'");
+    RunDbTool({"import", table, tsv});
     std::filesystem::remove(tsv);
 }
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
-#include <sys/wait.h>
 
 #include "TempDir.h"
+#include "ToolRun.h"
 #include "dbf/DbfFile.h"
 #include "dbf/IndexFile.h"
 
@@ -17,12 +17,9 @@ using kavelor::test::writeFile;
 
 namespace {
 
-const std::string kTool = KAVELOR_BUILD_DIR "/tools/kavelor-db";
+const std::string kTool = kavelor::test::ToolPath("kavelor-db");
 
-struct Result {
-    int status;
-    std::string out, err;
-};
+using Result = kavelor::test::TToolResult;
 
 TDbfFieldDefs Fields() {
     TDbfFieldDefs defs;
@@ -44,10 +41,7 @@ struct CheckTest : ::testing::Test {
     std::string table = dir.file("Kavelor.dbf");
 
     Result Run(const std::string& args) {
-        std::string out = dir.file("stdout.txt"), err = dir.file("stderr.txt");
-        std::string command = "'" + kTool + "' " + args + " >'" + out + "' 2>'" + err + "'";
-        int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(out), readFile(err)};
+        return kavelor::test::RunTool(kTool, kavelor::test::ShellWords(args));
     }
 
     void SetUp() override {

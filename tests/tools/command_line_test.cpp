@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <sys/wait.h>
 
 #include "TempDir.h"
+#include "ToolRun.h"
 
 using kavelor::test::readFile;
 using kavelor::test::TempDir;
@@ -14,12 +14,9 @@ using kavelor::test::writeFile;
 
 namespace {
 
-const std::string kTool = KAVELOR_BUILD_DIR "/tools/kavelor-db";
+const std::string kTool = kavelor::test::ToolPath("kavelor-db");
 
-struct Result {
-    int status;
-    std::string out, err;
-};
+using Result = kavelor::test::TToolResult;
 
 struct CommandLineTest : ::testing::Test {
     TempDir dir;
@@ -27,13 +24,10 @@ struct CommandLineTest : ::testing::Test {
 
     // Runs the shell words `args` after the tool's name; "T" stands for the table's path.
     Result Run(const std::string& args) {
-        std::string words = args;
-        for (size_t at; (at = words.find(" T")) != std::string::npos && (at + 2 == words.size() || words[at + 2] == ' ');)
-            words.replace(at + 1, 1, "'" + table + "'");
-        const std::string out = dir.file("stdout.txt"), err = dir.file("stderr.txt");
-        const std::string command = "'" + kTool + "' " + words + " >'" + out + "' 2>'" + err + "'";
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(out), readFile(err)};
+        std::vector<std::string> words = kavelor::test::ShellWords(args);
+        for (std::string& word : words)
+            if (word == "T") word = table;
+        return kavelor::test::RunTool(kTool, words);
     }
     void SetUp() override {
         ASSERT_EQ(Run("create T").status, 0);

@@ -4,27 +4,21 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <sys/wait.h>
 
 #include "TempDir.h"
+#include "ToolRun.h"
 
 namespace {
 
-const std::string kDumpTool = KAVELOR_BUILD_DIR "/tools/kavelor-db";
+const std::string kDumpTool = kavelor::test::ToolPath("kavelor-db");
 
 struct DumpFilterTest : ::testing::Test {
     kavelor::test::TempDir dir;
     std::string table = dir.file("Kavelor.dbf");
 
-    struct Output {
-        int status;
-        std::string out, err;
-    };
+    using Output = kavelor::test::TToolResult;
     Output Run(const std::string& args) {
-        const std::string out = dir.file("stdout.txt"), err = dir.file("stderr.txt");
-        const std::string command = "'" + kDumpTool + "' " + args + " >'" + out + "' 2>'" + err + "'";
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, kavelor::test::readFile(out), kavelor::test::readFile(err)};
+        return kavelor::test::RunTool(kDumpTool, kavelor::test::ShellWords(args));
     }
     void SetUp() override {
         ASSERT_TRUE(std::filesystem::exists(kDumpTool)) << kDumpTool;

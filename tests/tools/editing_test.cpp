@@ -4,11 +4,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <future>
 #include <map>
 #include <sstream>
-#include <sys/wait.h>
 
 #include "TempDir.h"
+#include "ToolRun.h"
 #include "dataset/Dbf.h"
 #include "platform/os/File.h"
 
@@ -18,15 +19,12 @@ using kavelor::test::writeFile;
 
 namespace {
 
-const std::string kTool = KAVELOR_BUILD_DIR "/tools/kavelor-db";
+const std::string kTool = kavelor::test::ToolPath("kavelor-db");
 
 const char* const kHeader =
     "EXAMEN\tORIGINE\tHOMMES1\tHOMMES2\tFEMMES1\tFEMMES2\tENFANTS1\tENFANTS2\tREMARQUES\tEQUIVALENT\n";
 
-struct Result {
-    int status;
-    std::string out, err;
-};
+using Result = kavelor::test::TToolResult;
 
 // A row of a dump: EXAMEN, ORIGINE, HOMMES1 and REMARQUES given, the other fields blank.
 std::string Row(const std::string& examen, const std::string& origine = "", const std::string& hommes1 = "",
@@ -39,10 +37,7 @@ struct KavelorDbEditingTest : ::testing::Test {
     std::string table = dir.file("Kavelor.dbf");
 
     Result Run(const std::string& args) {
-        std::string out = dir.file("stdout.txt"), err = dir.file("stderr.txt");
-        std::string command = "'" + kTool + "' " + args + " >'" + out + "' 2>'" + err + "'";
-        int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(out), readFile(err)};
+        return kavelor::test::RunTool(kTool, kavelor::test::ShellWords(args));
     }
     std::string T() const { return "'" + table + "' "; }
     std::string DumpInKeyOrder() { return Run("dump " + T() + "--index EXAMEN").out; }
@@ -251,14 +246,13 @@ TEST_F(KavelorDbEditingTest, TwoImportsAtOnceShareTheTable) {
         writeFile(dir.file(std::string(prefix) + ".tsv"), tsv);
     }
     auto import = [&](const char* prefix) {
-        const std::string p = dir.file(prefix);
-        return "( '" + kTool + "' import " + T() + "'" + p + ".tsv' >'" + p + ".out' 2>'" + p + ".err'; echo $? >'" +
-               p + ".status' )";
+        return std::async(std::launch::async, [this, prefix] {
+            return kavelor::test::RunTool(kTool, {"import", table, dir.file(prefix) + ".tsv"});
+        });
     };
-    const std::string both = import("A") + " & " + import("B") + " & wait";
-    ASSERT_EQ(std::system(both.c_str()), 0);
-    for (const char* prefix : {"A", "B"}) {
-        EXPECT_EQ(readFile(dir.file(prefix) + ".status"), "0\n") << readFile(dir.file(prefix) + ".err");
+    auto a = import("A"), b = import("B");
+    for (Result r : {a.get(), b.get()}) {
+        EXPECT_EQ(r.status, 0) << r.err;
     }
     std::istringstream dump(Run("dump " + T()).out);
     std::string line;

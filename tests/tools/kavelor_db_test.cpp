@@ -3,9 +3,9 @@
 
 #include <cstdlib>
 #include <sstream>
-#include <sys/wait.h>
 
 #include "TempDir.h"
+#include "ToolRun.h"
 #include "dbf/DbfFile.h"
 #include "dbf/IndexFile.h"
 
@@ -15,12 +15,9 @@ using kavelor::test::writeFile;
 
 namespace {
 
-const std::string kTool = KAVELOR_BUILD_DIR "/tools/kavelor-db";
+const std::string kTool = kavelor::test::ToolPath("kavelor-db");
 
-struct Result {
-    int status;
-    std::string out, err;
-};
+using Result = kavelor::test::TToolResult;
 
 struct KavelorDbTest : ::testing::Test {
     TempDir dir;
@@ -28,10 +25,7 @@ struct KavelorDbTest : ::testing::Test {
     std::string memo = dir.file("Kavelor.dbt");
 
     Result Run(const std::string& args) {
-        std::string out = dir.file("stdout.txt"), err = dir.file("stderr.txt");
-        std::string command = "'" + kTool + "' " + args + " >'" + out + "' 2>'" + err + "'";
-        int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(out), readFile(err)};
+        return kavelor::test::RunTool(kTool, kavelor::test::ShellWords(args));
     }
     Result Import(const std::string& tsv) {
         writeFile(dir.file("in.tsv"), tsv);
@@ -181,8 +175,7 @@ TEST_F(KavelorDbTest, GdalReadsTheTextFieldsFieldForField) {
     }
     ASSERT_EQ(Import(tsv).status, 0);
     std::string csv = dir.file("out.csv");
-    std::string command = "ogr2ogr -f CSV '" + csv + "' '" + table + "' 2>/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(kavelor::test::RunTool("/usr/bin/ogr2ogr", {"-f", "CSV", csv, table}).status, 0);
 
     // Quoted cells may hold commas; no cell here holds a quote or a line break.
     auto split = [](const std::string& line) {
