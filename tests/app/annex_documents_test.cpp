@@ -30,8 +30,8 @@ protected:
         records.push_back({"Acide urique (facteur)", "Conversions", "mg/l", "x 5,95", "µmol/l", "", ""});
         records.push_back({"Glucose (facteur)", "Conversions", "g/l", "x 5,55", "mmol/l", "", ""});
         records.push_back({"Hémoglobine (facteur)", "Conversions", "g/dl", "x 0,621", "mmol/l", "", ""});
-        MakeTable(records);
-        Start();
+        ASSERT_NO_FATAL_FAILURE(MakeTable(records));
+        ASSERT_NO_FATAL_FAILURE(Start());
     }
 
     // The saved document's lines as LibreOffice reads them. LibreOffice reads each blank of a

@@ -72,8 +72,8 @@ protected:
         records.push_back({"Acide urique (facteur)", "Conversions", "mg/l", "x 5,95", "µmol/l", "", ""});
         records.push_back({"Glucose (facteur)", "Conversions", "g/l", "x 5,55", "mmol/l", "", ""});
         records.push_back({"HbA1c (facteur)", "Conversions", "%", "voir la formule", "mmol/mol", "", ""});
-        MakeTable(records);
-        Start();
+        ASSERT_NO_FATAL_FAILURE(MakeTable(records));
+        ASSERT_NO_FATAL_FAILURE(Start());
     }
     TForm2& Conversions() const { return *app_->Annexes().conversionFactors; }
 

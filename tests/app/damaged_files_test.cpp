@@ -37,7 +37,7 @@ class DamagedFilesTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        MakeTable(SampleRecords());
+        ASSERT_NO_FATAL_FAILURE(MakeTable(SampleRecords()));
     }
     static std::string Path(const char* name) { return kavelor::os::DataFolder() + name; }
     // The bytes of the three files (absent files missing from the map).

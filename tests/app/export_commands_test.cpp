@@ -30,8 +30,8 @@ class ExportCommandsTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        MakeTable(SampleRecords());
-        Start();
+        ASSERT_NO_FATAL_FAILURE(MakeTable(SampleRecords()));
+        ASSERT_NO_FATAL_FAILURE(Start());
     }
     // A file of the data folder, by its UTF-8 name.
     static std::string DataFile(const std::string& name) { return kavelor::os::DataFolder() + name; }

@@ -62,8 +62,8 @@ class InfoWindowsTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        MakeTable(SampleRecords());
-        Start();
+        ASSERT_NO_FATAL_FAILURE(MakeTable(SampleRecords()));
+        ASSERT_NO_FATAL_FAILURE(Start());
     }
 };
 

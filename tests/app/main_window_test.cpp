@@ -39,8 +39,8 @@ class MainWindowTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        MakeTable(SampleRecords());
-        Start();
+        ASSERT_NO_FATAL_FAILURE(MakeTable(SampleRecords()));
+        ASSERT_NO_FATAL_FAILURE(Start());
     }
     QString Message() const { return Main().EStatusBar1->message(); }
     int RecordsInTable() {

@@ -40,8 +40,8 @@ class SafeUseTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        MakeTable(SampleRecords());
-        Start();
+        ASSERT_NO_FATAL_FAILURE(MakeTable(SampleRecords()));
+        ASSERT_NO_FATAL_FAILURE(Start());
     }
     std::string TableBytes() const {
         return kavelor::test::readFile(kavelor::os::DataFolder() + "Kavelor.dbf");

@@ -10,7 +10,7 @@
 #include "dbf/DbfFile.h"
 #include "platform/text/CodePage.h"
 
-namespace dbftest {
+namespace kavelor::test {
 
 // One record: EXAMEN, ORIGINE, REMARQUES (1252 text), deletion mark.
 struct Row {
@@ -112,4 +112,4 @@ struct Dataset {
     }
 };
 
-}  // namespace dbftest
+}  // namespace kavelor::test

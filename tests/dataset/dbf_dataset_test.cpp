@@ -13,9 +13,9 @@
 
 using namespace kavelor::dbf;
 
-using dbftest::Ansi;
-using dbftest::Dataset;
-using dbftest::Row;
+using kavelor::test::Ansi;
+using kavelor::test::Dataset;
+using kavelor::test::Row;
 using Names = std::vector<std::string>;
 
 namespace {
@@ -63,7 +63,7 @@ TEST(DbfOpen, FailuresLeaveTheDatasetClosedWithTheirTexts) {
         std::filesystem::remove(path);
     }
     {
-        dbftest::CreateReferenceTable(path, {{"A", "B", ""}}, dbftest::ReferenceTableFields(false));
+        kavelor::test::CreateReferenceTable(path, {{"A", "B", ""}}, kavelor::test::ReferenceTableFields(false));
         Dataset d(dir);
         EXPECT_EQ(MessageOf([&] { d.dbf.Open(); }), Ansi("Dbf1: Champ 'EXAMEN' non trouvé"));
         EXPECT_FALSE(d.dbf.Active());
@@ -71,7 +71,7 @@ TEST(DbfOpen, FailuresLeaveTheDatasetClosedWithTheirTexts) {
         std::filesystem::remove(path);
     }
     {
-        dbftest::CreateReferenceTable(path, {{"A", "B", ""}}, dbftest::ReferenceTableFields(true, true));
+        kavelor::test::CreateReferenceTable(path, {{"A", "B", ""}}, kavelor::test::ReferenceTableFields(true, true));
         Dataset d(dir);
         EXPECT_EQ(MessageOf([&] { d.dbf.Open(); }),
                   Ansi("Dbf1: Type inadéquat pour le champ 'REMARQUES', attendu : Memo actuel : String"));
@@ -80,7 +80,7 @@ TEST(DbfOpen, FailuresLeaveTheDatasetClosedWithTheirTexts) {
     }
     {
         // Header and record length 0: the open stops without a message.
-        dbftest::CreateReferenceTable(path, {});
+        kavelor::test::CreateReferenceTable(path, {});
         std::string bytes = kavelor::test::readFile(path);
         for (int i = 8; i < 12; ++i) bytes[static_cast<size_t>(i)] = 0;
         kavelor::test::writeFile(path, bytes);
@@ -92,7 +92,7 @@ TEST(DbfOpen, FailuresLeaveTheDatasetClosedWithTheirTexts) {
 
 TEST(DbfOpen, SettingsOfAnOpenTableAndTheFolderRules) {
     kavelor::test::TempDir dir;
-    dbftest::CreateReferenceTable(dir.file("Kavelor.dbf"), MixedRows());
+    kavelor::test::CreateReferenceTable(dir.file("Kavelor.dbf"), MixedRows());
     Dataset d(dir);
     d.dbf.SetTableLevel(5);  // not a level: ignored
     EXPECT_EQ(d.dbf.TableLevel(), 4);
@@ -122,7 +122,7 @@ TEST(DbfOpen, SettingsOfAnOpenTableAndTheFolderRules) {
 
 TEST(DbfWalk, CategoryFilterInTableOrder) {
     kavelor::test::TempDir dir;
-    dbftest::CreateReferenceTable(dir.file("Kavelor.dbf"), MixedRows());
+    kavelor::test::CreateReferenceTable(dir.file("Kavelor.dbf"), MixedRows());
     Dataset d(dir);
     d.dbf.Open();
     EXPECT_EQ(d.Walk(), (Names{"H1", "B1", "H2", "H3", "V1", "H4", "H5"}));  // the deleted one passed over
@@ -171,7 +171,7 @@ TEST(DbfWalk, CountLoopWithAGridAttached) {
         void DataSetScrolled(int) override { ++changes; }
     };
     kavelor::test::TempDir dir;
-    dbftest::CreateReferenceTable(dir.file("Kavelor.dbf"), MixedRows());
+    kavelor::test::CreateReferenceTable(dir.file("Kavelor.dbf"), MixedRows());
     Dataset d(dir);
     TDataSource source;
     source.SetDataSet(&d.dbf);
@@ -195,7 +195,7 @@ TEST(DbfWalk, CountLoopWithAGridAttached) {
 
 TEST(DbfFilter, FailedCompilationsAndTheStoredText) {
     kavelor::test::TempDir dir;
-    dbftest::CreateReferenceTable(dir.file("Kavelor.dbf"), MixedRows());
+    kavelor::test::CreateReferenceTable(dir.file("Kavelor.dbf"), MixedRows());
     Dataset d(dir);
     d.dbf.Open();
     d.SelectCategory(kHema);
@@ -228,7 +228,7 @@ TEST(DbfFilter, FailedCompilationsAndTheStoredText) {
 // filter rejects it; Refresh moves on to the next accepted record, or else the last one.
 TEST(DbfRefresh, ResynchronisesWhenAnotherHandleChangedTheCurrentRecord) {
     kavelor::test::TempDir dir;
-    dbftest::CreateReferenceTable(dir.file("Kavelor.dbf"), MixedRows());
+    kavelor::test::CreateReferenceTable(dir.file("Kavelor.dbf"), MixedRows());
     Dataset a(dir);
     Dataset b(dir, "Dbf2");
     a.dbf.Open();
@@ -267,7 +267,7 @@ TEST(DbfRefresh, ResynchronisesWhenAnotherHandleChangedTheCurrentRecord) {
 
 TEST(DbfBookmarks, FileRecordNumbersAndAVanishedRecord) {
     kavelor::test::TempDir dir;
-    dbftest::CreateReferenceTable(dir.file("Kavelor.dbf"), MixedRows());
+    kavelor::test::CreateReferenceTable(dir.file("Kavelor.dbf"), MixedRows());
     Dataset d(dir);
     d.dbf.Open();
     d.SelectCategory(kHema);
@@ -296,7 +296,7 @@ TEST(DbfBookmarks, FileRecordNumbersAndAVanishedRecord) {
 
 TEST(DbfFields, StringAndMemoValuesThroughTheDataset) {
     kavelor::test::TempDir dir;
-    dbftest::CreateReferenceTable(dir.file("Kavelor.dbf"), MixedRows());
+    kavelor::test::CreateReferenceTable(dir.file("Kavelor.dbf"), MixedRows());
     Dataset d(dir);
     d.dbf.Open();
     EXPECT_EQ(d.dbf.FieldByName("remarques").AsString(), Ansi("première remarque"));
@@ -346,7 +346,7 @@ TEST(DbfFields, StringAndMemoValuesThroughTheDataset) {
 
 TEST(DbfEditing, InsertDeleteAndTheRecordLock) {
     kavelor::test::TempDir dir;
-    dbftest::CreateReferenceTable(dir.file("Kavelor.dbf"), MixedRows());
+    kavelor::test::CreateReferenceTable(dir.file("Kavelor.dbf"), MixedRows());
     Dataset d(dir);
     d.dbf.Open();
     d.SelectCategory(kHema);
@@ -400,7 +400,7 @@ TEST(DbfEditing, InsertDeleteAndTheRecordLock) {
 TEST(DbfEditing, ReadOnlyAndTheOemTable) {
     kavelor::test::TempDir dir;
     const std::string path = dir.file("Kavelor.dbf");
-    dbftest::CreateReferenceTable(path, {{Ansi("Fer sérique"), kHema, Ansi("dosé à jeun")}}, dbftest::ReferenceTableFields(),
+    kavelor::test::CreateReferenceTable(path, {{Ansi("Fer sérique"), kHema, Ansi("dosé à jeun")}}, kavelor::test::ReferenceTableFields(),
                                   0x02);  // code page 850
     Dataset d(dir);
     d.dbf.Open();
@@ -424,7 +424,7 @@ namespace {
 // index is missing at first: the open makes it and the walk comes in key order.
 TEST(DbfIndex, TheExamenTagIsMadeAtOpenAndOrdersTheWalk) {
     kavelor::test::TempDir dir;
-    dbftest::CreateReferenceTable(dir.file("Kavelor.dbf"), {{"Zinc", kHema, ""}, {"Acide urique", "Biochimie", ""},
+    kavelor::test::CreateReferenceTable(dir.file("Kavelor.dbf"), {{"Zinc", kHema, ""}, {"Acide urique", "Biochimie", ""},
                                                            {"Fer", kHema, ""}, {"Albumine", kHema, "", true},
                                                            {"Calcium", kHema, ""}});
     Dataset d(dir);
@@ -483,7 +483,7 @@ namespace {
 // The search dialog's Locate: key field EXAMEN, the typed text, case-insensitive and partial.
 TEST(DbfLocate, ThroughTheActiveIndexAndByWalkingTheTable) {
     kavelor::test::TempDir dir;
-    dbftest::CreateReferenceTable(dir.file("Kavelor.dbf"), {{"Zinc", kHema, ""}, {"Acide urique", "Biochimie", ""},
+    kavelor::test::CreateReferenceTable(dir.file("Kavelor.dbf"), {{"Zinc", kHema, ""}, {"Acide urique", "Biochimie", ""},
                                                            {"Fer", kHema, ""}, {"Albumine", kHema, "", true},
                                                            {"Calcium", kHema, ""}, {"Ferritine", kHema, ""}});
     Dataset d(dir);

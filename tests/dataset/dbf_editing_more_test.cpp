@@ -15,9 +15,9 @@
 
 using namespace kavelor::dbf;
 
-using dbftest::Ansi;
-using dbftest::Dataset;
-using dbftest::Row;
+using kavelor::test::Ansi;
+using kavelor::test::Dataset;
+using kavelor::test::Row;
 using Names = std::vector<std::string>;
 
 namespace {
@@ -111,7 +111,7 @@ TEST(DbfWriteFailure, EveryWriteOfAPostOrDeleteThatStoresNothingIsReportedAndUnd
         for (int n = 1; n < 40; ++n) {
             SCOPED_TRACE(n);
             kavelor::test::TempDir dir;
-            dbftest::CreateReferenceTable(dir.file("Kavelor.dbf"), Rows());
+            kavelor::test::CreateReferenceTable(dir.file("Kavelor.dbf"), Rows());
             Dbf1 d(dir, "Dbf1", c.exclusive);
             ASSERT_TRUE(d.dbf.Locate("EXAMEN", "Fer", loCaseInsensitive | loPartialKey));
             if (c.kind == Kind::Edit) {
@@ -197,7 +197,7 @@ TEST(DbfWriteFailure, EveryWriteOfAPostOrDeleteThatStoresNothingIsReportedAndUnd
 // Which record is current after a change that takes a record out of the view.
 TEST(DbfEditing, TheRecordCurrentAfterARecordLeavesTheView) {
     kavelor::test::TempDir dir;
-    dbftest::CreateReferenceTable(dir.file("Kavelor.dbf"), Rows());
+    kavelor::test::CreateReferenceTable(dir.file("Kavelor.dbf"), Rows());
     Dbf1 d(dir);
     ASSERT_EQ(d.Walk(), (Names{"Calcium", "Fer", "Ferritine", "Zinc"}));
 
@@ -240,7 +240,7 @@ TEST(DbfEditing, TheRecordCurrentAfterARecordLeavesTheView) {
 // A record another handle is editing cannot be deleted, and nothing of it changes.
 TEST(DbfEditing, DeleteOfARecordAnotherHandleIsEditingIsRefused) {
     kavelor::test::TempDir dir;
-    dbftest::CreateReferenceTable(dir.file("Kavelor.dbf"), Rows());
+    kavelor::test::CreateReferenceTable(dir.file("Kavelor.dbf"), Rows());
     Dbf1 d(dir);
     Dbf1 other(dir, "Dbf2");
     d.dbf.Locate("EXAMEN", "Fer", 0);
@@ -263,7 +263,7 @@ TEST(DbfEditing, DeleteOfARecordAnotherHandleIsEditingIsRefused) {
 // The memo streams of REMARQUES: a memo never written, a cleared memo, a changed text.
 TEST(DbfMemoStreams, BlankClearedAndRewrittenMemos) {
     kavelor::test::TempDir dir;
-    dbftest::CreateReferenceTable(dir.file("Kavelor.dbf"), Rows());
+    kavelor::test::CreateReferenceTable(dir.file("Kavelor.dbf"), Rows());
     Dbf1 d(dir);
     d.dbf.Locate("EXAMEN", "Calcium", 0);
     EXPECT_EQ(d.MemoBlock(), 0);
@@ -300,7 +300,7 @@ TEST(DbfMemoStreams, BlankClearedAndRewrittenMemos) {
 TEST(DbfLocate, ATextLongerThanTheKeyIsCut) {
     kavelor::test::TempDir dir;
     const std::string longName(100, 'L');
-    dbftest::CreateReferenceTable(dir.file("Kavelor.dbf"), {{"Fer", kHema, ""}, {longName, kHema, ""}, {"Zinc", kHema, ""}});
+    kavelor::test::CreateReferenceTable(dir.file("Kavelor.dbf"), {{"Fer", kHema, ""}, {longName, kHema, ""}, {"Zinc", kHema, ""}});
     Dbf1 d(dir);
     ASSERT_EQ(d.Examen(), "Fer");
     EXPECT_TRUE(d.dbf.Locate("EXAMEN", longName + "ZZZ", 0));

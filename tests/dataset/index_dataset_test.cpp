@@ -16,8 +16,8 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-std::vector<dbftest::Row> Rows(int count) {
-    std::vector<dbftest::Row> rows;
+std::vector<kavelor::test::Row> Rows(int count) {
+    std::vector<kavelor::test::Row> rows;
     for (int i = 1; i <= count; ++i) {
         char name[8];
         std::snprintf(name, sizeof name, "K%02d", i);
@@ -30,10 +30,10 @@ std::vector<dbftest::Row> Rows(int count) {
 
 TEST(IndexDataset, ALostIndexIsMadeAgainFromEveryRecordAndTheTableNamesItAgain) {
     kavelor::test::TempDir dir;
-    dbftest::CreateReferenceTable(dir.file("Kavelor.dbf"), {{"Zinc", "Biochimie", ""}, {"Albumine", "Biochimie", "", true},
+    kavelor::test::CreateReferenceTable(dir.file("Kavelor.dbf"), {{"Zinc", "Biochimie", ""}, {"Albumine", "Biochimie", "", true},
                                                            {"Fer", "Biochimie", ""}});
     {
-        dbftest::Dataset d(dir);
+        kavelor::test::Dataset d(dir);
         d.dbf.IndexDefs().Add("EXAMEN", "EXAMEN", ixExpression);
         d.dbf.Open();
         d.dbf.Close();
@@ -41,7 +41,7 @@ TEST(IndexDataset, ALostIndexIsMadeAgainFromEveryRecordAndTheTableNamesItAgain) 
     ASSERT_EQ(kavelor::test::readFile(dir.path() / "Kavelor.dbf")[28], 1);
     std::filesystem::remove(dir.path() / "Kavelor.mdx");
 
-    dbftest::Dataset d(dir);
+    kavelor::test::Dataset d(dir);
     d.dbf.IndexDefs().Add("EXAMEN", "EXAMEN", ixExpression);
     d.dbf.SetIndexName("EXAMEN");
     d.dbf.Open();
@@ -55,8 +55,8 @@ TEST(IndexDataset, ALostIndexIsMadeAgainFromEveryRecordAndTheTableNamesItAgain) 
 
 TEST(IndexDataset, RecordNumbersOfATwoLevelTagArePositionCodes) {
     kavelor::test::TempDir dir;
-    dbftest::CreateReferenceTable(dir.file("Kavelor.dbf"), Rows(10));
-    dbftest::Dataset d(dir);
+    kavelor::test::CreateReferenceTable(dir.file("Kavelor.dbf"), Rows(10));
+    kavelor::test::Dataset d(dir);
     d.dbf.IndexDefs().Add("EXAMEN", "EXAMEN", ixExpression);
     d.dbf.SetIndexName("EXAMEN");
     d.dbf.Open();
@@ -76,7 +76,7 @@ TEST(IndexDataset, AKeyComputedByTheExpressionCompilerOrdersTheCursor) {
     InstallIndexKeyParser();
     kavelor::test::TempDir dir;
     std::string path = dir.file("Kavelor.dbf");
-    dbftest::CreateReferenceTable(path, {{"abc", "B", ""}, {"ABD", "A", ""}, {"Abb", "C", ""}}, dbftest::ReferenceTableFields(),
+    kavelor::test::CreateReferenceTable(path, {{"abc", "B", ""}, {"ABD", "A", ""}, {"Abb", "C", ""}}, kavelor::test::ReferenceTableFields(),
                                   0x03);
     std::string bytes = kavelor::test::readFile(path);
     bytes[29] = 0;   // binary order: upper case before lower case

@@ -16,13 +16,13 @@
 namespace kavelor::exports {
 namespace {
 
-using dbftest::Ansi;
+using kavelor::test::Ansi;
 using kavelor::test::readFile;
 
 class TableExportTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dbftest::CreateReferenceTable(dir_.file("Kavelor.dbf"),
+        kavelor::test::CreateReferenceTable(dir_.file("Kavelor.dbf"),
                                       {{Ansi("Hémoglobine"), Ansi("Hématologie"), "Ligne 1\r\nLigne 2"},
                                        {"Markup <b>&", Ansi("Hématologie"), ""},
                                        {"Glucose", "Biochimie", ""}});
@@ -42,7 +42,7 @@ protected:
     }
 
     kavelor::test::TempDir dir_;
-    dbftest::Dataset data_{dir_};
+    kavelor::test::Dataset data_{dir_};
     TDataSource source_;
     TTblToHtml html_;
 };

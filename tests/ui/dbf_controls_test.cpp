@@ -21,8 +21,8 @@
 namespace kavelor::ui {
 namespace {
 
-using dbftest::Ansi;
-using dbftest::Row;
+using kavelor::test::Ansi;
+using kavelor::test::Row;
 
 std::string Name(int n) {
     char name[24];
@@ -45,7 +45,7 @@ protected:
     void SetUp() override {
         TDialogs::clear();
         ClearLastRefusedCharacterHint();
-        dbftest::CreateReferenceTable(dir_.file("Kavelor.dbf"), Rows());
+        kavelor::test::CreateReferenceTable(dir_.file("Kavelor.dbf"), Rows());
         data_.dbf.Open();
         data_.SelectCategory("Biochimie");
         source_.SetDataSet(&data_.dbf);
@@ -72,7 +72,7 @@ protected:
     std::string Current() { return data_.Examen(); }
 
     kavelor::test::TempDir dir_;
-    dbftest::Dataset data_{dir_};
+    kavelor::test::Dataset data_{dir_};
     TDataSource source_;
     QWidget window_;
     TDBGrid grid_;
@@ -131,13 +131,13 @@ TEST_F(DbfControlsTest, TypedTextIsStoredAs1252WithinTheFieldWidth) {
 TEST(DbfSearchTest, TypingFindsNamesThroughTheIndexAndTheFieldFollowsOtherwise) {
     kavelor::test::TempDir dir;
     // Stored out of order: the index gives the order.
-    dbftest::CreateReferenceTable(dir.file("Kavelor.dbf"),
+    kavelor::test::CreateReferenceTable(dir.file("Kavelor.dbf"),
                                   {{"Glucose", "Biochimie", ""},
                                    {"Albumine", "Biochimie", ""},
                                    {"Ferritine", Ansi("Hématologie"), ""},
                                    {"Fer sérique", "Biochimie", ""},
                                    {"Urate", "Biochimie", ""}});
-    dbftest::Dataset data{dir};
+    kavelor::test::Dataset data{dir};
     data.dbf.IndexDefs().Add("EXAMEN", "EXAMEN", ixExpression);
     data.dbf.SetIndexName("EXAMEN");
     data.dbf.Open();

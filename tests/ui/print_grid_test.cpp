@@ -15,14 +15,14 @@
 namespace kavelor::ui {
 namespace {
 
-using dbftest::Ansi;
-using dbftest::Row;
+using kavelor::test::Ansi;
+using kavelor::test::Row;
 using kavelor::test::readFile;
 
 class PrintGridTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dbftest::CreateReferenceTable(
+        kavelor::test::CreateReferenceTable(
             dir_.file("Kavelor.dbf"),
             {{"Acide urique", "Biochimie", "Ligne 1\r\nLigne\t2"},
              {"Albumine", "Biochimie", ""},
@@ -49,7 +49,7 @@ protected:
     }
 
     kavelor::test::TempDir dir_;
-    dbftest::Dataset data_{dir_};
+    kavelor::test::Dataset data_{dir_};
     TDataSource source_;
     TPrintDBGrid grid_;
 };
@@ -119,8 +119,8 @@ TEST_F(PrintGridTest, ChecksFailInOrderWithTheGridMessagesAndWriteNothing) {
 
 TEST(PrintGridEmptyTable, ATableWithNoRecordHasNoRowsToPrint) {
     kavelor::test::TempDir dir;
-    dbftest::CreateReferenceTable(dir.file("Kavelor.dbf"), {});
-    dbftest::Dataset data{dir};
+    kavelor::test::CreateReferenceTable(dir.file("Kavelor.dbf"), {});
+    kavelor::test::Dataset data{dir};
     data.dbf.Open();
     TDataSource source;
     source.SetDataSet(&data.dbf);
