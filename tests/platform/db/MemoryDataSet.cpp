@@ -1,5 +1,7 @@
 #include "MemoryDataSet.h"
 
+namespace kavelor::test {
+
 namespace {
 
 // Buffer layout of this engine.
@@ -158,3 +160,5 @@ int TMemoryDataSet::GetRecNo() const {
     if (!buffer || B(buffer).flag != bfCurrent) return 0;
     return static_cast<int>(B(buffer).recNo);
 }
+
+}  // namespace kavelor::test

@@ -10,6 +10,8 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
 
+namespace kavelor::test {
+
 struct MemoryRecord {
     std::string name;      // NAME, string 20
     std::string category;  // CAT, string 10
@@ -68,3 +70,5 @@ private:
     bool open_ = false;
     int position_ = 0;  // 0: before the first record; size()+1: after the last
 };
+
+}  // namespace kavelor::test

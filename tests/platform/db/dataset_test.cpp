@@ -10,6 +10,9 @@
 
 namespace {
 
+using kavelor::test::MemoryRecord;
+using kavelor::test::TMemoryDataSet;
+
 std::vector<MemoryRecord> Numbered(int count, const std::string& category = "A") {
     std::vector<MemoryRecord> records;
     for (int i = 1; i <= count; ++i) records.push_back({"R" + std::to_string(i), category, "", false});

@@ -13,6 +13,9 @@
 
 namespace {
 
+using kavelor::test::MemoryRecord;
+using kavelor::test::TMemoryDataSet;
+
 class RowsLink : public TDataLink {
 public:
     // The NAMEs of the link's rows, and the current row.
