@@ -13,7 +13,9 @@ extern char** environ;
 
 namespace kavelor::test {
 
-std::string ToolPath(const std::string& name) { return std::string(KAVELOR_BUILD_DIR) + "/tools/" + name; }
+std::string ToolPath(const std::string& name) {
+    return std::string(KAVELOR_BUILD_DIR) + "/tools/" + name;
+}
 
 TToolResult RunTool(const std::string& program, const std::vector<std::string>& args) {
     int out[2], err[2];
@@ -70,8 +72,7 @@ TToolResult RunTool(const std::string& program, const std::vector<std::string>& 
         return result;
     }
     int raw = 0;
-    while (waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &raw, 0) < 0 && errno == EINTR) {}
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return result;
 }
@@ -98,7 +99,8 @@ std::vector<std::string> ShellWords(const std::string& line) {
             for (++i;; ++i) {
                 if (i >= line.size()) throw std::invalid_argument("unclosed quote in: " + line);
                 if (line[i] == '"') break;
-                if (line[i] == '\\' && i + 1 < line.size() && std::string_view("\"\\$`").find(line[i + 1]) != std::string_view::npos)
+                if (line[i] == '\\' && i + 1 < line.size() &&
+                    std::string_view("\"\\$`").find(line[i + 1]) != std::string_view::npos)
                     ++i;
                 word += line[i];
             }
