@@ -245,7 +245,8 @@ int64_t TPagedFile::WriteBytes(int64_t offset, const void* data, int64_t length)
     } else {
         done = file_.WriteAt(offset, data, length);
     }
-    if (done <= 0 && length > 0) {
+    // A write stores all its bytes or counts as failed: a part stored is no success.
+    if (done != length) {
         writeError_ = true;
         return 0;
     }

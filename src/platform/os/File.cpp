@@ -13,7 +13,23 @@ namespace kavelor::os {
 
 namespace {
 
+// The test seams of WriteAt: the write the countdown reaches fails, and with `sticky` every
+// later one; `cutShort` lets the failing write store half its bytes first.
 std::atomic<int> failingWriteCountdown{0};
+std::atomic<bool> failingWritesSticky{false};
+std::atomic<bool> failingWriteCutShort{false};
+
+// Whether this write is one a seam makes fail.
+bool WriteFaultDue() {
+    int countdown = failingWriteCountdown.load();
+    if (countdown <= 0) return false;
+    if (countdown == 1) {
+        if (!failingWritesSticky.load()) failingWriteCountdown.store(0);
+        return true;
+    }
+    failingWriteCountdown.store(countdown - 1);
+    return false;
+}
 
 // One byte-range lock of the open file description (never blocks).
 int SetLock(int fd, short type, int64_t offset, int64_t length) {
@@ -94,25 +110,24 @@ int64_t File::ReadAt(int64_t offset, void* buffer, int64_t length) {
 }
 
 int64_t File::WriteAt(int64_t offset, const void* buffer, int64_t length) {
-    int countdown = failingWriteCountdown.load();
-    if (countdown > 0) {
-        failingWriteCountdown.store(countdown - 1);
-        if (countdown == 1) {
-            lastError_ = ErrorText(ENOSPC);
-            return 0;
-        }
-    }
+    int64_t limit = length;
+    const bool fault = WriteFaultDue();
+    if (fault) limit = failingWriteCutShort.load() ? length / 2 : 0;
     const auto* in = static_cast<const char*>(buffer);
     int64_t done = 0;
-    while (done < length) {
-        ssize_t n = ::pwrite(fd_, in + done, static_cast<size_t>(length - done), offset + done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            lastError_ = ErrorText(errno);
-            return done > 0 ? done : -1;
+    while (done < limit) {
+        ssize_t n = ::pwrite(fd_, in + done, static_cast<size_t>(limit - done), offset + done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            // A write that stores nothing without an error has no room left either.
+            lastError_ = ErrorText(n < 0 ? errno : ENOSPC);
+            return -1;
         }
-        if (n == 0) break;
         done += n;
+    }
+    if (fault) {
+        lastError_ = ErrorText(ENOSPC);
+        return -1;
     }
     return done;
 }
@@ -197,6 +212,16 @@ bool CopyFile(const std::string& from, const std::string& to, std::string& error
 
 void SleepMilliseconds(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-void SetFailingWrite(int n) { failingWriteCountdown.store(n < 0 ? 0 : n); }
+namespace {
+void SetWriteFault(int n, bool sticky, bool cutShort) {
+    failingWritesSticky.store(sticky);
+    failingWriteCutShort.store(cutShort);
+    failingWriteCountdown.store(n < 0 ? 0 : n);
+}
+}  // namespace
+
+void SetFailingWrite(int n) { SetWriteFault(n, false, false); }
+void SetFailingWritesFrom(int n) { SetWriteFault(n, true, false); }
+void SetShortWrite(int n) { SetWriteFault(n, false, true); }
 
 }  // namespace kavelor::os

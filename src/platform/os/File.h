@@ -44,8 +44,11 @@ public:
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
 
-    // Positioned I/O; return the bytes transferred (0 at or past the end for reads), -1 on error.
+    // Positioned I/O. ReadAt returns the bytes read (0 at or past the end), -1 on error.
     int64_t ReadAt(int64_t offset, void* buffer, int64_t length);
+    // Stores all `length` bytes, writing again what a write left over; returns `length`, or -1
+    // with LastError() set when the system refuses a part (a full disk): never a part count, so
+    // that a write cut short cannot pass for one that stored everything.
     int64_t WriteAt(int64_t offset, const void* buffer, int64_t length);
     int64_t Size() const;                 // -1 on error
     bool Resize(int64_t size);
@@ -76,8 +79,13 @@ bool CopyFile(const std::string& from, const std::string& to, std::string& error
 std::string ErrorText(int errorNumber);
 void SleepMilliseconds(int ms);
 
-// Test seam: after SetFailingWrite(n), the n-th following WriteAt (counted from 1, over all
-// handles) stores nothing and reports 0 bytes written, as a full disk does. 0 turns it off.
+// Test seams; writes are the WriteAt calls counted from 1 over all handles, 0 turns a seam off.
+// SetFailingWrite(n): the n-th following write stores nothing and fails, as on a full disk.
 void SetFailingWrite(int n);
+// SetFailingWritesFrom(n): the n-th following write and every one after it fail so.
+void SetFailingWritesFrom(int n);
+// SetShortWrite(n): the n-th following write stores the first half of its bytes, then the
+// system refuses the rest.
+void SetShortWrite(int n);
 
 }  // namespace kavelor::os

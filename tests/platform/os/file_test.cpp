@@ -67,10 +67,38 @@ TEST_F(FileTest, FailingWriteSeamStoresNothingOnTheNthWrite) {
     ASSERT_TRUE(f.Open(path, Access::ReadWrite, Share::DenyNone, false));
     SetFailingWrite(2);
     EXPECT_EQ(f.WriteAt(0, "A", 1), 1);
-    EXPECT_EQ(f.WriteAt(1, "B", 1), 0);
+    EXPECT_EQ(f.WriteAt(1, "B", 1), -1);
     EXPECT_FALSE(f.LastError().empty());
     EXPECT_EQ(f.WriteAt(2, "C", 1), 1);
     EXPECT_EQ(kavelor::test::readFile(path), "A1C3456789");
+}
+
+// Three writes of two bytes over "0123456789", the second one the faulty one: a failed write
+// never reports a part of its bytes as done.
+TEST_F(FileTest, WriteSeamsFailAsAFullDiskDoes) {
+    struct Case {
+        const char* name;
+        void (*set)(int);
+        int64_t third;          // what the third write returns
+        const char* contents;   // the file afterwards
+    } cases[] = {
+        {"one write stores nothing", SetFailingWrite, 2, "AB23EF6789"},
+        {"every write from the second on", SetFailingWritesFrom, -1, "AB23456789"},
+        {"a write cut short", SetShortWrite, 2, "ABC3EF6789"},
+    };
+    for (const Case& c : cases) {
+        kavelor::test::writeFile(path, "0123456789");
+        File f;
+        ASSERT_TRUE(f.Open(path, Access::ReadWrite, Share::DenyNone, false));
+        c.set(2);
+        EXPECT_EQ(f.WriteAt(0, "AB", 2), 2) << c.name;
+        EXPECT_EQ(f.WriteAt(2, "CD", 2), -1) << c.name;
+        EXPECT_EQ(f.LastError(), ErrorText(ENOSPC)) << c.name;
+        EXPECT_EQ(f.WriteAt(4, "EF", 2), c.third) << c.name;
+        SetFailingWrite(0);
+        f.Close();
+        EXPECT_EQ(kavelor::test::readFile(path), c.contents) << c.name;
+    }
 }
 
 TEST_F(FileTest, OpeningAMissingFileReportsTheSystemReason) {
