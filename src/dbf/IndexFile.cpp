@@ -108,9 +108,11 @@ void TIndexTag::CheckPagePointer(uint32_t page, const char* what) {
 
 void TIndexTag::ApplyHeaderSizes() {
     TMdxTagHeader h(header_.data());
-    int keyLength = h.KeyLength();
-    int entryLength = h.EntryLength();
-    int keysPerPage = h.KeysPerPage();
+    // Sizes from the file are 16-bit fields: their products are taken in 64 bits, so that no
+    // impossible size wraps round into one that seems to fit.
+    int64_t keyLength = h.KeyLength();
+    int64_t entryLength = h.EntryLength();
+    int64_t keysPerPage = h.KeysPerPage();
     if (keysPerPage * entryLength > kMdxPageLength) {
         // Sizes another program got wrong: the key is cut to the longest text key.
         keyLength = kMaxTextKeyLength;
@@ -123,9 +125,9 @@ void TIndexTag::ApplyHeaderSizes() {
                       std::to_string(keyLength) + ", entry length " + std::to_string(entryLength) +
                       ", keys per page " + std::to_string(keysPerPage) + ")");
     bool resized = keyLength != keyLength_ || entryLength != entryLength_ || keysPerPage != keysPerPage_;
-    keyLength_ = keyLength;
-    entryLength_ = entryLength;
-    keysPerPage_ = keysPerPage;
+    keyLength_ = static_cast<int>(keyLength);
+    entryLength_ = static_cast<int>(entryLength);
+    keysPerPage_ = static_cast<int>(keysPerPage);
     keyType_ = h.KeyType();
     uint8_t flags = h.KeyFlags();
     descending_ = (flags & kKeyDescending) != 0;
