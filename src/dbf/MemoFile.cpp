@@ -106,7 +106,11 @@ int64_t TDbaseMemoFile::MemoSize(int64_t block) {
 void TDbaseMemoFile::ReadMemo(int64_t block, std::string& text) {
     text.clear();
     if (!open_ || block < 1 || RecordSize() == 0) return;
-    if (!ReadBlock(block)) return;
+    // A record naming a block the file does not reach (a memo file cut short) has lost its
+    // text: that is said, not shown as an empty memo.
+    if (!ReadBlock(block))
+        throw EDbfError("Invalid memo in block " + std::to_string(block) + " of \"" +
+                        kavelor::text::FileNameToAnsi(FileName) + "\": the block lies beyond the end of the file.");
     if (std::memcmp(buffer_.data(), kBlockMark, 4) == 0)
         ReadLevel4(block, text);
     else
@@ -222,13 +226,19 @@ void TDbaseMemoFile::WriteMemo(int64_t& block, int64_t oldSize, std::string_view
         if (placed == 0) break;
         std::fill(buffer_.begin() + end, buffer_.begin() + bl, ' ');
         WriteRecord(static_cast<int>(b), buffer_.data());
+        if (WriteError()) break;   // the caller raises the write error
         ++b;
         start = 0;
     }
 
     if (append) {
-        SetNextFreeBlock(b);
-        WriteHeader();
+        // The next free block moves only past blocks that reached the file: after a failed
+        // write it stays where it was, so that the next memo is written there again instead of
+        // beyond the end.
+        if (!WriteError()) {
+            SetNextFreeBlock(b);
+            WriteHeader();
+        }
         UnlockPage(0);
     }
     block = first;

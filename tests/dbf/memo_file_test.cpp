@@ -89,7 +89,8 @@ TEST_F(MemoFileTest, AnEmptyMemoWritesNothingAndReadsBackEmpty) {
     table.SetMemoBlock(field, block, rec.data());
     EXPECT_EQ(std::string(rec.begin() + 1401, rec.begin() + 1411), "0000000000");
     EXPECT_EQ(Read(0), "");
-    EXPECT_EQ(Read(99), "");   // beyond the end of the file
+    // A block beyond the end of the file (a memo file cut short) is no empty memo.
+    EXPECT_THROW(Read(99), EDbfError);
 }
 
 TEST_F(MemoFileTest, Level3MemosEndWithTwoTerminators) {

@@ -64,6 +64,11 @@ void CheckMemos(TDbfFile& table, std::vector<std::string>& faults) {
     bool present = ReadBytes(table.MemoFileName(), memo);
     uint32_t blockLength = present && memo.size() >= 22 ? U16(memo, 20) : 512;
     if (blockLength == 0 || table.TableLevel() == 3) blockLength = 512;
+    // Memos are appended at the next free block: one beyond the end would be refused.
+    if (present && memo.size() >= 4 && U32(memo, 0) > memo.size() / blockLength + 1)
+        faults.push_back("memo: the next free block " + std::to_string(U32(memo, 0)) +
+                         " lies beyond the end of the memo file (" + std::to_string(memo.size() / blockLength) +
+                         " blocks)");
     std::vector<uint8_t> record(static_cast<size_t>(table.RecordSize()));
     int reported = 0;
     auto report = [&](const std::string& line) {
@@ -161,10 +166,20 @@ int RunDumpInTagOrder(const std::string& path, const std::string& tag, bool with
     std::string out = FormatLine(names);
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::vector<uint8_t> record(static_cast<size_t>(table.RecordSize()));
+    // Another program may be appending: a key it put in names a record it wrote first, and the
+    // count is read again (a few times) before the entry is called damage.
+    auto readRecord = [&](int n) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (attempt > 0) kavelor::os::SleepMilliseconds(5);
+            if (n >= 1 && table.IsRecordPresent(n) && table.ReadRecord(n, record.data()) == table.RecordSize())
+                return true;
+        }
+        return false;
+    };
     index.First();
     while (index.Next()) {
         int n = index.PhysicalRecNo();
-        if (n < 1 || !table.IsRecordPresent(n) || table.ReadRecord(n, record.data()) < table.RecordSize())
+        if (!readRecord(n))
             throw EDbfError("the tag names record " + std::to_string(n) + ", which the table does not have.");
         const bool deleted = record[0] == '*';
         if (deleted && !withDeleted) continue;
