@@ -50,6 +50,7 @@ inline constexpr std::string_view kIndexWriteFailed =
     "Error while writing occurred; indexes probably corrupted. (Disk full?)";
 inline constexpr std::string_view kRecordLocked = "Record locked.";
 inline constexpr std::string_view kCannotLockNewRecord = "Cannot lock a new record of \"%s\".";
+inline constexpr std::string_view kHeaderLocked = "Cannot lock the header of \"%s\": another program holds it.";
 
 // The table file.
 inline constexpr std::string_view kInvalidDbfFile = "Invalid DBF file.";

@@ -27,6 +27,9 @@ constexpr int kMaxFields = 4095;
 // How many record numbers above the count an append tries before giving up: other programs
 // appending at the same moment hold a few; a lock that fails for every number is no contest.
 constexpr int kMaxAppendLockTries = 10000;
+// The table header is held for an instant by each change: a program waits this long for it.
+constexpr int kHeaderLockWaitMs = 5000;
+constexpr int kHeaderLockPollMs = 10;
 
 const TLanguageDriver kLanguageDrivers[] = {
     {0x00, 0, kNoLocale},    {0x01, 437, 0x0409},    {0x02, 850, 0x0809},   {0x03, 1252, 0x0809},
@@ -336,8 +339,9 @@ void TDbfFile::Open() {
             if (kavelor::os::FileExists(IndexFileName())) {
                 OpenProductionIndex();
             } else if (!OnIndexMissing || OnIndexMissing()) {
+                // Dropped in the copy only: the next header write stores it, so that an open
+                // followed by a refused change leaves the file as it was.
                 Header()[28] = 0;
-                changed = true;
             } else {
                 forceClose_ = true;
             }
@@ -477,7 +481,7 @@ void TDbfFile::StampHeaderDate() {
 void TDbfFile::WriteTableHeader() {
     const bool shared = NeedLocks();
     if (shared) {
-        LockPage(0, true);
+        LockHeader();
         // Other programs may have appended since this copy of the header was read (an open reads
         // it long before it writes it): the count is taken again, under the lock.
         std::vector<uint8_t> mine(Header(), Header() + HeaderSize());
@@ -791,50 +795,102 @@ int TDbfFile::Insert(const uint8_t* record) {
     // The new record's lock (shared access) is released however the append ends.
     TPageLock recordLock(*this, n);
     for (TDbfIndexHook* index : indexFiles_) index->CheckKeyViolation(record);
-    std::vector<TDbfIndexHook*> inserted;
-    for (TDbfIndexHook* index : indexFiles_) {
-        index->Insert(n, record);
-        inserted.push_back(index);
-        if (index->IndexWriteError()) {
-            recordLock.Unlock();
-            UndoInsert(n, record, inserted, true);
-        }
-    }
 
-    // The count is changed under the header lock, on a fresh copy: another program may have
-    // appended since. An exclusive table's copy is the file's.
-    LockPage(0, true);
+    // The record reaches the file before its keys reach the index. A crash in between leaves a
+    // record without keys, which the next writing open of the index gives its keys; the other
+    // order would leave a key naming a record that never was, lost for good.
+    LockHeader();
     TPageLock headerLock(*this, 0);
     if (NeedLocks()) ReadHeader();
-    PutLE32(Header() + 4, HeaderRecordCount() + 1);
-    StampHeaderDate();
-    WriteHeader();
-    const bool countWritten = !WriteError();
-    // The end-of-file mark goes where the new record will stand: that slot is ours (its lock is
-    // held and no record is there), so the mark can never land on another program's record, and
-    // the record written next replaces it. The file then ends with the new record.
-    WriteCharAt(RecordOffset(n), kEndOfFile);
-    // The record is written before the header lock is released, so that under the header lock
-    // no program stands between raising the count and writing its record: a header write then
-    // knows the slot after the last record is no record's (WriteHeaderAndMark).
-    if (!WriteError()) WriteRecord(n, record);
+    const uint32_t countBefore = HeaderRecordCount();
+    // Under the header lock the file ends where no other program writes: at the end, a byte
+    // 0x1A goes after the record in the same write.
+    std::vector<uint8_t>& image = scratchRecord_;
+    image.assign(record, record + RecordSize());
+    if (RecordCount() < n) image.push_back(kEndOfFile);
+    WriteBytesAt(RecordOffset(n), image.data(), static_cast<int64_t>(image.size()));
     if (!WriteError()) {
-        headerLock.Unlock();
-        recordLock.Unlock();
-        return n;
+        PutLE32(Header() + 4, countBefore + 1);
+        StampHeaderDate();
+        WriteHeader();
     }
-
-    // Take the count back, unless its own write is what failed.
-    if (countWritten) {
-        if (NeedLocks()) ReadHeader();
-        uint32_t c = HeaderRecordCount();
-        if (c > 0) PutLE32(Header() + 4, c - 1);
-        WriteHeaderAndMark();
+    if (WriteError()) {
+        TakeBackRecord(n, countBefore);
+        throw EDbfWriteError(std::string(kWriteFailed));
     }
     headerLock.Unlock();
-    recordLock.Unlock();
-    UndoInsert(n, record, indexFiles_, false);
-    return 0;   // not reached: UndoInsert throws
+
+    // The keys, outside the header lock (the index locks are never taken under it).
+    std::vector<TDbfIndexHook*> inserted;
+    bool indexFailed = false;
+    try {
+        for (TDbfIndexHook* index : indexFiles_) {
+            inserted.push_back(index);
+            index->Insert(n, record);
+            if (index->IndexWriteError()) {
+                indexFailed = true;
+                break;
+            }
+        }
+    } catch (...) {
+        UndoInsert(n, record, inserted);
+        throw;
+    }
+    if (indexFailed) {
+        UndoInsert(n, record, inserted);
+        throw EDbfWriteError(std::string(kIndexWriteFailed));
+    }
+    return n;
+}
+
+void TDbfFile::LockHeader() {
+    if (!NeedLocks()) return;
+    for (int waited = 0; !LockPage(0, false); waited += kHeaderLockPollMs) {
+        if (waited >= kHeaderLockWaitMs)
+            throw EDbfError(FormatMessage(kHeaderLocked, {kavelor::text::FileNameToAnsi(FileName)}));
+        kavelor::os::SleepMilliseconds(kHeaderLockPollMs);
+    }
+}
+
+void TDbfFile::TakeBackRecord(int n, uint32_t countBefore) {
+    ResetError();
+    if (RecordCount() <= n) {
+        // No record behind it: the file is cut back to what it was.
+        SetRecordCount(n - 1);
+        PutLE32(Header() + 4, countBefore);
+    } else {
+        // Another program's record follows: the slot stays, as a deleted blank record.
+        std::vector<uint8_t> blank(static_cast<size_t>(RecordSize()));
+        InitRecord(blank.data());
+        blank[0] = '*';
+        WriteRecord(n, blank.data());
+        PutLE32(Header() + 4, countBefore + 1);
+    }
+    // The whole header again: a write that failed may have stored a part of it.
+    WriteHeaderAndMark();
+    ResetError();
+}
+
+void TDbfFile::UndoInsert(int n, const uint8_t* record, const std::vector<TDbfIndexHook*>& indexes) {
+    for (TDbfIndexHook* index : indexes) {
+        try {
+            index->Delete(n, record);
+        } catch (...) {
+            // A damaged index: the check tells; the record goes all the same.
+        }
+        index->ResetIndexWriteError();
+    }
+    try {
+        LockHeader();
+    } catch (...) {
+        // The record stays without its keys: the next writing open of the index adds them.
+        ResetError();
+        return;
+    }
+    TPageLock headerLock(*this, 0);
+    if (NeedLocks()) ReadHeader();
+    const uint32_t count = HeaderRecordCount();
+    TakeBackRecord(n, count > 0 ? count - 1 : 0);
 }
 
 int TDbfFile::SharedRecordCount(int headerCount) {
@@ -864,17 +920,6 @@ bool TDbfFile::RecordWritten(int n) {
     slot.assign(static_cast<size_t>(RecordSize()), 0);
     if (ReadRecord(n, slot.data()) < 1) return false;
     return slot[0] == ' ' || slot[0] == '*';
-}
-
-void TDbfFile::UndoInsert(int n, const uint8_t* record, const std::vector<TDbfIndexHook*>& indexes,
-                          bool indexFailed) {
-    for (TDbfIndexHook* index : indexes) {
-        index->Delete(n, record);
-        if (index->IndexWriteError()) indexFailed = true;
-        index->ResetIndexWriteError();
-    }
-    ResetError();
-    throw EDbfWriteError(std::string(indexFailed ? kIndexWriteFailed : kWriteFailed));
 }
 
 void TDbfFile::LockRecord(int n, uint8_t* record) {

@@ -32,8 +32,10 @@
 //
 // Record locks are single bytes far beyond the data (the paged file's virtual locks), so they
 // never hinder readers; the header is changed only under the header lock after reading it again.
-// An append raises the count and writes its record under the header lock, so that under it the
-// slot after the last record never belongs to a record.
+// An append writes its record and then raises the count under the header lock, so that under it
+// the slot after the last record never belongs to a record; its keys reach the index after the
+// record (a crash leaves a record without keys, which a writing open of the index repairs, never a
+// key without its record).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -199,8 +201,14 @@ private:
     void OpenMemoFile(bool create, int blockLength);
     void OpenProductionIndex();
     void CloseIndexFiles();
-    void UndoInsert(int n, const uint8_t* record, const std::vector<TDbfIndexHook*>& indexes,
-                    bool indexFailed);
+    // Takes the header lock in shared access, waiting a few seconds at most; throws EDbfError
+    // naming the file when another program keeps it.
+    void LockHeader();
+    // A failed append's undo: the keys it added go, then the record (UndoInsert takes the header
+    // lock; TakeBackRecord REQUIRES it): the file is cut back and the header's count set back to
+    // `countBefore` when no record follows, else the slot stays as a deleted blank record.
+    void UndoInsert(int n, const uint8_t* record, const std::vector<TDbfIndexHook*>& indexes);
+    void TakeBackRecord(int n, uint32_t countBefore);
     std::string SiblingFileName(const char* extension) const;
     void StampHeaderDate();   // bytes 1-3: today
     // The table-file header write: date, header, a byte 0x1A after the last record. REQUIRES

@@ -597,6 +597,7 @@ void TIndexFile::Open() {
             return;
         }
         ReadTags();
+        RepairOutOfStep();
     } catch (...) {
         tags_.clear();
         CloseFile();

@@ -296,6 +296,11 @@ public:
     // Writes every changed tag header and page and the file header.
     void Flush();
 
+    // Brings the tags of an index opened for writing back in step with the table (Open calls
+    // it): entries naming no record, or not holding their record's key, go; records without keys
+    // get them. Tags that cannot be walked are left as they are.
+    void RepairOutOfStep();
+
     // --- the table's calls ----------------------------------------------------------------
     void CheckKeyViolation(const uint8_t* record) override;
     void Insert(int n, const uint8_t* record) override;
@@ -339,6 +344,7 @@ private:
     // Adds 2 to the block counter of a tag whose header this program does not hold locked.
     void CountPageForUnlockedTag(TIndexTag& tag);
     void RemoveTag(int i);
+    void RepairTag(TIndexTag& tag, std::vector<std::pair<int, std::string>> entries);
 
     TDbfFile& table_;
     std::vector<std::unique_ptr<TIndexTag>> tags_;   // in tag table order

@@ -82,6 +82,8 @@ public:
     int ReadChar();   // -1 at the end
     // One byte at a file offset (the end-of-file mark after a table's last record).
     void WriteCharAt(int64_t offset, uint8_t c) { WriteBytes(offset, &c, 1); }
+    // Bytes at a file offset (a record and the end-of-file mark in one write).
+    void WriteBytesAt(int64_t offset, const void* data, int64_t length) { WriteBytes(offset, data, length); }
 
     bool WriteError() const { return writeError_; }
     void ResetError() { writeError_ = false; }

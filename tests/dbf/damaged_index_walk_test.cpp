@@ -121,7 +121,9 @@ TEST(DamagedIndexWalkTest, EveryWalkOverAOneByteDamageEndsCompleteOrWithTheDamag
         ASSERT_NE(mdx[c.at], c.byte);
         mdx[c.at] = c.byte;
         writeFile(dir.path() / "Kavelor.mdx", mdx);
-        for (TPagedFileMode mode : {pfReadWriteOpen, pfExclusiveOpen}) {
+        // Shared access read only: a writing open puts right what it can (the record number
+        // twice), and these walks are about the damage as found.
+        for (TPagedFileMode mode : {pfReadOnly, pfExclusiveOpen}) {
             TDbfFile table;
             OpenTable(table, path, mode);
             auto hook = OpenProductionIndex(table, table.IndexFileName());
@@ -132,14 +134,14 @@ TEST(DamagedIndexWalkTest, EveryWalkOverAOneByteDamageEndsCompleteOrWithTheDamag
                 ASSERT_EQ(index->SelectedTag()->Root()->PageNo(), 10);
             }
             for (TWalkKind kind : kinds) {
-                SCOPED_TRACE(mode == pfReadWriteOpen ? "shared" : "exclusive");
+                SCOPED_TRACE(mode == pfReadOnly ? "shared" : "exclusive");
                 SCOPED_TRACE(static_cast<int>(kind));
                 const std::string outcome = WalkToTheEnd(*index, kind);
                 if (outcome != "complete") {
                     EXPECT_EQ(outcome.rfind(DamagedIndexPrefix(table.IndexFileName()), 0), 0u)
                         << outcome;
                 }
-                if (c.shared && mode == pfReadWriteOpen && kind != TWalkKind::Backward) {
+                if (c.shared && mode == pfReadOnly && kind != TWalkKind::Backward) {
                     EXPECT_NE(outcome.find(c.shared), std::string::npos) << outcome;
                 }
             }

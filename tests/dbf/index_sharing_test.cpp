@@ -68,7 +68,7 @@ TEST(IndexSharingTest, AnAppendWhoseIndexWriteFailsIsUndoneInTheIndexToo) {
     IndexedTable t;
     t.Open(path);
     for (int i = 0; i < 9; ++i) t.Append("E" + std::to_string(i));   // a full leaf: the next append splits
-    kavelor::os::SetFailingWrite(1);   // the first write of the append: an index page
+    kavelor::os::SetFailingWrite(3);   // after the record and the header: an index page
     try {
         t.Append("E45");
         ADD_FAILURE() << "the append succeeded";

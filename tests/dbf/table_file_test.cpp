@@ -236,8 +236,8 @@ TEST_F(TableFileTest, AppendAndDeleteKeepEveryRecordInTheFile) {
     EXPECT_EQ(f.HeaderRecordCount(), 11u);
     std::string b = Bytes();
     EXPECT_EQ(U32At(b, 4), 11u);
-    ASSERT_EQ(b.size(), 353u + 11u * kRecordSize);   // ends with record 11, no end byte yet
-    EXPECT_EQ(b.substr(353 + 10 * kRecordSize), std::string(rec.begin(), rec.end()));
+    ASSERT_EQ(b.size(), 353u + 11u * kRecordSize + 1);   // ends with record 11 and the end byte
+    EXPECT_EQ(b.substr(353 + 10 * kRecordSize), std::string(rec.begin(), rec.end()) + "\x1A");
 
     f.DeleteRecord(4);
     b = Bytes();

@@ -68,8 +68,8 @@ TEST_F(TableSharingTest, AppendsOfOneHandleAreSeenAndNumberedApart) {
 
 TEST_F(TableSharingTest, AFailedWriteDuringAnAppendTakesTheCountBack) {
     AppendRecords(a, 10);
-    // The append writes the header, the end byte and the record: each may be the one that fails.
-    for (int failing = 1; failing <= 3; ++failing) {
+    // The append writes its record (with the end byte), then the header: either may fail.
+    for (int failing = 1; failing <= 2; ++failing) {
         kavelor::os::SetFailingWrite(failing);
         try {
             AppendRecords(a, 1, 100);

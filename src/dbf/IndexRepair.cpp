@@ -1,0 +1,123 @@
+// The repair of an index out of step with its table, run by every writing open of the index.
+//
+// An append writes its record before its keys, so a program that stops in between (killed, the
+// machine down, a write failing during the undo) leaves a record without keys; files of other
+// programs, or older ones of this engine, may also hold keys naming records past the end of the
+// table, and an edit whose writes fail (its undo failing too) leaves a record under its old key.
+// Left alone, a later append would take the number of such a key and show twice in key order.
+// The repair reads each tag's entries straight from its pages (a tag that cannot be walked is
+// left as it is: its walks report the damage) and every record once, then removes the entries
+// naming no record of the table, the entries of a record that do not hold its key (or hold it a
+// second time), the keys primary tags keep for deleted records, and adds the keys of records
+// that have none.
+//
+// In shared access the tag is repaired under the lock of its header page, so that no other
+// program changes it meanwhile, and a record's entries are changed only while its record lock is
+// free: a held lock is another program's append or edit whose keys are still on their way.
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dbf/DbfError.h"
+#include "dbf/DbfFile.h"
+#include "dbf/IndexCheck.h"
+#include "dbf/IndexFile.h"
+
+namespace {
+
+// The tag's key change lock, for the whole repair of the tag.
+struct TagChange {
+    TIndexTag& tag;
+    explicit TagChange(TIndexTag& t) : tag(t) { tag.LockForChange(); }
+    ~TagChange() { tag.UnlockForChange(); }
+};
+
+}  // namespace
+
+void TIndexFile::RepairOutOfStep() {
+    if (!maintained_ || forceClose_ || !Active()) return;
+    if (Mode != pfExclusiveOpen && Mode != pfReadWriteOpen) return;
+    TIndexTag* selected = selected_;
+    for (int i = 0; i < TagCount(); ++i) {
+        TIndexTag& tag = Tag(i);
+        selected_ = &tag;   // the pages a repair adds count for the tag they belong to
+        try {
+            TagChange lock(tag);
+            if (NeedLocks()) tag.ReadHeaderAndRoot();
+            RepairTag(tag, ReadTagEntries(*this, i));
+            tag.Flush();
+            tag.Root()->GotoFirst();
+        } catch (const EDbfError&) {
+            // A tag that cannot be walked or changed stays as it is; its walks and the check
+            // report it.
+        }
+    }
+    selected_ = selected;
+    // A repair that could not write leaves the index as it found it, not failing every change.
+    ResetError();
+}
+
+void TIndexFile::RepairTag(TIndexTag& tag, std::vector<std::pair<int, std::string>> entries) {
+    TDbfFile& table = table_;
+    const int count = table.RecordCount();
+    std::vector<uint8_t> record(static_cast<size_t>(table.RecordSize()));
+    std::vector<uint8_t> key(static_cast<size_t>(tag.KeyLength()));
+    auto readKey = [&](int n) {
+        record.assign(record.size(), ' ');
+        if (table.ReadRecord(n, record.data()) < table.RecordSize()) return false;
+        tag.RecordKey(record.data(), key.data());
+        return true;
+    };
+    auto holdsKey = [&](const std::string& k) { return std::memcmp(k.data(), key.data(), key.size()) == 0; };
+    auto bytes = [](const std::string& k) { return reinterpret_cast<const uint8_t*>(k.data()); };
+
+    // A unique tag holds a key once, for the first record that has it: a record whose key
+    // another record holds has no entry of its own.
+    std::set<std::string> keys;
+    if (tag.IsUnique())
+        for (const auto& e : entries) keys.insert(e.second);
+
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto e = entries.begin();
+    for (; e != entries.end() && e->first < 1; ++e) tag.DeleteKey(e->first, bytes(e->second));
+    for (int n = 1; n <= count; ++n) {
+        auto first = e;
+        while (e != entries.end() && e->first == n) ++e;
+        if (!readKey(n)) continue;
+        const bool expected = !(tag.IsPrimary() && record[0] == '*');
+        // In step: one entry holding the record's key (none for a deleted record of a primary
+        // tag, or for a unique key another record holds).
+        const size_t have = static_cast<size_t>(e - first);
+        const std::string ownKey(key.begin(), key.end());
+        if (expected ? (have == 1 && holdsKey(first->second)) || (have == 0 && tag.IsUnique() && keys.count(ownKey))
+                     : have == 0)
+            continue;
+        // The record's lock held: another program is changing it, its keys on their way.
+        if (!table.LockPage(n, false)) continue;
+        struct Unlock {
+            TDbfFile& t;
+            int n;
+            ~Unlock() { t.UnlockPage(n); }
+        } unlock{table, n};
+        if (!readKey(n)) continue;   // read again under the lock
+        bool kept = false;
+        for (auto it = first; it != e; ++it) {
+            if (expected && !kept && holdsKey(it->second)) {
+                kept = true;
+                continue;
+            }
+            tag.DeleteKey(n, bytes(it->second));
+        }
+        if (expected && !kept && !(tag.IsUnique() && keys.count(std::string(key.begin(), key.end())))) {
+            tag.InsertKey(n, key.data());
+            if (tag.IsUnique()) keys.emplace(key.begin(), key.end());
+        }
+    }
+    // Entries naming records past the end of the table: with the record written before its
+    // keys, no append on its way leaves such a key.
+    for (; e != entries.end(); ++e) tag.DeleteKey(e->first, bytes(e->second));
+}
