@@ -89,6 +89,8 @@ int RunImport(const std::string& path, const std::string& tsvFile) {
         Fail("cannot read \"" + tsvFile + "\".");
         return 1;
     }
+    // A byte-order mark (editors write one at the start of UTF-8 files) is no text.
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
     TDbf dbf("Dbf1");
     if (!OpenReferenceTable(dbf, path)) return 1;
 
