@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup configure build run test bench package install clean
+.PHONY: all setup configure build run test bench package install fuzz sanitize clean
 
 all: build
 
@@ -35,5 +35,16 @@ PREFIX ?= /usr/local
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
+# The libFuzzer targets (clang), each run FUZZ_SECONDS on its corpus; crashes in build-fuzz/crashes.
+FUZZ_SECONDS ?= 60
+fuzz: setup
+	@JOBS=$(JOBS) ./tests/fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
+
+# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize: setup
+	@cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVELOR_SANITIZE=ON >/dev/null
+	@cmake --build build-sanitize -j $(JOBS)
+	@cd build-sanitize && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-fuzz build-sanitize

@@ -15,6 +15,7 @@ packages=(
   cups cups-bsd printer-driver-cups-pdf poppler-utils
   # installing and packaging: the icon's SVG, the validators, manual pages, the .deb and its checks
   qt6-svg-dev desktop-file-utils appstream man-db dpkg-dev lintian file
+  clang libclang-rt-14-dev llvm   # the fuzz targets (libFuzzer) and their sanitizers
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -860,8 +860,13 @@ void TDbf::WriteLockedRecord(const uint8_t* image) {
         throw;
     }
     const bool indexFailed = IndexWriteFailed();
-    if (!indexFailed) file_->WriteRecord(n, image);
-    if (indexFailed || file_->WriteError()) {
+    bool recordFailed = false;
+    if (!indexFailed) {
+        recordFailed = !file_->WriteRecord(n, image);
+        // A record write cut short leaves a part of the new image: the old one goes back whole.
+        if (recordFailed) file_->WriteRecord(n, old);
+    }
+    if (indexFailed || recordFailed) {
         // The undo writes again: a failure of its own leaves the index out of step too.
         for (TDbfIndexHook* index : updated) index->ResetIndexWriteError();
         if (indexFailed) {

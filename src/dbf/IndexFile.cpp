@@ -873,7 +873,7 @@ void TIndexFile::ReadPage(uint32_t page, uint8_t* buffer) {
     if (got < kMdxPageLength) std::memset(buffer + got, 0, static_cast<size_t>(kMdxPageLength - got));
 }
 
-void TIndexFile::WritePage(uint32_t page, const uint8_t* buffer) { WriteRecord(static_cast<int>(page), buffer); }
+bool TIndexFile::WritePage(uint32_t page, const uint8_t* buffer) { return WriteRecord(static_cast<int>(page), buffer); }
 
 int TIndexFile::CompareKeys(const uint8_t* a, const uint8_t* b, int length, char keyType) const {
     if (keyType != 'C' && length == kNumericKeyLength) return CompareNumericKeys(a, b);
@@ -931,7 +931,14 @@ void TIndexFile::ForMaintainedTags(F f) {
 // Shared access: every page the change touched reaches the file before the change ends, so the
 // next search of another program finds the new keys and bounds.
 void TIndexFile::FlushShared(TIndexTag& tag) {
-    if (NeedLocks()) tag.Flush();
+    if (!NeedLocks()) return;
+    tag.Flush();
+    // A page whose write failed is tried once more while the change still holds the tag; what
+    // cannot be written even so is dropped before the lock goes (the write error is raised).
+    if (WriteError()) {
+        tag.Flush();
+        if (tag.Root()) tag.Root()->ForgetChanges();
+    }
 }
 
 void TIndexFile::CheckKeyViolation(const uint8_t* record) {

@@ -319,7 +319,7 @@ public:
     int CompareKeys(const uint8_t* a, const uint8_t* b, int length, char keyType) const;
     uint32_t AllocatePage();
     void ReadPage(uint32_t page, uint8_t* buffer);
-    void WritePage(uint32_t page, const uint8_t* buffer);
+    bool WritePage(uint32_t page, const uint8_t* buffer);   // false when not stored whole
     [[noreturn]] void Damaged(const std::string& what) const;
     uint32_t NextFreeBlock() const;
     // The blocks of the file as last counted. The file only grows and pages are never freed, so

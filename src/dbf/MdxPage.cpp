@@ -96,8 +96,13 @@ void TMdxPage::InitNewPage(uint32_t pageNo) {
 
 void TMdxPage::WritePage() {
     if (!changed_ || pageNo_ < 0) return;
-    tag_.File().WritePage(static_cast<uint32_t>(pageNo_), buffer_.data());
-    changed_ = false;
+    // A page whose write failed (perhaps half stored) stays changed: the next flush or load
+    // writes it whole again before anything reads it back.
+    if (tag_.File().WritePage(static_cast<uint32_t>(pageNo_), buffer_.data())) changed_ = false;
+}
+
+void TMdxPage::ForgetChanges() {
+    for (TMdxPage* p = this; p; p = p->lower_.get()) p->changed_ = false;
 }
 
 void TMdxPage::WriteChain() {

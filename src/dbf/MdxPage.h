@@ -67,6 +67,9 @@ public:
     void WritePage();   // writes the page when it changed
     // Writes the changed pages of this object and of every object below.
     void WriteChain();
+    // Drops what this object and those below could not write (shared access, at the end of a
+    // change: other programs' later changes of the pages must not be overwritten with them).
+    void ForgetChanges();
 
     // --- position -------------------------------------------------------------------------
     // Below LowIndex a leaf goes to BOF (-1), above HighIndex to EOF (HighIndex + 1); on an inner

@@ -193,6 +193,11 @@ void TDbaseMemoFile::WriteMemo(int64_t& block, int64_t oldSize, std::string_view
             b = 1;
             SetNextFreeBlock(1);
         }
+        // Blocks past the next free block are those of memos whose header write was lost (a
+        // crash before an exclusive close, a failed write), which records may name: a new memo
+        // goes after them, never over them.
+        const int64_t blocksWritten = (FileSize() + bl - 1) / bl;
+        if (b < blocksWritten) b = blocksWritten;
         // A next free block far beyond the file would spread the memo over a huge sparse file.
         int64_t blocksInFile = RecordCount() + 1;
         if (b > blocksInFile || b + needed > INT_MAX) {

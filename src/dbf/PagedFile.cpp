@@ -129,9 +129,9 @@ int TPagedFile::ReadRecord(int n, void* buffer) {
     return got < 0 ? 0 : static_cast<int>(got);
 }
 
-void TPagedFile::WriteRecord(int n, const void* buffer) {
-    if (!active_ || recordSize_ <= 0 || n < 0) return;
-    WriteBytes(RecordOffset(n), buffer, recordSize_);
+bool TPagedFile::WriteRecord(int n, const void* buffer) {
+    if (!active_ || recordSize_ <= 0 || n < 0) return false;
+    return WriteBytes(RecordOffset(n), buffer, recordSize_) == recordSize_;
 }
 
 int64_t TPagedFile::FileSize() {

@@ -64,7 +64,7 @@ public:
 
     int64_t RecordOffset(int n) const;
     int ReadRecord(int n, void* buffer);          // bytes read
-    void WriteRecord(int n, const void* buffer);
+    bool WriteRecord(int n, const void* buffer);   // false when it did not store every byte
     int RecordCount();
     void SetRecordCount(int n);
     bool IsRecordPresent(int n);
@@ -95,9 +95,9 @@ public:
 protected:
     // Hooks for owners that must re-read what they keep when the file is reopened.
     virtual void AfterReopen() {}
+    int64_t FileSize();   // in shared access asked of the system each time
 
 private:
-    int64_t FileSize();
     int64_t LockOffset(int n) const;
     int64_t LockLength() const;
     int64_t WriteBytes(int64_t offset, const void* data, int64_t length);

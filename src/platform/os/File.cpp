@@ -18,6 +18,7 @@ namespace {
 std::atomic<int> failingWriteCountdown{0};
 std::atomic<bool> failingWritesSticky{false};
 std::atomic<bool> failingWriteCutShort{false};
+std::atomic<int> failedWrites{0};
 
 // Whether this write is one a seam makes fail.
 bool WriteFaultDue() {
@@ -25,6 +26,7 @@ bool WriteFaultDue() {
     if (countdown <= 0) return false;
     if (countdown == 1) {
         if (!failingWritesSticky.load()) failingWriteCountdown.store(0);
+        ++failedWrites;
         return true;
     }
     failingWriteCountdown.store(countdown - 1);
@@ -216,6 +218,7 @@ namespace {
 void SetWriteFault(int n, bool sticky, bool cutShort) {
     failingWritesSticky.store(sticky);
     failingWriteCutShort.store(cutShort);
+    if (n > 0) failedWrites.store(0);   // turning a seam off keeps its count for the test
     failingWriteCountdown.store(n < 0 ? 0 : n);
 }
 }  // namespace
@@ -223,5 +226,6 @@ void SetWriteFault(int n, bool sticky, bool cutShort) {
 void SetFailingWrite(int n) { SetWriteFault(n, false, false); }
 void SetFailingWritesFrom(int n) { SetWriteFault(n, true, false); }
 void SetShortWrite(int n) { SetWriteFault(n, false, true); }
+int FailedWriteCount() { return failedWrites.load(); }
 
 }  // namespace kavelor::os

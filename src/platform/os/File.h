@@ -87,5 +87,7 @@ void SetFailingWritesFrom(int n);
 // SetShortWrite(n): the n-th following write stores the first half of its bytes, then the
 // system refuses the rest.
 void SetShortWrite(int n);
+// The writes a seam made fail since one was last set (turning it off keeps the count).
+int FailedWriteCount();
 
 }  // namespace kavelor::os
