@@ -88,6 +88,8 @@ inline constexpr std::string_view kNotAFloat = "'%s' is not a valid floating poi
 inline constexpr std::string_view kInvalidMemoBlockLength = "Invalid memo file: block length %s in \"%s\".";
 inline constexpr std::string_view kMemoPastEnd =
     "Invalid memo in block %s of \"%s\": its length runs past the end of the file.";
+inline constexpr std::string_view kMemoBlockPastEnd =
+    "Invalid memo in block %s of \"%s\": the block lies beyond the end of the file.";
 inline constexpr std::string_view kMemoNextFreeBeyondEnd =
     "Invalid memo file: next free block %s lies beyond the end of \"%s\".";
 inline constexpr std::string_view kMemoFileNotOpen = "Memo file \"%s\" is not open.";

@@ -55,6 +55,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,8 @@ public:
     // from now on the levels above inner pages count keys-per-page + 1 children a page, so that
     // sequential numbers stay one per position.
     void NoteFullInnerPage();
+    // Drops the page objects (the pages changed behind them): the next read loads them afresh.
+    void ForgetPages() { root_.reset(); }
     void UnlockHeaderIfLocked();
     // Shared access: the lock of the tag header page for a whole key change, nested (a new root
     // takes it again inside the change). Exclusive access: nothing.
@@ -298,7 +301,7 @@ public:
 
     // Brings the tags of an index opened for writing back in step with the table (Open calls
     // it): entries naming no record, or not holding their record's key, go; records without keys
-    // get them. Tags that cannot be walked are left as they are.
+    // get them; a split a program left half done is completed.
     void RepairOutOfStep();
 
     // --- the table's calls ----------------------------------------------------------------
@@ -345,6 +348,9 @@ private:
     void CountPageForUnlockedTag(TIndexTag& tag);
     void RemoveTag(int i);
     void RepairTag(TIndexTag& tag, std::vector<std::pair<int, std::string>> entries);
+    // Completes the splits of the subtree of `page` that a program stopped between writing the
+    // page above and cutting the first half; true when it changed a page.
+    bool CompleteSplits(TIndexTag& tag, uint32_t page, int depth, std::set<uint32_t>& seen);
 
     TDbfFile& table_;
     std::vector<std::unique_ptr<TIndexTag>> tags_;   // in tag table order

@@ -5,16 +5,19 @@
 // programs, or older ones of this engine, may also hold keys naming records past the end of the
 // table, and an edit whose writes fail (its undo failing too) leaves a record under its old key.
 // Left alone, a later append would take the number of such a key and show twice in key order.
-// The repair reads each tag's entries straight from its pages (a tag that cannot be walked is
-// left as it is: its walks report the damage) and every record once, then removes the entries
-// naming no record of the table, the entries of a record that do not hold its key (or hold it a
-// second time), the keys primary tags keep for deleted records, and adds the keys of records
-// that have none.
+// A program killed while it splits a page leaves the page above naming both halves while the
+// page split still holds every entry: the split is completed first. Then the repair reads each
+// tag's entries straight from its pages (a tag that cannot be walked in order is left as it is:
+// its walks report the damage) and every record once,
+// then removes the entries naming no record of the table, the entries of a record that do not
+// hold its key (or hold it a second time), the keys primary tags keep for deleted records, and
+// adds the keys of records that have none.
 //
 // In shared access the tag is repaired under the lock of its header page, so that no other
 // program changes it meanwhile, and a record's entries are changed only while its record lock is
 // free: a held lock is another program's append or edit whose keys are still on their way.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <set>
 #include <string>
@@ -25,6 +28,8 @@
 #include "dbf/DbfFile.h"
 #include "dbf/IndexCheck.h"
 #include "dbf/IndexFile.h"
+#include "dbf/Mdx4Tag.h"
+#include "dbf/Bytes.h"
 
 namespace {
 
@@ -46,18 +51,72 @@ void TIndexFile::RepairOutOfStep() {
         selected_ = &tag;   // the pages a repair adds count for the tag they belong to
         try {
             TagChange lock(tag);
-            if (NeedLocks()) tag.ReadHeaderAndRoot();
-            RepairTag(tag, ReadTagEntries(*this, i));
+            std::set<uint32_t> seen;
+            if (CompleteSplits(tag, TMdxTagHeader(tag.Header()).RootPage(), 1, seen)) tag.ForgetPages();
+            if (NeedLocks() || !tag.Root()) tag.ReadHeaderAndRoot();
+            std::vector<std::pair<int, std::string>> entries;
+            bool walked = true;
+            try {
+                entries = ReadTagEntries(*this, i);
+            } catch (const EDbfError&) {
+                walked = false;
+            }
+            if (walked) RepairTag(tag, std::move(entries));
             tag.Flush();
             tag.Root()->GotoFirst();
         } catch (const EDbfError&) {
-            // A tag that cannot be walked or changed stays as it is; its walks and the check
-            // report it.
+            // A tag whose header or root cannot be read, or that cannot be changed, stays as it
+            // is; its walks and the check report it.
         }
     }
     selected_ = selected;
     // A repair that could not write leaves the index as it found it, not failing every change.
     ResetError();
+}
+
+bool TIndexFile::CompleteSplits(TIndexTag& tag, uint32_t page, int depth, std::set<uint32_t>& seen) {
+    const uint32_t blocks = static_cast<uint32_t>(RecordCount());
+    auto inFile = [&](uint32_t p) { return p >= 4 && p <= 0x3FFFFFF0u && p + 2 <= blocks; };
+    if (depth > 40 || !inFile(page) || !seen.insert(page).second) return false;
+    const int kpp = tag.KeysPerPage(), el = tag.EntryLength(), kl = tag.KeyLength();
+    using Page = std::array<uint8_t, kMdxPageLength>;
+    auto entry = [&](Page& p, int k) { return p.data() + 8 + k * el; };
+    auto isLeaf = [&](Page& p) {
+        const uint32_t n = GetLE32(p.data());
+        return !(n < static_cast<uint32_t>(kpp) && GetLE32(entry(p, static_cast<int>(n))) != 0);
+    };
+    Page up{}, a{}, b{};
+    ReadPage(page, up.data());
+    const uint32_t n = GetLE32(up.data());
+    if (n > static_cast<uint32_t>(kpp) || isLeaf(up)) return false;
+    bool completed = false;
+    for (int k = 0; k < static_cast<int>(n); ++k) {
+        // Child k (its bound is entry k's key) and child k + 1, the new half of a split.
+        const uint32_t p = GetLE32(entry(up, k)), q = GetLE32(entry(up, k + 1));
+        if (!inFile(p) || !inFile(q) || p == q) continue;
+        ReadPage(p, a.data());
+        ReadPage(q, b.data());
+        const uint32_t na = GetLE32(a.data()), nb = GetLE32(b.data());
+        if (na > static_cast<uint32_t>(kpp) || nb > static_cast<uint32_t>(kpp) || isLeaf(a) != isLeaf(b)) continue;
+        const int extra = isLeaf(a) ? 0 : 1;   // an inner page's rightmost child entry
+        const int aEntries = static_cast<int>(na) + extra, bEntries = static_cast<int>(nb) + extra;
+        const int kept = aEntries - bEntries;   // what the split left in the first half
+        if (kept < 1 || bEntries < 1) continue;
+        if (std::memcmp(entry(a, kept - 1) + 4, entry(up, k) + 4, static_cast<size_t>(kl)) != 0) continue;
+        if (std::memcmp(entry(a, kept), entry(b, 0), static_cast<size_t>(bEntries) * el) != 0) continue;
+        // The entries the new half holds leave the first half, as the split would have done.
+        if (extra == 0) {
+            PutLE32(a.data(), static_cast<uint32_t>(kept));
+            PutLE32(entry(a, kept), 0);
+        } else {
+            PutLE32(a.data(), static_cast<uint32_t>(kept - 1));
+        }
+        WritePage(p, a.data());
+        completed = true;
+    }
+    for (int k = 0; k <= static_cast<int>(n); ++k)
+        completed = CompleteSplits(tag, GetLE32(entry(up, k)), depth + 1, seen) || completed;
+    return completed;
 }
 
 void TIndexFile::RepairTag(TIndexTag& tag, std::vector<std::pair<int, std::string>> entries) {

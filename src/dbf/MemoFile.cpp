@@ -109,8 +109,7 @@ void TDbaseMemoFile::ReadMemo(int64_t block, std::string& text) {
     // A record naming a block the file does not reach (a memo file cut short) has lost its
     // text: that is said, not shown as an empty memo.
     if (!ReadBlock(block))
-        throw EDbfError("Invalid memo in block " + std::to_string(block) + " of \"" +
-                        kavelor::text::FileNameToAnsi(FileName) + "\": the block lies beyond the end of the file.");
+        throw EDbfError(FormatMessage(kMemoBlockPastEnd, {std::to_string(block), kavelor::text::FileNameToAnsi(FileName)}));
     if (std::memcmp(buffer_.data(), kBlockMark, 4) == 0)
         ReadLevel4(block, text);
     else
