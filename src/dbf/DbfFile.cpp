@@ -855,18 +855,26 @@ void TDbfFile::LockHeader() {
 void TDbfFile::TakeBackRecord(int n, uint32_t countBefore) {
     ResetError();
     if (RecordCount() <= n) {
-        // No record behind it: the file is cut back to what it was.
-        SetRecordCount(n - 1);
+        // No record behind it: the count goes back first, then the file is cut. A header that
+        // cannot be written keeps the record, so that the header never counts more records than
+        // the file holds (such a table is refused as damaged).
         PutLE32(Header() + 4, countBefore);
-    } else {
-        // Another program's record follows: the slot stays, as a deleted blank record.
-        std::vector<uint8_t> blank(static_cast<size_t>(RecordSize()));
-        InitRecord(blank.data());
-        blank[0] = '*';
-        WriteRecord(n, blank.data());
-        PutLE32(Header() + 4, countBefore + 1);
+        StampHeaderDate();
+        WriteHeader();
+        if (!WriteError()) {
+            SetRecordCount(n - 1);
+            WriteCharAt(RecordOffset(n), kEndOfFile);
+            ResetError();
+            return;
+        }
+        ResetError();
     }
-    // The whole header again: a write that failed may have stored a part of it.
+    // The slot stays, as a deleted blank record when that can still be written.
+    std::vector<uint8_t> blank(static_cast<size_t>(RecordSize()));
+    InitRecord(blank.data());
+    blank[0] = '*';
+    WriteRecord(n, blank.data());
+    PutLE32(Header() + 4, countBefore + 1);
     WriteHeaderAndMark();
     ResetError();
 }
