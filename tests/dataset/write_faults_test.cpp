@@ -25,8 +25,8 @@
 #include "dbf/IndexFile.h"
 #include "platform/os/File.h"
 
-using dbftest::Ansi;
-using dbftest::Row;
+using kavelor::test::Ansi;
+using kavelor::test::Row;
 using kavelor::test::TempDir;
 using Names = std::vector<std::string>;
 
@@ -55,7 +55,7 @@ struct Table {
     Table(const Folder& folder, const std::string& name, bool exclusive = false) : dbf(name) {
         dbf.SetFilePath(folder.string());
         dbf.SetTableName("Kavelor.dbf");
-        dbftest::AddReferenceFields(dbf);
+        kavelor::test::AddReferenceFields(dbf);
         dbf.SetExclusive(exclusive);
         dbf.IndexDefs().Add("EXAMEN", "EXAMEN", ixExpression);
         dbf.SetIndexName("EXAMEN");
@@ -168,7 +168,7 @@ TEST(WriteFaults, EveryWriteOfAChangeFailingLeavesNoLastingFaultAndLosesNothingR
                 for (int k = 1; k < 100; ++k) {
                     SCOPED_TRACE(k);
                     TempDir dir;
-                    dbftest::CreateReferenceTable(dir.file("Kavelor.dbf"), Rows());
+                    kavelor::test::CreateReferenceTable(dir.file("Kavelor.dbf"), Rows());
                     std::string message;
                     bool failed = false;
                     {
@@ -253,7 +253,7 @@ TEST(WriteFaults, AFullDiskLeavesNoLastingFaultAndLosesNoRecordReportedWritten) 
         SmallDisk disk("160k");
         if (!disk.mounted) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): the full disk is not tested";
         const Folder& folder = disk.mountPoint;
-        dbftest::CreateReferenceTable((folder / "Kavelor.dbf").string(), Rows());
+        kavelor::test::CreateReferenceTable((folder / "Kavelor.dbf").string(), Rows());
         const Folder ballast = folder / "ballast";
         kavelor::test::writeFile(ballast, std::string(24 * 1024, 'x'));
         std::map<std::string, std::string> reported;
@@ -292,7 +292,7 @@ TEST(WriteFaults, AnImportKilledAtRandomMomentsLosesNothingReportedAndIsRepaired
     for (int run = 0; run < runs; ++run) {
         SCOPED_TRACE(run);
         TempDir dir;
-        dbftest::CreateReferenceTable(dir.file("Kavelor.dbf"), Rows());
+        kavelor::test::CreateReferenceTable(dir.file("Kavelor.dbf"), Rows());
         int done[2];
         ASSERT_EQ(::pipe(done), 0);
         const pid_t child = ::fork();
