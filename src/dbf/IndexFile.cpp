@@ -346,6 +346,8 @@ bool TIndexTag::Step(bool forward) {
 void TIndexTag::CheckProgress(bool forward) {
     if (position_ != TPosition::Key) return;
     TMdxPage* leaf = Leaf();
+    // A damaged tree can leave the step beside the keys of a full page: there is no key to read.
+    if (!leaf->OnKey()) return;
     int c = Compare(leaf->EntryKey(leaf->EntryNo()), positionKey_.data());
     if (forward ? c > 0 : c < 0) return;
     if (c == 0 && PhysicalRecNo() != positionRecNo_) return;
