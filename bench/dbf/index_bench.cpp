@@ -144,7 +144,7 @@ void BM_SearchKeyShared(benchmark::State& state) {
     auto before = o.index->IoStats();
     size_t i = 0;
     for (auto _ : state) {
-        bool found = o.index->SearchKey(reinterpret_cast<const uint8_t*>(keys[i++ % keys.size()].data()), 0);
+        bool found = o.index->SearchKey(reinterpret_cast<const uint8_t*>(keys[i++ % keys.size()].data()), skEqual);
         benchmark::DoNotOptimize(found);
     }
     Report(state, before, o.index->IoStats(), double(state.iterations()));

@@ -542,7 +542,7 @@ bool TDbf::Locate(std::string_view keyFields, std::string_view keyValue, TLocate
 bool TDbf::IndexSearch(TIndexCursor& cursor, std::string_view keyValue, TLocateOptions options) {
     const bool partial = (options & loPartialKey) != 0;
     const std::string key(keyValue.substr(0, static_cast<size_t>(std::max(cursor.IndexFile().KeyLength(), 0))));
-    if (!cursor.SearchKey(key, partial ? 1 : 0)) return false;
+    if (!cursor.SearchKey(key, partial ? skEqualOrAfter : skEqual)) return false;
     TRecordBuffer scratch = scratch_.data();
     if (Fetch(cursor, scratch, gmCurrent) == grOK) return true;
     if (Fetch(cursor, scratch, gmNext) != grOK) return false;

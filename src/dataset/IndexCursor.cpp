@@ -14,7 +14,7 @@ void TIndexCursor::Select() {
         index_.SetIndexName(tagName_);
 }
 
-bool TIndexCursor::SearchKey(const std::string& key, int kind) {
+bool TIndexCursor::SearchKey(const std::string& key, TSearchKind kind) {
     Select();
     int length = index_.KeyLength();
     std::vector<uint8_t> padded(static_cast<size_t>(length), index_.KeyType() == 'C' ? ' ' : 0);

@@ -27,7 +27,7 @@ public:
     const std::string& TagName() const { return tagName_; }
     // Searches a key (padded with blanks to the key length here); kind 0 equal, 1 equal or
     // greater, 2 greater. Not found: the position is kept.
-    bool SearchKey(const std::string& key, int kind);
+    bool SearchKey(const std::string& key, TSearchKind kind);
 
 private:
     // The index file's selection may have moved (a tag made, a rebuild): select ours again.

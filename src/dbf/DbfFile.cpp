@@ -242,7 +242,7 @@ std::string TDbfFile::MemoFileName() const {
 std::string TDbfFile::IndexFileName() const { return SiblingFileName(".mdx"); }
 
 uint32_t TDbfFile::HeaderRecordCount() const {
-    return HeaderSize() >= kFileHeaderLength ? GetLE32(Header() + 4) : 0;
+    return HeaderSize() >= kFileHeaderLength ? HeaderFields().RecordCount() : 0;
 }
 
 void TDbfFile::Open() {
@@ -264,11 +264,11 @@ void TDbfFile::Open() {
         if (fileSize < kFileHeaderLength) throw EDbfError(std::string(kInvalidDbfFile));
         SetHeaderSize(kFileHeaderLength);
 
-        const uint8_t v = Header()[0];
+        const uint8_t v = HeaderFields().Version();
         if ((v & 0xFE) == 0x30 || v == 0xF5 || v == 0xFB || (v & 7) == 2 || (v & 7) == 5)
             version_ = TXBaseVersion::xFoxPro;
         else if ((v & 7) == 3)
-            version_ = Header()[29] != 0 ? TXBaseVersion::xBaseIV : TXBaseVersion::xBaseIII;
+            version_ = HeaderFields().LanguageDriver() != 0 ? TXBaseVersion::xBaseIV : TXBaseVersion::xBaseIII;
         else if ((v & 7) == 4)
             version_ = TXBaseVersion::xBaseVII;
         else
@@ -276,12 +276,12 @@ void TDbfFile::Open() {
         if (version_ == TXBaseVersion::xBaseVII)
             throw EDbfError(FormatMessage(kLevel7NotSupported, {kavelor::text::FileNameToAnsi(FileName)}));
 
-        const int recordLength = GetLE16(Header() + 10);
-        const int headerLength = GetLE16(Header() + 8);
+        const int recordLength = HeaderFields().RecordLength();
+        const int headerLength = HeaderFields().HeaderLength();
         if (recordLength == 0 || headerLength == 0) {
-            PutLE16(Header() + 8, 0);
-            PutLE16(Header() + 10, 0);
-            PutLE32(Header() + 4, 0);
+            HeaderFields().SetHeaderLength(0);
+            HeaderFields().SetRecordLength(0);
+            HeaderFields().SetRecordCount(0);
             SetRecordSize(0);
             forceClose_ = true;
             return;
@@ -310,11 +310,11 @@ void TDbfFile::Open() {
                                                                          std::to_string(count),
                                                                          std::to_string(HeaderRecordCount())}));
         if (static_cast<uint32_t>(count) != HeaderRecordCount()) {
-            PutLE32(Header() + 4, static_cast<uint32_t>(count));
+            HeaderFields().SetRecordCount(static_cast<uint32_t>(count));
             changed = true;
         }
 
-        languageId_ = Header()[29];
+        languageId_ = HeaderFields().LanguageDriver();
         fileCodePage_ = LanguageDriverCodePage(languageId_);
         useCodePage_ = fileCodePage_ != 0 ? fileCodePage_ : DbfGlobals().DefaultCodePage;
 
@@ -327,21 +327,21 @@ void TDbfFile::Open() {
         if (hasMemo) {
             OpenMemoFile(false, 0);
             if (!fox) {
-                Header()[0] |= 0x80;
+                HeaderFields().SetVersion(HeaderFields().Version() | 0x80);
                 changed = true;
             }
         } else if (!fox) {
-            Header()[0] &= 0x7F;
+            HeaderFields().SetVersion(HeaderFields().Version() & 0x7F);
             changed = true;
         }
 
-        if (!fox && Header()[28] != 0) {
+        if (!fox && HeaderFields().ProductionIndexFlag() != 0) {
             if (kavelor::os::FileExists(IndexFileName())) {
                 OpenProductionIndex();
             } else if (!OnIndexMissing || OnIndexMissing()) {
                 // Dropped in the copy only: the next header write stores it, so that an open
                 // followed by a refused change leaves the file as it was.
-                Header()[28] = 0;
+                HeaderFields().SetProductionIndexFlag(0);
             } else {
                 forceClose_ = true;
             }
@@ -467,15 +467,13 @@ void TDbfFile::Close() {
 }
 
 void TDbfFile::SetIndexFlag(uint8_t flag) {
-    Header()[28] = flag;
+    HeaderFields().SetProductionIndexFlag(flag);
     WriteTableHeader();
 }
 
 void TDbfFile::StampHeaderDate() {
     std::tm today = LocalToday();
-    Header()[1] = uint8_t(today.tm_year % 256);
-    Header()[2] = uint8_t(today.tm_mon + 1);
-    Header()[3] = uint8_t(today.tm_mday);
+    HeaderFields().SetLastUpdate(today.tm_year, today.tm_mon + 1, today.tm_mday);
 }
 
 void TDbfFile::WriteTableHeader() {
@@ -489,7 +487,7 @@ void TDbfFile::WriteTableHeader() {
         const uint32_t onDisk = std::min<uint32_t>(HeaderRecordCount(), INT_MAX);
         const int count = SharedRecordCount(static_cast<int>(onDisk));
         std::copy(mine.begin(), mine.end(), Header());
-        PutLE32(Header() + 4, static_cast<uint32_t>(count));
+        HeaderFields().SetRecordCount(static_cast<uint32_t>(count));
     }
     WriteHeaderAndMark();
     if (shared) UnlockPage(0);
@@ -574,11 +572,11 @@ void TDbfFile::FinishCreate(const TDbfFieldDefs& fields, int memoBlockLength) {
     SetHeaderSize(headerLength);
     uint8_t* hd = Header();
     std::memset(hd, 0, static_cast<size_t>(headerLength));
-    hd[0] = 0x03;
-    if (hasMemo) hd[0] |= version_ == TXBaseVersion::xBaseIII ? 0x80 : 0x88;
-    PutLE16(hd + 8, static_cast<uint16_t>(headerLength));
-    PutLE16(hd + 10, static_cast<uint16_t>(offset));
-    hd[29] = langId;
+    TDbfHeaderEdit header(hd);
+    header.SetVersion(hasMemo ? (version_ == TXBaseVersion::xBaseIII ? 0x83 : 0x8B) : 0x03);
+    header.SetHeaderLength(static_cast<uint16_t>(headerLength));
+    header.SetRecordLength(static_cast<uint16_t>(offset));
+    header.SetLanguageDriver(langId);
     for (int i = 0; i < n; ++i) {
         uint8_t* d = hd + kDescriptorLength * (i + 1);
         const TDbfFieldDef& def = defs[i];
@@ -810,7 +808,7 @@ int TDbfFile::Insert(const uint8_t* record) {
     if (RecordCount() < n) image.push_back(kEndOfFile);
     WriteBytesAt(RecordOffset(n), image.data(), static_cast<int64_t>(image.size()));
     if (!WriteError()) {
-        PutLE32(Header() + 4, countBefore + 1);
+        HeaderFields().SetRecordCount(countBefore + 1);
         StampHeaderDate();
         WriteHeader();
     }
@@ -858,7 +856,7 @@ void TDbfFile::TakeBackRecord(int n, uint32_t countBefore) {
         // No record behind it: the count goes back first, then the file is cut. A header that
         // cannot be written keeps the record, so that the header never counts more records than
         // the file holds (such a table is refused as damaged).
-        PutLE32(Header() + 4, countBefore);
+        HeaderFields().SetRecordCount(countBefore);
         StampHeaderDate();
         WriteHeader();
         if (!WriteError()) {
@@ -874,7 +872,7 @@ void TDbfFile::TakeBackRecord(int n, uint32_t countBefore) {
     InitRecord(blank.data());
     blank[0] = '*';
     WriteRecord(n, blank.data());
-    PutLE32(Header() + 4, countBefore + 1);
+    HeaderFields().SetRecordCount(countBefore + 1);
     WriteHeaderAndMark();
     ResetError();
 }

@@ -44,6 +44,7 @@
 #include <variant>
 #include <vector>
 
+#include "dbf/Bytes.h"
 #include "dbf/DbfFieldDef.h"
 #include "dbf/IndexHook.h"
 #include "dbf/MemoFile.h"
@@ -51,6 +52,44 @@
 #include "platform/text/CodePage.h"
 
 class TDbfFile;
+
+// The table header's fields at their offsets (the table above), read from a header's bytes.
+class TDbfHeaderView {
+public:
+    explicit TDbfHeaderView(const uint8_t* bytes) : b_(bytes) {}
+
+    uint8_t Version() const { return b_[0]; }
+    uint32_t RecordCount() const { return GetLE32(b_ + 4); }
+    uint16_t HeaderLength() const { return GetLE16(b_ + 8); }
+    uint16_t RecordLength() const { return GetLE16(b_ + 10); }
+    uint8_t ProductionIndexFlag() const { return b_[28]; }
+    uint8_t LanguageDriver() const { return b_[29]; }
+
+private:
+    const uint8_t* b_;  // at least the 32 bytes of the file header
+};
+
+// The same fields, written in place.
+class TDbfHeaderEdit : public TDbfHeaderView {
+public:
+    explicit TDbfHeaderEdit(uint8_t* bytes) : TDbfHeaderView(bytes), b_(bytes) {}
+
+    void SetVersion(uint8_t version) { b_[0] = version; }
+    // The date of the last header write: years since 1900 (kept modulo 256), month, day.
+    void SetLastUpdate(int yearsSince1900, int month, int day) {
+        b_[1] = static_cast<uint8_t>(yearsSince1900 % 256);
+        b_[2] = static_cast<uint8_t>(month);
+        b_[3] = static_cast<uint8_t>(day);
+    }
+    void SetRecordCount(uint32_t count) { PutLE32(b_ + 4, count); }
+    void SetHeaderLength(uint16_t length) { PutLE16(b_ + 8, length); }
+    void SetRecordLength(uint16_t length) { PutLE16(b_ + 10, length); }
+    void SetProductionIndexFlag(uint8_t flag) { b_[28] = flag; }
+    void SetLanguageDriver(uint8_t id) { b_[29] = id; }
+
+private:
+    uint8_t* b_;
+};
 
 // Table formats told apart by the version byte.
 enum class TXBaseVersion { xUnknown, xBaseIII, xBaseIV, xBaseVII, xFoxPro };
@@ -138,8 +177,11 @@ public:
     std::string IndexFileName() const;  // the table's name with the .mdx extension
 
     // Header fields.
-    uint8_t VersionByte() const { return Header()[0]; }
+    uint8_t VersionByte() const { return HeaderFields().Version(); }
     uint32_t HeaderRecordCount() const;
+    // The header's fields, read (and written, on a table not const) in place.
+    TDbfHeaderEdit HeaderFields() { return TDbfHeaderEdit(Header()); }
+    TDbfHeaderView HeaderFields() const { return TDbfHeaderView(Header()); }
     uint8_t IndexFlag() const { return Header()[28]; }
     // Sets byte 28 (production index present) and writes the header.
     void SetIndexFlag(uint8_t flag);

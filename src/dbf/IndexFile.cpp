@@ -458,13 +458,13 @@ int TIndexTag::CompareKey(const uint8_t* key) {
     return Compare(key, leaf->EntryKey(leaf->EntryNo()));
 }
 
-bool TIndexTag::SearchKey(const uint8_t* key, int kind) {
+bool TIndexTag::SearchKey(const uint8_t* key, TSearchKind kind) {
     int saved = SequentialRecNo();
-    int result = FindKey(key, false, -2);
+    int result = FindKey(key, false, kSearchFirstEqual);
     bool found;
-    if (kind == 0) {
+    if (kind == skEqual) {
         found = result == 0;
-    } else if (kind == 1) {
+    } else if (kind == skEqualOrAfter) {
         found = result <= 0;
     } else if (result != 0) {
         found = result < 0;
@@ -487,7 +487,7 @@ int TIndexTag::FindKey(const uint8_t* key, bool insert, int recNo) {
 
 int TIndexTag::Search(const uint8_t* key, bool insert, int recNo) {
     if (file_.NeedLocks()) ReadHeaderAndRoot();
-    int mode = (unique_ || primary_) ? -2 : (insert ? -3 : recNo);
+    int mode = (unique_ || primary_) ? kSearchFirstEqual : (insert ? kSearchAfterEqual : recNo);
     TMdxPage* page = root_.get();
     for (;;) {
         int result = page->PageSearch(key, mode);
@@ -655,9 +655,9 @@ bool TIndexFile::ChooseCollation() {
     if (!binary && !IsLocaleInstalled(locale)) error = leUnknownLocale;
     maintained_ = true;
     if (error != leNone) {
-        int solution = OnLocaleError ? OnLocaleError(error, locale) : 0;
-        if (solution == 0) return false;
-        if (solution == 1) maintained_ = false;
+        int solution = OnLocaleError ? OnLocaleError(error, locale) : lsRefuse;
+        if (solution == lsRefuse) return false;
+        if (solution == lsNotMaintained) maintained_ = false;
         else locale = static_cast<uint32_t>(solution);
         if (!binary && !IsLocaleInstalled(locale)) {
             if (maintained_) return false;
@@ -910,7 +910,7 @@ int TIndexFile::SetPhysicalRecNo(int n) { return selected_->SetPhysicalRecNo(n);
 int TIndexFile::SequentialRecNo() { return selected_->SequentialRecNo(); }
 void TIndexFile::SetSequentialRecNo(int k) { selected_->SetSequentialRecNo(k); }
 int TIndexFile::SequentialRecordCount() { return selected_->SequentialRecordCount(); }
-bool TIndexFile::SearchKey(const uint8_t* key, int kind) { return selected_->SearchKey(key, kind); }
+bool TIndexFile::SearchKey(const uint8_t* key, TSearchKind kind) { return selected_->SearchKey(key, kind); }
 int TIndexFile::CompareKey(const uint8_t* key) { return selected_->CompareKey(key); }
 const uint8_t* TIndexFile::CurrentKey() { return selected_->CurrentKey(); }
 

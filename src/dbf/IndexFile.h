@@ -79,6 +79,19 @@ enum TIndexOption : unsigned {
 };
 using TIndexOptions = unsigned;
 
+// What SearchKey looks for.
+enum TSearchKind : int {
+    skEqual = 0,         // a key equal to the one given
+    skEqualOrAfter = 1,  // the first key not less than the one given
+    skAfter = 2,         // the first key greater than the one given
+};
+
+// The answers to OnLocaleError besides a locale id (the locale to order the keys by).
+enum TLocaleSolution : int {
+    lsRefuse = 0,          // the index is not opened
+    lsNotMaintained = 1,   // the index is opened, read as it is, its keys never written
+};
+
 // Locale errors at open: what keeps the index from ordering its keys.
 enum TLocaleError : int {
     leNone = 0,
@@ -166,7 +179,7 @@ public:
     int SequentialRecNo();
     void SetSequentialRecNo(int k);
     int SequentialRecordCount();
-    bool SearchKey(const uint8_t* key, int kind);
+    bool SearchKey(const uint8_t* key, TSearchKind kind);
     int CompareKey(const uint8_t* key);
     const uint8_t* CurrentKey();   // nullptr at BOF and EOF
     // Returns the last comparison (0: found). insert: split full pages on the way down and stop
@@ -245,8 +258,8 @@ public:
     ~TIndexFile() override;
 
     // Asked when the index cannot order its keys (kind: TLocaleError, locale the one in
-    // question). 0: do not open; 1: open without maintaining keys; another value: the locale
-    // to use. Unset: the index is not opened (ForceClose()).
+    // question). Answers a TLocaleSolution, or another value: the locale to use. Unset: the
+    // index is not opened (ForceClose()).
     std::function<int(int kind, uint32_t locale)> OnLocaleError;
 
     // --- open and close -------------------------------------------------------------------
@@ -291,8 +304,8 @@ public:
     int SequentialRecNo();
     void SetSequentialRecNo(int k);
     int SequentialRecordCount();
-    // kind 0: equal, 1: equal or greater, 2: greater. Not found: the position is kept.
-    bool SearchKey(const uint8_t* key, int kind);
+    // Not found: the position is kept.
+    bool SearchKey(const uint8_t* key, TSearchKind kind);
     int CompareKey(const uint8_t* key);
     const uint8_t* CurrentKey();
 

@@ -182,7 +182,7 @@ int TMdxPage::PageSearch(const uint8_t* key, int mode) {
     while (lo < hi) {
         int mid = (lo + hi) / 2;
         int c = tag_.Compare(key, EntryKey(mid));
-        if (c < 0 || (c == 0 && mode != -3)) hi = mid;
+        if (c < 0 || (c == 0 && mode != kSearchAfterEqual)) hi = mid;
         else lo = mid + 1;
     }
     SetEntry(hi);

@@ -30,6 +30,10 @@ inline constexpr int kMdxPageLength = 1024;
 // child pointer. REQUIRES: n <= keysPerPage.
 bool MdxPageIsInner(const uint8_t* page, uint32_t n, int entryLength);
 
+// The modes of PageSearch besides a record number.
+inline constexpr int kSearchFirstEqual = -2;  // the first key not less than the key
+inline constexpr int kSearchAfterEqual = -3;  // the first key greater (an insertion's place)
+
 class TMdxPage {
 public:
     // `upper` is the page object of the level above (nullptr for the root).
@@ -80,9 +84,9 @@ public:
     void GotoLast();
     bool MoveNext();    // false at the end of the tree (a leaf then stands at EOF)
     bool MovePrev();
-    // Binary search on this page. mode: a record number (> 0), -2 (first key not less than the
-    // key), -3 (first key greater). Returns 0 on an inner page; on a leaf the comparison with the
-    // entry found, 1 when no key is left on the page.
+    // Binary search on this page. mode: a record number (> 0) to find among equal keys,
+    // kSearchFirstEqual or kSearchAfterEqual. Returns 0 on an inner page; on a leaf the
+    // comparison with the entry found, 1 when no key is left on the page.
     int PageSearch(const uint8_t* key, int mode);
 
     // --- changes --------------------------------------------------------------------------

@@ -114,9 +114,9 @@ TEST(IndexDataset, AKeyComputedByTheExpressionCompilerOrdersTheCursor) {
     table.UnlockRecord(2, rec.data());
     EXPECT_EQ(walk("NOCASE"), (std::vector<int>{2, 3, 1}));
     TIndexCursor cursor(*index, "NOCASE");
-    EXPECT_TRUE(cursor.SearchKey("ABC", 0));
+    EXPECT_TRUE(cursor.SearchKey("ABC", skEqual));
     EXPECT_EQ(cursor.PhysicalRecNo(), 1);
-    EXPECT_FALSE(cursor.SearchKey("abc", 0));   // keys are upper case
+    EXPECT_FALSE(cursor.SearchKey("abc", skEqual));   // keys are upper case
     EXPECT_EQ(cursor.PhysicalRecNo(), 1);        // position kept
     cursor.SetPhysicalRecNo(3);
     EXPECT_EQ(cursor.SequentialRecNo(), 2);

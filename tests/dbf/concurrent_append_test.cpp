@@ -88,7 +88,7 @@ int Read(const std::string& path, int startFd) {
             t.index->First();
             for (int step = 0; step < 3 * total && t.index->Next(); ++step) {
             }
-            t.index->SearchKey(Bytes(Key100(NameOf('B', round % kRecordsEach))), 1);
+            t.index->SearchKey(Bytes(Key100(NameOf('B', round % kRecordsEach))), skEqualOrAfter);
         }
         return 0;
     } catch (const std::exception& e) {

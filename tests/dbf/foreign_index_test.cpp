@@ -150,7 +150,7 @@ TEST(ForeignIndexTest, OurChangesInAFullInnerPageTreeKeepItSound) {
     EXPECT_EQ(r.keys.size(), 3400u);
     EXPECT_TRUE(std::is_sorted(r.keys.begin(), r.keys.end()));
     const std::string key = Key100("K00123");
-    EXPECT_TRUE(t.index->SearchKey(Bytes(key), 0));
+    EXPECT_TRUE(t.index->SearchKey(Bytes(key), skEqual));
 }
 
 TEST(ForeignIndexTest, ARebuildMakesEachFileSoundInTheTablesOrder) {

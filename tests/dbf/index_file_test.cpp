@@ -246,7 +246,7 @@ TEST(IndexFileTest, IndexOfAnotherLanguageDriverIsNotOpened) {
     index.FileName = table.IndexFileName();
     index.Mode = pfReadWriteOpen;
     int askedKind = 0;
-    index.OnLocaleError = [&](int kind, uint32_t) { askedKind = kind; return 1; };
+    index.OnLocaleError = [&](int kind, uint32_t) { askedKind = kind; return lsNotMaintained; };
     index.Open();
     EXPECT_EQ(askedKind, leTableIndexMismatch);
     EXPECT_FALSE(index.ForceClose());

@@ -28,12 +28,12 @@ TEST(IndexSharingTest, TheOtherProgramsNextStepAndSearchSeeTheChange) {
     a.Append("Cuivre");   // 3, between B's position and its next key
     ASSERT_TRUE(b.index->Next());
     EXPECT_EQ(b.index->PhysicalRecNo(), 3);
-    EXPECT_TRUE(b.index->SearchKey(Bytes(Key100("Cuivre")), 0));
+    EXPECT_TRUE(b.index->SearchKey(Bytes(Key100("Cuivre")), skEqual));
 
     // Enough keys from the other side for splits and a new level.
     for (int i = 0; i < 40; ++i) a.Append("Z" + std::to_string(100 + i));
     EXPECT_EQ(b.Walk().size(), 43u);
-    EXPECT_TRUE(b.index->SearchKey(Bytes(Key100("Z139")), 0));
+    EXPECT_TRUE(b.index->SearchKey(Bytes(Key100("Z139")), skEqual));
     EXPECT_EQ(b.index->PhysicalRecNo(), 43);
 
     // And back: b edits, a sees the key move.

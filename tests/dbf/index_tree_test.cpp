@@ -174,11 +174,13 @@ TEST_F(TreeTest, EqualKeysAcrossLeavesAreFoundByRecordNumber) {
 
 TEST_F(TreeTest, SearchKeyKindsAndThePositionKeptWhenNotFound) {
     for (int i = 1; i <= 10; ++i) t.Append(K(i * 2));   // K02 ... K20
-    struct Case { const char* key; int kind; bool found; int record; };
+    struct Case { const char* key; TSearchKind kind; bool found; int record; };
     const Case cases[] = {
-        {"K04", 0, true, 2},  {"K05", 0, false, 0}, {"K05", 1, true, 3}, {"K04", 1, true, 2},
-        {"K99", 1, false, 0}, {"K04", 2, true, 3},  {"K05", 2, true, 3}, {"K20", 2, false, 0},
-        {"A", 2, true, 1},
+        {"K04", skEqual, true, 2},        {"K05", skEqual, false, 0},
+        {"K05", skEqualOrAfter, true, 3}, {"K04", skEqualOrAfter, true, 2},
+        {"K99", skEqualOrAfter, false, 0}, {"K04", skAfter, true, 3},
+        {"K05", skAfter, true, 3},        {"K20", skAfter, false, 0},
+        {"A", skAfter, true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " kind " + std::to_string(c.kind));

@@ -41,7 +41,7 @@ void Search(TIndexFile& index) {
     for (int n : {1, 20, 40, 41}) {
         std::string text = ExamenOf(n);
         for (size_t i = 0; i < key.size() && i < text.size(); ++i) key[i] = static_cast<uint8_t>(text[i]);
-        for (int kind = 0; kind < 3; ++kind) index.SearchKey(key.data(), kind);
+        for (TSearchKind kind : {skEqual, skEqualOrAfter, skAfter}) index.SearchKey(key.data(), kind);
         index.CompareKey(key.data());
         index.SetPhysicalRecNo(n);
     }
