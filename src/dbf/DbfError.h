@@ -107,6 +107,9 @@ inline constexpr std::string_view kIndexCannotOrderKeys =
 // name, tag, entries, records
 inline constexpr std::string_view kIndexTagShort =
     "Index file %s damaged: tag %s holds %s entries where the table has %s records.";
+// name, tag, record number
+inline constexpr std::string_view kIndexPastRecords =
+    "Index file %s is out of step with its table: tag %s names record %s, which the table does not have.";
 inline constexpr std::string_view kTooManyIndexes = "Can not create index: too many indexes in file.";
 // tag, record number, key with its trailing blanks removed
 inline constexpr std::string_view kKeyViolation =

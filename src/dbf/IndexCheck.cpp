@@ -131,6 +131,17 @@ int64_t CountTagEntries(TIndexTag& tag) {
     return static_cast<int64_t>(walk.entries.size());
 }
 
+int HighestRecordNamed(TIndexTag& tag) {
+    TWalk walk(tag.File(), tag, nullptr);
+    std::string highest;
+    std::vector<uint8_t> header(kMdxPageLength);
+    tag.File().ReadPage(tag.HeaderBlock(), header.data());
+    walk.Visit(TMdxTagHeader(header.data()).RootPage(), 1, highest);
+    int top = 0;
+    for (const auto& entry : walk.entries) top = std::max(top, entry.first);
+    return top;
+}
+
 std::vector<std::string> CheckIndexFile(TIndexFile& index) {
     std::vector<std::string> faults;
     TDbfFile& table = index.Table();

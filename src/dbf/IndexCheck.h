@@ -35,6 +35,8 @@ std::vector<std::pair<int, std::string>> ReadTagEntries(TIndexFile& index, int t
 // The entries of a tag's tree as read from the file. Throws EDbfError at the first fault (keys
 // out of order, leaves at different depths, a page outside the file or reached twice).
 int64_t CountTagEntries(TIndexTag& tag);
+// The highest record number an entry of the tag names (0 for an empty tag), by the same walk.
+int HighestRecordNamed(TIndexTag& tag);
 
 // The records of the table whose keys are surely in its indexes: the record slots of the file,
 // in shared access no more than the header counts (appends still in flight raise the count only

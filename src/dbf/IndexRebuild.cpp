@@ -141,6 +141,12 @@ std::string DiagnoseProductionIndex(const std::string& tablePath) {
             if (!tag.IsUnique() && !tag.IsPrimary() && entries < records)
                 return FormatMessage(kIndexTagShort, {AnsiName(index.FileName), tag.MessageName(),
                                                       std::to_string(entries), std::to_string(records)});
+            // An entry naming a record beyond the file's: the index is out of step (keys from a
+            // table that held more records, or a crash the next writing open would tidy away).
+            const int named = HighestRecordNamed(tag);
+            if (named > table.RecordCount())
+                return FormatMessage(kIndexPastRecords,
+                                     {AnsiName(index.FileName), tag.MessageName(), std::to_string(named)});
         }
     } catch (const std::exception& e) {
         return e.what();

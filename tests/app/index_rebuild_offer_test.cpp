@@ -42,7 +42,15 @@ TEST_F(IndexRebuildOfferTest, TheErrorBoxOffersTheRebuildAndNothingIsRebuiltWith
         const size_t leaf = block(block(2048) + 8);
         mdx[leaf + 8 + 4] = 'z';
     };
+    const auto pastTheRecords = [&](std::string& mdx) {
+        // The first entry of the first leaf names record 999, which the table does not have.
+        const auto block = [&](size_t at) { return (uint8_t(mdx[at]) | uint8_t(mdx[at + 1]) << 8) * size_t(512); };
+        const size_t leaf = block(block(2048) + 8);
+        mdx[leaf + 8] = char(0xE7);
+        mdx[leaf + 9] = char(0x03);
+    };
     const OfferCase cases[] = {
+        {"an entry past the records, Oui", pastTheRecords, "names record 999", false, TAnswer::Yes},
         {"another driver, Oui", otherDriver, "cannot order its keys", false, TAnswer::Yes},
         {"keys out of order, Oui", outOfOrder, "out of order", false, TAnswer::Yes},
         {"keys out of order, Non", outOfOrder, "out of order", false, TAnswer::No},
