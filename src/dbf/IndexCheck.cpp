@@ -111,14 +111,25 @@ std::vector<std::pair<int, std::string>> ReadTagEntries(TIndexFile& index, int t
 }
 
 // The records whose keys are surely in the indexes. In shared access the file may hold slots of
-// appends still in flight, whose keys are not in yet; an append raises the header's count only
-// once its keys are in, so the count the header holds now is taken where it is less.
+// appends still in flight, whose keys are not in yet: the header's count is taken where it is
+// less than the slots, less the last records another program holds locked.
+namespace {
+// How many of the last records are looked at for an append still in flight.
+constexpr int kAppendsInFlightLooked = 64;
+}  // namespace
+
 int KeyedRecordCount(TDbfFile& table) {
     const int slots = table.RecordCount();
     if (!table.NeedLocks() || table.RecordSize() < 8) return slots;
     std::vector<uint8_t> start(static_cast<size_t>(table.RecordSize()));
     if (table.ReadRecord(0, start.data()) < 8) return slots;   // record 0: the file's first bytes
-    return static_cast<int>(std::min<uint32_t>(GetLE32(start.data() + 4), static_cast<uint32_t>(slots)));
+    const int counted = static_cast<int>(std::min<uint32_t>(GetLE32(start.data() + 4), static_cast<uint32_t>(slots)));
+    // An append raises the count before its keys go in, and holds its record's lock until they
+    // are in: the last records whose locks another program holds may still lack their keys.
+    int keyed = counted;
+    for (int n = counted; n >= 1 && n > counted - kAppendsInFlightLooked; --n)
+        if (table.PageLockedByOther(n)) --keyed;
+    return keyed;
 }
 
 int64_t CountTagEntries(TIndexTag& tag) {

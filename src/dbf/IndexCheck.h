@@ -39,6 +39,7 @@ int64_t CountTagEntries(TIndexTag& tag);
 int HighestRecordNamed(TIndexTag& tag);
 
 // The records of the table whose keys are surely in its indexes: the record slots of the file,
-// in shared access no more than the header counts (appends still in flight raise the count only
-// once their keys are in).
+// in shared access no more than the header counts, less the last records another program holds
+// locked (an append raises the count before its keys are in, and keeps its record locked until
+// they are).
 int KeyedRecordCount(TDbfFile& table);

@@ -273,10 +273,15 @@ bool TIndexTag::TreeHoldsEntries(int64_t wanted) {
             kavelor::os::SleepMilliseconds(1);
             continue;
         }
+        // Under the lock the records whose keys must be in are counted again: an append that
+        // raised the count after the walk began, and holds its record locked, is left out.
+        const int64_t keyed = locked ? std::min<int64_t>(wanted, KeyedRecordCount(file_.Table())) : wanted;
         if (locked) file_.UnlockPage(static_cast<int>(headerBlock_));
-        if (entries >= wanted) return true;
-        if (locked || attempt >= kReadAttempts) return false;
-        kavelor::os::SleepMilliseconds(1);
+        if (entries >= keyed) return true;
+        // Short even so: measured again after a moment, a few times, before it is called damage
+        // (a program between writing its record and locking it for its keys is not seen above).
+        if (attempt >= kReadAttempts) return false;
+        kavelor::os::SleepMilliseconds(2);
     }
 }
 

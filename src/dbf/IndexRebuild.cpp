@@ -127,6 +127,8 @@ std::string DiagnoseProductionIndex(const std::string& tablePath) {
         return {};   // the table's own fault: the dataset's open reports it
     }
     if (table.ForceClose() || table.IndexFlag() == 0 || !kavelor::os::FileExists(table.IndexFileName())) return {};
+    // A table file cut short is the table's own fault: the open says so, not its index.
+    if (table.MissingRecords() > 0) return {};
     try {
         TIndexFile index(table);
         index.FileName = table.IndexFileName();

@@ -191,6 +191,14 @@ bool TPagedFile::LockPage(int n, bool wait) {
     }
 }
 
+bool TPagedFile::PageLockedByOther(int n) {
+    if (!needLocks_) return false;
+    ++stats_.locks;
+    const LockResult r = file_.Lock(LockOffset(n), LockLength());
+    if (r == LockResult::Locked) file_.Unlock(LockOffset(n), LockLength());
+    return r == LockResult::Violation;
+}
+
 void TPagedFile::UnlockPage(int n) {
     if (!needLocks_) return;
     file_.Unlock(LockOffset(n), LockLength());

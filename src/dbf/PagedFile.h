@@ -71,6 +71,9 @@ public:
 
     bool LockPage(int n, bool wait);
     void UnlockPage(int n);
+    // True when another program holds the lock of page (record) n at this instant; false when it
+    // is free, ours, or cannot be tested (a read-only handle). Takes no lock.
+    bool PageLockedByOther(int n);
 
     void TryExclusive();
     void EndExclusive();
