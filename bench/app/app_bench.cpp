@@ -55,7 +55,8 @@ void BM_StartToMainWindowShown(benchmark::State& state) {
     for (auto _ : state) {
         TKavelorApplication windows;
         windows.Form3()->show();
-        if (!QTest::qWaitForWindowExposed(windows.Form3())) state.SkipWithError("the main window was not shown");
+        if (!QTest::qWaitForWindowExposed(windows.Form3()))
+            state.SkipWithError("the main window was not shown");
         Settle();
     }
     TKavelorApplication windows;
@@ -72,7 +73,8 @@ void BM_StartUpSequenceWithoutHold(benchmark::State& state) {
     for (auto _ : state) {
         const auto windows = StartKavelor({});
         windows->Form3()->show();
-        if (!QTest::qWaitForWindowExposed(windows->Form3())) state.SkipWithError("the main window was not shown");
+        if (!QTest::qWaitForWindowExposed(windows->Form3()))
+            state.SkipWithError("the main window was not shown");
         Settle();
     }
     unsetenv("KAVELOR_SPLASH_HOLD_MS");
@@ -121,7 +123,8 @@ void BM_SearchKeystroke(benchmark::State& state) {
         QTest::keyClick(search->Edit1, letters[i++ % 6]);
         windows.Form3()->repaint();
     }
-    state.SetLabel(kavelor::ui::toQString(windows.Form3()->Dbf1.FieldByName("EXAMEN").AsString()).toStdString());
+    state.SetLabel(kavelor::ui::toQString(windows.Form3()->Dbf1.FieldByName("EXAMEN").AsString())
+                       .toStdString());
     search->hide();
 }
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMicrosecond);

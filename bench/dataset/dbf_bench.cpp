@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "dataset/ReferenceTable.h"
 #include "dataset/Dbf.h"
+#include "dataset/ReferenceTable.h"
 #include "dbf/DbfFile.h"
 #include "platform/db/DataLink.h"
 
@@ -117,12 +117,13 @@ void FilteredWalk(benchmark::State& state, bool indexed) {
         allocs += allocations.load(std::memory_order_relaxed) - before;
     }
     const double walked = static_cast<double>(state.iterations()) * kRecords;
-    state.counters["per_record"] =
-        benchmark::Counter(static_cast<double>(kRecords), benchmark::Counter::kIsIterationInvariantRate |
-                                                              benchmark::Counter::kInvert);
+    state.counters["per_record"] = benchmark::Counter(
+        static_cast<double>(kRecords),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_record"] = static_cast<double>(allocs) / walked;
     state.counters["allocs_at_open"] = static_cast<double>(openAllocs);  // shows the count works
-    state.counters["accepted_per_walk"] = static_cast<double>(accepted) / static_cast<double>(state.iterations());
+    state.counters["accepted_per_walk"] =
+        static_cast<double>(accepted) / static_cast<double>(state.iterations());
 }
 
 void BM_FilteredTableOrderWalk(benchmark::State& state) { FilteredWalk(state, false); }

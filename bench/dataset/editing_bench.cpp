@@ -15,8 +15,8 @@
 
 #include <unistd.h>
 
-#include "dataset/ReferenceTable.h"
 #include "dataset/Dbf.h"
+#include "dataset/ReferenceTable.h"
 #include "dbf/DbfFile.h"
 #include "dbf/IndexFile.h"
 #include "dbf/MemoFile.h"
@@ -27,7 +27,8 @@ namespace fs = std::filesystem;
 
 // The benchmark's tables, removed when the program ends.
 struct TEditingBenchFolder {
-    fs::path path = fs::temp_directory_path() / ("kavelor-editing-bench-" + std::to_string(::getpid()));
+    fs::path path =
+        fs::temp_directory_path() / ("kavelor-editing-bench-" + std::to_string(::getpid()));
     TEditingBenchFolder() { fs::create_directories(path); }
     ~TEditingBenchFolder() {
         std::error_code ignored;
@@ -88,7 +89,8 @@ struct TProgramDataSet {
     explicit TProgramDataSet(const std::string& path) {
         dbf.AddField<TStringField>("EXAMEN", 100);
         dbf.AddField<TStringField>("ORIGINE", 100);
-        for (const char* name : {"HOMMES1", "HOMMES2", "FEMMES1", "FEMMES2", "ENFANTS1", "ENFANTS2"})
+        for (const char* name :
+             {"HOMMES1", "HOMMES2", "FEMMES1", "FEMMES2", "ENFANTS1", "ENFANTS2"})
             dbf.AddField<TStringField>(name, 200);
         dbf.AddField<TMemoField>("REMARQUES");
         dbf.AddField<TStringField>("EQUIVALENT", 100);
@@ -106,10 +108,12 @@ struct TProgramDataSet {
 // The three files' counters, taken before the timed loop.
 struct TIoSnapshot {
     TPagedFile::Stats table, memo, index;
-    explicit TIoSnapshot(TProgramDataSet& d) : table(d.Table().IoStats()), memo(d.Memo().IoStats()), index(d.Index().IoStats()) {}
+    explicit TIoSnapshot(TProgramDataSet& d)
+        : table(d.Table().IoStats()), memo(d.Memo().IoStats()), index(d.Index().IoStats()) {}
 };
 
-void Report(benchmark::State& state, TProgramDataSet& d, const TIoSnapshot& before, double operations) {
+void Report(benchmark::State& state, TProgramDataSet& d, const TIoSnapshot& before,
+            double operations) {
     auto put = [&](const char* file, const TPagedFile::Stats& from, const TPagedFile::Stats& to) {
         const std::string prefix(file);
         state.counters[prefix + "reads"] = double(to.reads - from.reads) / operations;
@@ -156,7 +160,11 @@ void BM_EditKeyShared(benchmark::State& state) {
     }
     Report(state, d, before, double(state.iterations()));
 }
-BENCHMARK(BM_EditKeyShared)->Arg(1000)->Arg(100000)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EditKeyShared)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Iterations(1000)
+    ->Unit(benchmark::kMicrosecond);
 
 // The search dialog's Locate: the first name at or after the typed letters.
 void BM_LocateShared(benchmark::State& state) {
@@ -167,7 +175,9 @@ void BM_LocateShared(benchmark::State& state) {
     TIoSnapshot before(d);
     size_t i = 0;
     int64_t found = 0;
-    for (auto _ : state) found += d.dbf.Locate("EXAMEN", texts[i++ % texts.size()], loCaseInsensitive | loPartialKey);
+    for (auto _ : state)
+        found +=
+            d.dbf.Locate("EXAMEN", texts[i++ % texts.size()], loCaseInsensitive | loPartialKey);
     Report(state, d, before, double(state.iterations()));
     state.counters["found"] = double(found) / double(state.iterations());
 }

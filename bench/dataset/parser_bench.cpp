@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "dataset/ReferenceTable.h"
 #include "dataset/DbfParser.h"
+#include "dataset/ReferenceTable.h"
 #include "platform/text/CodePage.h"
 
 namespace {
@@ -80,8 +80,9 @@ void RunFilter(benchmark::State& state, const char* filterUtf8, int codePage, bo
     const long long allocations = g_allocations.load() - before;
     benchmark::DoNotOptimize(accepted);
     state.SetItemsProcessed(evaluations);
-    state.counters["time_per_record"] = benchmark::Counter(
-        static_cast<double>(evaluations), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time_per_record"] =
+        benchmark::Counter(static_cast<double>(evaluations),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_record"] =
         static_cast<double>(allocations) / static_cast<double>(evaluations);
     state.counters["accepted_per_pass"] =
@@ -136,16 +137,17 @@ void BM_IndexKey(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < kRecords; ++i) {
             int length = 0;
-            const char* bytes =
-                key.ExtractFromBuffer(images.data() + static_cast<size_t>(i) * kRecordLength, length);
+            const char* bytes = key.ExtractFromBuffer(
+                images.data() + static_cast<size_t>(i) * kRecordLength, length);
             total += bytes[0] + length;
         }
         evaluations += kRecords;
     }
     benchmark::DoNotOptimize(total);
     state.SetItemsProcessed(evaluations);
-    state.counters["time_per_record"] = benchmark::Counter(
-        static_cast<double>(evaluations), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time_per_record"] =
+        benchmark::Counter(static_cast<double>(evaluations),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_record"] =
         static_cast<double>(g_allocations.load() - before) / static_cast<double>(evaluations);
 }

@@ -21,8 +21,8 @@ namespace {
 
 // A folder of the benchmark's tables, removed when the program ends.
 struct TBenchFolder {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("kavelor-index-bench-" + std::to_string(::getpid()));
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("kavelor-index-bench-" + std::to_string(::getpid()));
     TBenchFolder() { std::filesystem::create_directories(path); }
     ~TBenchFolder() {
         std::error_code ignored;
@@ -91,8 +91,8 @@ struct Opened {
     }
 };
 
-void Report(benchmark::State& state, const TPagedFile::Stats& before, const TPagedFile::Stats& after,
-            double operations) {
+void Report(benchmark::State& state, const TPagedFile::Stats& before,
+            const TPagedFile::Stats& after, double operations) {
     state.counters["reads/op"] = double(after.reads - before.reads) / operations;
     state.counters["writes/op"] = double(after.writes - before.writes) / operations;
 }
@@ -104,7 +104,8 @@ void BM_RebuildTag(benchmark::State& state) {
     for (auto _ : state) o.index->RebuildTag();
     Report(state, before, o.index->IoStats(), double(state.iterations()));
     int depth = 0;
-    for (TMdxPage* p = o.index->SelectedTag()->Root(); p; p = p->IsLeaf() ? nullptr : p->Lower()) ++depth;
+    for (TMdxPage* p = o.index->SelectedTag()->Root(); p; p = p->IsLeaf() ? nullptr : p->Lower())
+        ++depth;
     state.counters["depth"] = depth;
     state.SetItemsProcessed(state.iterations() * n);
 }
@@ -121,7 +122,7 @@ void WalkTag(benchmark::State& state, TPagedFileMode mode) {
         o.index->First();
         while (o.index->Next()) ++steps;
     }
-    Report(state, before, o.index->IoStats(), double(steps));   // per step
+    Report(state, before, o.index->IoStats(), double(steps));  // per step
     state.SetItemsProcessed(steps);
 }
 
@@ -144,7 +145,8 @@ void BM_SearchKeyShared(benchmark::State& state) {
     auto before = o.index->IoStats();
     size_t i = 0;
     for (auto _ : state) {
-        bool found = o.index->SearchKey(reinterpret_cast<const uint8_t*>(keys[i++ % keys.size()].data()), skEqual);
+        bool found = o.index->SearchKey(
+            reinterpret_cast<const uint8_t*>(keys[i++ % keys.size()].data()), skEqual);
         benchmark::DoNotOptimize(found);
     }
     Report(state, before, o.index->IoStats(), double(state.iterations()));
@@ -152,5 +154,3 @@ void BM_SearchKeyShared(benchmark::State& state) {
 BENCHMARK(BM_SearchKeyShared)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-

@@ -28,7 +28,8 @@ namespace {
 
 const fs::path& Scratch() {
     static const fs::path folder = [] {
-        fs::path p = fs::temp_directory_path() / ("kavelor-bench-reports-" + std::to_string(::getpid()));
+        fs::path p =
+            fs::temp_directory_path() / ("kavelor-bench-reports-" + std::to_string(::getpid()));
         fs::create_directories(p);
         return p;
     }();
@@ -47,11 +48,12 @@ std::string GeneratedTable(int rows) {
         std::ofstream out(tsv);
         out << "EXAMEN\tORIGINE\tHOMMES1\tHOMMES2\n";
         for (int i = 0; i < rows; ++i)
-            out << "Examen de biochimie n° " << 100000 + i << "\tBiochimie\t" << i % 97 << ",5 - " << i % 89 + 10
-                << " µmol/l\tinférieur à " << i % 53 << " mmol/24 h (selon les apports)\n";
+            out << "Examen de biochimie n° " << 100000 + i << "\tBiochimie\t" << i % 97 << ",5 - "
+                << i % 89 + 10 << " µmol/l\tinférieur à " << i % 53
+                << " mmol/24 h (selon les apports)\n";
     }
-    const std::string create = tool + " create '" + table + "' >/dev/null && " + tool + " import '" + table + "' '" +
-                               tsv.string() + "' >/dev/null";
+    const std::string create = tool + " create '" + table + "' >/dev/null && " + tool +
+                               " import '" + table + "' '" + tsv.string() + "' >/dev/null";
     if (std::system(create.c_str()) != 0) return {};
     return table;
 }
@@ -103,7 +105,8 @@ void Report(benchmark::State& state, kavelor::report::TQuickRep& report, bool pd
         }
         if (pdf) {
             QString error;
-            if (!kavelor::report::SaveAsPdf(laidOut, file, error)) state.SkipWithError(error.toStdString().c_str());
+            if (!kavelor::report::SaveAsPdf(laidOut, file, error))
+                state.SkipWithError(error.toStdString().c_str());
         }
     }
     state.counters["rows"] = static_cast<double>(rows);
@@ -137,8 +140,20 @@ void GeneratedView(benchmark::State& state, bool pdf) {
 }
 void BM_ViewLayout(benchmark::State& state) { GeneratedView(state, false); }
 void BM_ViewPdf(benchmark::State& state) { GeneratedView(state, true); }
-BENCHMARK(BM_ViewLayout)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(BM_ViewPdf)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_ViewLayout)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK(BM_ViewPdf)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 }  // namespace
 

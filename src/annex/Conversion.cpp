@@ -55,7 +55,8 @@ QString FormatSignificant(double value, int figures) {
     const bool negative = text.startsWith(QLatin1Char('-'));
     if (negative) text.remove(0, 1);
     const int point = text.indexOf(QLatin1Char('.'));
-    for (int i = (point < 0 ? text.size() : point) - 3; i > 0; i -= 3) text.insert(i, QChar(0x00A0));
+    for (int i = (point < 0 ? text.size() : point) - 3; i > 0; i -= 3)
+        text.insert(i, QChar(0x00A0));
     text.replace(QLatin1Char('.'), QLatin1Char(','));
     return negative ? QLatin1Char('-') + text : text;
 }

@@ -43,13 +43,15 @@ private:
 };
 
 TForm2::TForm2(QWidget* owner, TDataSource* source, std::function<void()> giveCategoryBack)
-    : TAnnexWindow(owner, QStringLiteral(" Facteurs de conversion"), ui::PictureId::ConversionFactors,
-                   kClientWidth, kClientHeight + kCalculatorHeight),
+    : TAnnexWindow(owner, QStringLiteral(" Facteurs de conversion"),
+                   ui::PictureId::ConversionFactors, kClientWidth,
+                   kClientHeight + kCalculatorHeight),
       source_(source),
       giveCategoryBack_(std::move(giveCategoryBack)) {
     setObjectName("Form2");
     // The buttons from the top: "Copier", "Enregistrer", "Imprimer", "Fermer".
-    for (int i = 0; i < 4; ++i) Button(i)->setObjectName(QStringLiteral("Button%1").arg((i + 1) % 4 + 1));
+    for (int i = 0; i < 4; ++i)
+        Button(i)->setObjectName(QStringLiteral("Button%1").arg((i + 1) % 4 + 1));
     connect(Button(0), &QPushButton::clicked, this, &TForm2::Button2Click);
     connect(Button(1), &QPushButton::clicked, this, &TForm2::Button3Click);
     connect(Button(2), &QPushButton::clicked, this, &TForm2::Button4Click);
@@ -60,7 +62,8 @@ TForm2::TForm2(QWidget* owner, TDataSource* source, std::function<void()> giveCa
     PrintDBGrid1->setGeometry(1, 1, kPanelWidth - 2, kPanelHeight - 2);
     ui::TColumn examen{"EXAMEN", QStringLiteral("Examen"), 223, {}, true};
     ui::TColumn conventional{"HOMMES1", QStringLiteral("Conventionnel"), 90, {}, true};
-    ui::TColumn conversion{"FEMMES1", QStringLiteral("Conversion"), 90, QColor(255, 196, 136), true};
+    ui::TColumn conversion{"FEMMES1", QStringLiteral("Conversion"), 90, QColor(255, 196, 136),
+                           true};
     ui::TColumn international{"ENFANTS1", QStringLiteral("International"), 90, {}, true};
     PrintDBGrid1->SetColumns({examen, conventional, conversion, international});
     PrintDBGrid1->SetShowIndicator(false);
@@ -71,7 +74,8 @@ TForm2::TForm2(QWidget* owner, TDataSource* source, std::function<void()> giveCa
     auto* calculator = new QFrame(this);
     calculator->setObjectName("Panel2");
     calculator->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    calculator->setGeometry(Panel()->x(), Panel()->geometry().bottom() + 6, kPanelWidth, kCalculatorHeight - 10);
+    calculator->setGeometry(Panel()->x(), Panel()->geometry().bottom() + 6, kPanelWidth,
+                            kCalculatorHeight - 10);
     CalculatorExamen = new QLabel(calculator);
     CalculatorExamen->setGeometry(8, 4, kPanelWidth - 16, 16);
     QFont bold = CalculatorExamen->font();
@@ -116,7 +120,8 @@ void TForm2::FormActivate() {
             auto* dataSet = dynamic_cast<TDbf*>(source_->DataSet());
             if (!dataSet) return;
             dataSet->SetFiltered(false);
-            dataSet->SetFilter(kavelor::reference::CategoryFilter(kavelor::reference::kConversionsCategory));
+            dataSet->SetFilter(
+                kavelor::reference::CategoryFilter(kavelor::reference::kConversionsCategory));
             dataSet->SetFiltered(true);
         },
         this);
@@ -128,18 +133,23 @@ void TForm2::FormClose() {
 }
 
 void TForm2::Button2Click() {
-    if (ui::TDialogs::Confirm(QStringLiteral("Copier la table vers le presse papiers ?         "), this))
+    if (ui::TDialogs::Confirm(QStringLiteral("Copier la table vers le presse papiers ?         "),
+                              this))
         ui::RunGuarded([this] { PrintDBGrid1->CopyGridToClipboard(); }, this);
     ui::RunGuarded([this] { source_->DataSet()->First(); }, this);
 }
 
 void TForm2::Button3Click() {
-    if (!ui::TDialogs::Confirm(QStringLiteral("Enregistrer la table au format RTF ?             "), this)) return;
+    if (!ui::TDialogs::Confirm(QStringLiteral("Enregistrer la table au format RTF ?             "),
+                               this))
+        return;
     ui::RunGuarded([this] { PrintDBGrid1->SaveGridToFile(SaveFileName()); }, this);
 }
 
 void TForm2::Button4Click() {
-    if (!ui::TDialogs::Confirm(QStringLiteral("Imprimer le contenu de la table ?                   "), this)) return;
+    if (!ui::TDialogs::Confirm(
+            QStringLiteral("Imprimer le contenu de la table ?                   "), this))
+        return;
     Print();
 }
 
@@ -179,17 +189,20 @@ void TForm2::Convert(bool fromConventional) {
         hint = QStringLiteral("Choisissez une ligne de la table pour convertir une valeur.");
     } else if (!factor_) {
         to->clear();
-        hint = QStringLiteral("Le facteur de cette fiche (« %1 ») n'est pas un nombre : pas de calcul.")
+        hint = QStringLiteral(
+                   "Le facteur de cette fiche (« %1 ») n'est pas un nombre : pas de calcul.")
                    .arg(factorText_);
     } else if (from->text().trimmed().isEmpty()) {
         to->clear();
-        hint = QStringLiteral("Tapez une valeur dans l'une des deux unités ; l'autre est calculée.");
+        hint =
+            QStringLiteral("Tapez une valeur dans l'une des deux unités ; l'autre est calculée.");
     } else if (const auto value = annex::ParseFrenchNumber(from->text())) {
         const double result = fromConventional ? *value * *factor_ : *value / *factor_;
         to->setText(annex::FormatSignificant(result));
     } else {
         to->clear();
-        hint = QStringLiteral("« %1 » n'est pas un nombre (virgule décimale : 12,5).").arg(from->text().trimmed());
+        hint = QStringLiteral("« %1 » n'est pas un nombre (virgule décimale : 12,5).")
+                   .arg(from->text().trimmed());
     }
     CalculatorHint->setText(hint);
     converting_ = false;

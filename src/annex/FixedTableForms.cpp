@@ -8,8 +8,8 @@
 
 using namespace kavelor;
 
-TFixedTableForm::TFixedTableForm(QWidget* owner, const annex::TFixedTable& table, ui::PictureId picture,
-                                 int width, int height)
+TFixedTableForm::TFixedTableForm(QWidget* owner, const annex::TFixedTable& table,
+                                 ui::PictureId picture, int width, int height)
     : TAnnexWindow(owner, QString::fromUtf8(table.caption), picture, width, height), table_(table) {
     StringGrid1 = new ui::TStringAlignGrid(2, annex::kFixedTableRows, Panel());
     StringGrid1->setObjectName("StringGrid1");
@@ -48,17 +48,23 @@ bool TFixedTableForm::FeedReportRow(QString& qrLabel2, QString& qrLabel5) {
 }
 
 void TFixedTableForm::Button1Click() {
-    if (!ui::TDialogs::Confirm(QStringLiteral("Copier la table vers le presse papiers ?         "), this)) return;
+    if (!ui::TDialogs::Confirm(QStringLiteral("Copier la table vers le presse papiers ?         "),
+                               this))
+        return;
     ui::RunGuarded([this] { StringGrid1->CopyCellsToClipboard(); }, this);
 }
 
 void TFixedTableForm::Button2Click() {
-    if (!ui::TDialogs::Confirm(QStringLiteral("Enregistrer la table au format RTF ?             "), this)) return;
+    if (!ui::TDialogs::Confirm(QStringLiteral("Enregistrer la table au format RTF ?             "),
+                               this))
+        return;
     ui::RunGuarded([this] { StringGrid1->SaveCellsToFile(SaveFileName()); }, this);
 }
 
 void TFixedTableForm::Button3Click() {
-    if (!ui::TDialogs::Confirm(QStringLiteral("Imprimer le contenu de la table ?                   "), this)) return;
+    if (!ui::TDialogs::Confirm(
+            QStringLiteral("Imprimer le contenu de la table ?                   "), this))
+        return;
     rowCounter_ = 1;
     Print();
 }
@@ -77,7 +83,7 @@ TForm4::TForm4(QWidget* owner)
 }
 
 TForm7::TForm7(QWidget* owner)
-    : TFixedTableForm(owner, annex::TumourMarkersTable(), ui::PictureId::TumourMarkers, kClientWidth,
-                      kClientHeight) {
+    : TFixedTableForm(owner, annex::TumourMarkersTable(), ui::PictureId::TumourMarkers,
+                      kClientWidth, kClientHeight) {
     setObjectName("Form7");
 }

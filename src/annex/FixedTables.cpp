@@ -40,7 +40,8 @@ const std::vector<TFixedRow> kAutoimmuneDiseases = {
     {"Hépatite chronique active", "Muscle lisse , noyaux"},
     {"Lupus discoïde", "Immunoglobulines G , noyaux"},
     {"Lupus értythémateux disséminé (1)", "ADN , Facteur VIII , histones , noyaux"},
-    {"Lupus értythémateux disséminé (2)", "Immunoglobulines G, hématies , lymphocytes , plaquettes"},
+    {"Lupus értythémateux disséminé (2)",
+     "Immunoglobulines G, hématies , lymphocytes , plaquettes"},
     {"Maladie d' ADDISON", "Surrénales , ovaires , testicules"},
     {"Myxoedème idiopathique", "Thyrocytes , microsome , thyroglobuline"},
     {"Pemphigus", "desmosomes de la peau"},
@@ -89,20 +90,20 @@ const std::vector<TFixedRow> kTumourMarkers = {
 }  // namespace
 
 const TFixedTable& HlaAntigensTable() {
-    static const TFixedTable table{" Antigènes leucocytaires", {256, 239}, kHlaAntigens,
-                                   "Antigènes leucocytaires.rtf"};
+    static const TFixedTable table{
+        " Antigènes leucocytaires", {256, 239}, kHlaAntigens, "Antigènes leucocytaires.rtf"};
     return table;
 }
 
 const TFixedTable& AutoimmuneDiseasesTable() {
-    static const TFixedTable table{" Maladies autoimmunes", {208, 287}, kAutoimmuneDiseases,
-                                   "Maladies autoimmunes.rtf"};
+    static const TFixedTable table{
+        " Maladies autoimmunes", {208, 287}, kAutoimmuneDiseases, "Maladies autoimmunes.rtf"};
     return table;
 }
 
 const TFixedTable& TumourMarkersTable() {
-    static const TFixedTable table{" Marqueurs tumoraux", {196, 299}, kTumourMarkers,
-                                   "Marqueurs tumoraux.rtf"};
+    static const TFixedTable table{
+        " Marqueurs tumoraux", {196, 299}, kTumourMarkers, "Marqueurs tumoraux.rtf"};
     return table;
 }
 

@@ -35,8 +35,8 @@ QStringList AnnexLines(const char* name) {
     return text.split(QLatin1Char('\n'));
 }
 
-TRichTextForm::TRichTextForm(QWidget* owner, const QString& caption, ui::PictureId picture, QStringList lines,
-                             const char* fileName)
+TRichTextForm::TRichTextForm(QWidget* owner, const QString& caption, ui::PictureId picture,
+                             QStringList lines, const char* fileName)
     : TAnnexWindow(owner, caption, picture), lines_(std::move(lines)), fileName_(fileName) {
     RichEdit1 = new QTextEdit(Panel());
     RichEdit1->setObjectName("RichEdit1");
@@ -67,22 +67,28 @@ QString TRichTextForm::SaveFileName() const {
 std::string TRichTextForm::RtfDocument() const {
     std::vector<std::string> lines;
     for (const QString& line : lines_) lines.push_back(ui::fromQString(line));
-    return exports::RtfParagraphsDocument(lines, {"MS Sans Serif", exports::HalfPointsFromPixels(11)});
+    return exports::RtfParagraphsDocument(lines,
+                                          {"MS Sans Serif", exports::HalfPointsFromPixels(11)});
 }
 
 void TRichTextForm::Button1Click() {
-    if (!ui::TDialogs::Confirm(QStringLiteral("Copier le texte vers le presse papiers ?         "), this)) return;
+    if (!ui::TDialogs::Confirm(QStringLiteral("Copier le texte vers le presse papiers ?         "),
+                               this))
+        return;
     // The whole text: as rich text, and as plain text with CR LF between the lines.
     auto* data = new QMimeData;
     data->setText(lines_.join(QStringLiteral("\r\n")));
     const std::string rtf = RtfDocument();  // ASCII: every other byte is escaped
-    data->setData(QStringLiteral("text/rtf"), QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())));
+    data->setData(QStringLiteral("text/rtf"),
+                  QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())));
     data->setHtml(RichEdit1->document()->toHtml());
     QApplication::clipboard()->setMimeData(data);
 }
 
 void TRichTextForm::Button2Click() {
-    if (!ui::TDialogs::Confirm(QStringLiteral("Enregistrer le texte au format RTF ?             "), this)) return;
+    if (!ui::TDialogs::Confirm(QStringLiteral("Enregistrer le texte au format RTF ?             "),
+                               this))
+        return;
     ui::RunGuarded(
         [this] {
             const std::string name = SaveFileName().toStdString();
@@ -96,7 +102,9 @@ void TRichTextForm::Button2Click() {
 }
 
 void TRichTextForm::Button3Click() {
-    if (!ui::TDialogs::Confirm(QStringLiteral("Imprimer le texte de cette fiche ?                 "), this)) return;
+    if (!ui::TDialogs::Confirm(
+            QStringLiteral("Imprimer le texte de cette fiche ?                 "), this))
+        return;
     if (printText_) ui::RunGuarded([this] { printText_(lines_); }, this);
 }
 
@@ -109,7 +117,8 @@ TForm5::TForm5(QWidget* owner)
 }
 
 TForm12::TForm12(QWidget* owner)
-    : TRichTextForm(owner, QStringLiteral(" Références médicales "), ui::PictureId::MedicalReferences,
-                    AnnexLines("medical-references"), "Références médicales.rtf") {
+    : TRichTextForm(owner, QStringLiteral(" Références médicales "),
+                    ui::PictureId::MedicalReferences, AnnexLines("medical-references"),
+                    "Références médicales.rtf") {
     setObjectName("Form12");
 }

@@ -21,10 +21,12 @@ public:
     QTextEdit* RichEdit1 = nullptr;
 
     const QStringList& Lines() const { return lines_; }
-    QString SaveFileName() const;  // the document "Enregistrer" writes, in the data folder
+    QString SaveFileName() const;     // the document "Enregistrer" writes, in the data folder
     std::string RtfDocument() const;  // the lines as an RTF document, one paragraph each
     // The print run of "Imprimer": gets the window's lines for the report's rich-text area.
-    void SetTextPrinter(std::function<void(const QStringList&)> print) { printText_ = std::move(print); }
+    void SetTextPrinter(std::function<void(const QStringList&)> print) {
+        printText_ = std::move(print);
+    }
 
     void Button1Click();  // "Copier": the whole text, as rich text and as plain text
     void Button2Click();  // "Enregistrer": the RTF document

@@ -44,8 +44,9 @@ void TKavelorApplication::MakeReport(const char* className) {
 void TKavelorApplication::ConnectAnnexPrints() {
     using kavelor::reports::TTwoColumnReport;
     kavelor::reports::TReportTemplates& reports = *reports_;
-    annexes_.conversionFactors->SetPrinter(
-        [&reports, window = annexes_.conversionFactors] { kavelor::reports::Print(*reports.QuickReportImage6, window); });
+    annexes_.conversionFactors->SetPrinter([&reports, window = annexes_.conversionFactors] {
+        kavelor::reports::Print(*reports.QuickReportImage6, window);
+    });
     // The tables hand their rows in through their window's row routine.
     auto table = [](TFixedTableForm* window, TTwoColumnReport* report) {
         window->SetPrinter([window, report] {
@@ -66,7 +67,8 @@ void TKavelorApplication::ConnectAnnexPrints() {
     auto text = [](TRichTextForm* window, kavelor::reports::TTextReport* report) {
         window->SetTextPrinter([window, report](const QStringList& lines) {
             QTextDocument document;
-            document.setDefaultFont(kavelor::ui::WindowsFontPixels(QStringLiteral("MS Sans Serif"), 11));
+            document.setDefaultFont(
+                kavelor::ui::WindowsFontPixels(QStringLiteral("MS Sans Serif"), 11));
             document.setPlainText(lines.join(QLatin1Char('\n')));
             report->SetText(document);
             kavelor::reports::Print(*report, window);
@@ -77,7 +79,8 @@ void TKavelorApplication::ConnectAnnexPrints() {
     // The system sheet: its fourteen values go into the value labels, emptied again after the print.
     systemForm_->SetPrinter([&reports, window = systemForm_](const auto& values) {
         const auto labels = reports.QuickReportImage11->ValueLabels();
-        for (size_t i = 0; i < labels.size() && i < values.size(); ++i) labels[i]->SetCaption(values[i]);
+        for (size_t i = 0; i < labels.size() && i < values.size(); ++i)
+            labels[i]->SetCaption(values[i]);
         kavelor::reports::Print(*reports.QuickReportImage11, window);
     });
 }
@@ -107,8 +110,9 @@ TKavelorApplication::TKavelorApplication(const std::string& shippedTableFolder) 
     MakeReport("TQuickReportImage3");
     annexes.tumourMarkers = Make<TForm7>("TForm7");
     annexes.dosageMethods = Make<TForm5>("TForm5");
-    for (const char* report : {"TQuickReportImage5", "TQuickReportImage1", "TQuickReportImage4", "TQuickReportImage2",
-                               "TQuickReportImage6", "TQuickReportImage7", "TQuickReportImage8", "TQuickReportImage9"})
+    for (const char* report :
+         {"TQuickReportImage5", "TQuickReportImage1", "TQuickReportImage4", "TQuickReportImage2",
+          "TQuickReportImage6", "TQuickReportImage7", "TQuickReportImage8", "TQuickReportImage9"})
         MakeReport(report);
     form9_ = Make<TForm9>("TForm9", source);
     form10_ = Make<TForm10>("TForm10", source);
@@ -179,7 +183,8 @@ int RunKavelor(int argc, char** argv) {
         if (option == "--help" || option == "-h") {
             std::printf("Utilisation : kavelor [OPTION]\n"
                         "KAVELOR : les valeurs normales des examens de laboratoire médical.\n"
-                        "La table est Kavelor.dbf dans le dossier des données ($HOME/Kavelor/) ; au premier\n"
+                        "La table est Kavelor.dbf dans le dossier des données ($HOME/Kavelor/) ; "
+                        "au premier\n"
                         "démarrage, la table de référence livrée avec le programme y est copiée.\n"
                         "  -h, --help     affiche cette aide\n"
                         "      --version  affiche la version\n");

@@ -7,14 +7,14 @@
 
 #include "app/MainForm.h"
 
-class TForm1;          // the record editor " Nouveau"
-class TForm3;          // the main window
-class TForm6;          // the record editor " Modifier"
-class TForm9;          // the record viewer " Ouvrir"
-class TForm10;         // the search dialog " Rechercher"
-class TForm11;         // the about box " A propos"
-class TInternetForm;   // the links window " Internet"
-class TSystemForm;     // the system sheet " Windows"
+class TForm1;         // the record editor " Nouveau"
+class TForm3;         // the main window
+class TForm6;         // the record editor " Modifier"
+class TForm9;         // the record viewer " Ouvrir"
+class TForm10;        // the search dialog " Rechercher"
+class TForm11;        // the about box " A propos"
+class TInternetForm;  // the links window " Internet"
+class TSystemForm;    // the system sheet " Windows"
 namespace kavelor::reports {
 class TReportTemplates;  // every report template
 }
@@ -31,16 +31,18 @@ public:
     TKavelorApplication(const TKavelorApplication&) = delete;
     TKavelorApplication& operator=(const TKavelorApplication&) = delete;
 
-    TForm3* Form3() const { return form3_.get(); }  // the main window
-    TForm1* Form1() const { return form1_; }        // record editor " Nouveau"
-    TForm6* Form6() const { return form6_; }        // record editor " Modifier"
-    TForm9* Form9() const { return form9_; }        // record viewer " Ouvrir"
-    TForm10* Form10() const { return form10_; }     // search dialog " Rechercher"
-    TForm11* Form11() const { return form11_; }     // about box " A propos"
+    TForm3* Form3() const { return form3_.get(); }                 // the main window
+    TForm1* Form1() const { return form1_; }                       // record editor " Nouveau"
+    TForm6* Form6() const { return form6_; }                       // record editor " Modifier"
+    TForm9* Form9() const { return form9_; }                       // record viewer " Ouvrir"
+    TForm10* Form10() const { return form10_; }                    // search dialog " Rechercher"
+    TForm11* Form11() const { return form11_; }                    // about box " A propos"
     TSystemForm* SystemForm() const { return systemForm_; }        // system sheet " Windows"
     TInternetForm* InternetForm() const { return internetForm_; }  // links window " Internet"
     const TAnnexWindows& Annexes() const { return annexes_; }      // the "Annexes" menu's windows
-    kavelor::reports::TReportTemplates* Reports() const { return reports_.get(); }  // the report templates
+    kavelor::reports::TReportTemplates* Reports() const {
+        return reports_.get();
+    }  // the report templates
 
     // The class names of the windows and reports in the order they were created.
     const QStringList& CreationOrder() const { return created_; }
@@ -55,15 +57,15 @@ private:
     T* Make(const char* className, Args&&... args);
 
     QStringList created_;
-    std::unique_ptr<TForm3> form3_;  // the main window; owns the other windows (their parent)
-    TForm1* form1_ = nullptr;        // record editor " Nouveau"
-    TForm6* form6_ = nullptr;        // record editor " Modifier"
-    TForm9* form9_ = nullptr;        // record viewer " Ouvrir"
-    TForm10* form10_ = nullptr;      // search dialog " Rechercher"
-    TForm11* form11_ = nullptr;      // about box " A propos"
-    TSystemForm* systemForm_ = nullptr;      // system sheet " Windows"
-    TInternetForm* internetForm_ = nullptr;  // links window " Internet"
-    TAnnexWindows annexes_;                  // the "Annexes" menu's windows
+    std::unique_ptr<TForm3> form3_;      // the main window; owns the other windows (their parent)
+    TForm1* form1_ = nullptr;            // record editor " Nouveau"
+    TForm6* form6_ = nullptr;            // record editor " Modifier"
+    TForm9* form9_ = nullptr;            // record viewer " Ouvrir"
+    TForm10* form10_ = nullptr;          // search dialog " Rechercher"
+    TForm11* form11_ = nullptr;          // about box " A propos"
+    TSystemForm* systemForm_ = nullptr;  // system sheet " Windows"
+    TInternetForm* internetForm_ = nullptr;                        // links window " Internet"
+    TAnnexWindows annexes_;                                        // the "Annexes" menu's windows
     std::unique_ptr<kavelor::reports::TReportTemplates> reports_;  // over the main window's Dbf1
 };
 

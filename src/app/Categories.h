@@ -17,8 +17,8 @@ struct TCategoryColumn {
 };
 
 struct TCategory {
-    const char* value;                    // ORIGINE value (Windows-1252 bytes)
-    const char* tabCaption;               // caption of the tab, trailing blanks included
+    const char* value;                     // ORIGINE value (Windows-1252 bytes)
+    const char* tabCaption;                // caption of the tab, trailing blanks included
     std::vector<TCategoryColumn> columns;  // grid columns, left to right
 };
 

@@ -14,15 +14,18 @@ using kavelor::ui::TDialogs;
 
 bool OfferIndexRebuild(const std::string& tablePath, const std::string& reason, QWidget* parent) {
     const bool exclusive = CanOpenExclusive(tablePath);
-    QString text = TDialogs::ApplicationErrorText(kavelor::ui::toQString(reason)) +
-                   QStringLiteral("\n\nL'index de la table ne peut pas servir tel quel : sans lui, la table "
-                                  "s'ouvre dans l'ordre de ses enregistrements.");
+    QString text =
+        TDialogs::ApplicationErrorText(kavelor::ui::toQString(reason)) +
+        QStringLiteral("\n\nL'index de la table ne peut pas servir tel quel : sans lui, la table "
+                       "s'ouvre dans l'ordre de ses enregistrements.");
     if (!exclusive)
-        text += QStringLiteral("\nIl pourra être reconstruit quand aucun autre programme n'utilisera la table.");
+        text += QStringLiteral(
+            "\nIl pourra être reconstruit quand aucun autre programme n'utilisera la table.");
     TDialogs::ShowApplicationError(text, parent);
     if (!exclusive) return false;
-    if (!TDialogs::ConfirmLoss(QStringLiteral("Reconstruire l'index de la table à partir de ses enregistrements ?"),
-                               parent))
+    if (!TDialogs::ConfirmLoss(
+            QStringLiteral("Reconstruire l'index de la table à partir de ses enregistrements ?"),
+            parent))
         return false;
     try {
         RebuildProductionIndex(tablePath, {kavelor::reference::IndexTag()});

@@ -21,15 +21,15 @@ namespace kavelor::app {
 enum class TActionId {
     kNone,  // menu titles and separators
     // "Fichier"
-    kNewRecord,        // MenuItem2
-    kOpenRecord,       // Ouvrir1
-    kModifyRecord,     // MenuItem3
-    kDeleteRecord,     // Fermer1
-    kBackup,           // Suavegare1
-    kPrinterSetup,     // MenuItem5
-    kPrintPreview,     // Aperuavantimpression1
-    kPrintList,        // MenuItem7
-    kQuit,             // Quitter1
+    kNewRecord,     // MenuItem2
+    kOpenRecord,    // Ouvrir1
+    kModifyRecord,  // MenuItem3
+    kDeleteRecord,  // Fermer1
+    kBackup,        // Suavegare1
+    kPrinterSetup,  // MenuItem5
+    kPrintPreview,  // Aperuavantimpression1
+    kPrintList,     // MenuItem7
+    kQuit,          // Quitter1
     // "Edition"
     kCopyTable,        // Copier1
     kRefresh,          // Rafrapichir1
@@ -42,23 +42,23 @@ enum class TActionId {
     kStructureReport,  // Crypterlefichier1
     kClearFile,        // Effacer1
     // "Affichage"
-    kFirst,            // Premier1
-    kPrior,            // Prcdent1
-    kNext,             // Suivant1
-    kLast,             // Dernier1
-    kMoveBack,         // Reculer1
-    kMoveForward,      // Avancer1
-    kSearch,           // Rechercher1
+    kFirst,        // Premier1
+    kPrior,        // Prcdent1
+    kNext,         // Suivant1
+    kLast,         // Dernier1
+    kMoveBack,     // Reculer1
+    kMoveForward,  // Avancer1
+    kSearch,       // Rechercher1
     // "Sélection"
-    kBiochemistry,     // Achat1
-    kOncology,         // Utilisation1
-    kHaematology,      // Premption1
-    kHaemostasis,      // INdication1
-    kEndocrinology,    // Catgorie1
-    kImmunology,       // Immunologie1
-    kDrugs,            // Mdicaments2
-    kVitamins,         // Vitamines1
-    kRemoveFilter,     // Rinitialisationdelatable1
+    kBiochemistry,   // Achat1
+    kOncology,       // Utilisation1
+    kHaematology,    // Premption1
+    kHaemostasis,    // INdication1
+    kEndocrinology,  // Catgorie1
+    kImmunology,     // Immunologie1
+    kDrugs,          // Mdicaments2
+    kVitamins,       // Vitamines1
+    kRemoveFilter,   // Rinitialisationdelatable1
     // "Annexes"
     kDosageMethods,       // Accessoires1
     kConversionFactors,   // Facteursdeconversion1

@@ -19,40 +19,40 @@
 #include <system_error>
 #include <vector>
 
-#include "app/Categories.h"
 #include "annex/ConversionForm.h"
 #include "annex/FixedTableForms.h"
 #include "annex/RichTextForms.h"
+#include "app/Categories.h"
 #include "app/MainActions.h"
-#include "info/AboutForm.h"
-#include "info/InternetForm.h"
-#include "info/SystemForm.h"
 #include "dataset/ReferenceTable.h"
 #include "dbf/DbfError.h"
 #include "dbf/DbfFile.h"
+#include "info/AboutForm.h"
+#include "info/InternetForm.h"
+#include "info/SystemForm.h"
 #include "platform/os/File.h"
 #include "platform/os/Paths.h"
 #include "platform/text/CodePage.h"
 #include "platform/ui/AnsiText.h"
-#include "platform/ui/PrintDBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/GradientPanel.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/MenuItems.h"
 #include "platform/ui/Pictures.h"
+#include "platform/ui/PrintDBGrid.h"
 #include "platform/ui/SpeedButton.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/Window.h"
 #include "records/EditForms.h"
-#include "reports/Reports.h"
 #include "records/SearchForm.h"
 #include "records/ViewForm.h"
+#include "reports/Reports.h"
 
+using kavelor::ui::Picture;
 using kavelor::ui::PictureId;
 using kavelor::ui::TDialogs;
 using kavelor::ui::TKeyUse;
-using kavelor::ui::Picture;
 using kavelor::ui::toQString;
 
 namespace {
@@ -78,7 +78,8 @@ const QString kExportedHtml = QStringLiteral("La table a été exportée au form
 // system the layout was made for draws them, so the eight Categories fit side by side.
 class TCompactTabStyle : public QProxyStyle {
 public:
-    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
         if (metric == PM_TabBarTabHSpace) return 8;
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
@@ -104,8 +105,9 @@ TForm3::TForm3(QWidget* parent) : QMainWindow(parent), Dbf1("Dbf1"), DataSource1
     BuildClient();
     BuildContextMenu();
     // Fixed size: the client area below the menu bar is 792 x 546.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     kavelor::ui::CenterOnScreen(this);
     FormCreate();
@@ -118,8 +120,7 @@ TForm3::~TForm3() {
         if (grid) grid->SetDataSource(nullptr);
     try {
         Dbf1.Close();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void TForm3::SetInformationWindows(TSystemForm* system, TInternetForm* links, TForm11* about) {
@@ -198,7 +199,8 @@ QAction* TForm3::Action(kavelor::app::TActionId id) const {
 }
 
 QAbstractButton* TForm3::Button(kavelor::app::TActionId id) const {
-    return findChild<QAbstractButton*>(QString::fromLatin1(kavelor::app::MainAction(id).objectName));
+    return findChild<QAbstractButton*>(
+        QString::fromLatin1(kavelor::app::MainAction(id).objectName));
 }
 
 void TForm3::Bind(QAction* action, const kavelor::app::TMainAction& row) {
@@ -212,25 +214,21 @@ void TForm3::BuildMenus() {
     QMenu* submenu = nullptr;
     for (const kavelor::app::TMainAction& row : kavelor::app::MainActions()) {
         const QString caption = QString::fromUtf8(row.caption);
-        const QKeySequence key = row.key ? QKeySequence(QString::fromLatin1(row.key)) : QKeySequence();
+        const QKeySequence key =
+            row.key ? QKeySequence(QString::fromLatin1(row.key)) : QKeySequence();
         switch (row.kind) {
-        case kMenu:
-            menu = menuBar()->addMenu(caption);
-            break;
+        case kMenu: menu = menuBar()->addMenu(caption); break;
         case kItem:
         case kSubitem:
-            Bind(kavelor::ui::AddMenuItem(row.kind == kItem ? menu : submenu, row.objectName, caption,
-                                          Picture(row.picture), key, row.keyUse),
+            Bind(kavelor::ui::AddMenuItem(row.kind == kItem ? menu : submenu, row.objectName,
+                                          caption, Picture(row.picture), key, row.keyUse),
                  row);
             break;
         case kSubmenu:
             submenu = kavelor::ui::AddSubmenu(menu, row.objectName, caption, Picture(row.picture));
             break;
-        case kSeparator:
-            menu->addSeparator();
-            break;
-        default:
-            break;  // the toolbar and the context menu
+        case kSeparator: menu->addSeparator(); break;
+        default: break;  // the toolbar and the context menu
         }
     }
 }
@@ -238,8 +236,8 @@ void TForm3::BuildMenus() {
 void TForm3::BuildToolbar(QWidget* strip) {
     for (const kavelor::app::TMainAction& row : kavelor::app::MainActions()) {
         if (row.kind != kavelor::app::TActionKind::kButton) continue;
-        auto* button = new kavelor::ui::TSpeedButton(strip, row.left, 1, QString::fromUtf8(row.caption),
-                                                     Picture(row.picture));
+        auto* button = new kavelor::ui::TSpeedButton(
+            strip, row.left, 1, QString::fromUtf8(row.caption), Picture(row.picture));
         button->setObjectName(row.objectName);
         if (row.handler) connect(button, &QToolButton::clicked, this, row.handler);
         else button->setEnabled(false);
@@ -256,7 +254,8 @@ void TForm3::BuildContextMenu() {
         } else if (row.kind == kPopupItem) {
             QAction* a = kavelor::ui::AddMenuItem(
                 PopupMenu1, row.objectName, QString::fromUtf8(row.caption), Picture(row.picture),
-                row.key ? QKeySequence(QString::fromLatin1(row.key)) : QKeySequence(), TKeyUse::Runs);
+                row.key ? QKeySequence(QString::fromLatin1(row.key)) : QKeySequence(),
+                TKeyUse::Runs);
             addAction(a);  // its key works in the whole window
             Bind(a, row);
         }
@@ -276,10 +275,11 @@ void TForm3::OpenTable() {
     const std::string table = Dbf1.TableFileName();
     // A shared table on a read-only share is common: it is opened for reading rather than not
     // at all. (A missing index is made at open: the folder must then take a new file.)
-    bool refused = !kavelor::os::IsWritable(folder + "Kavelor.dbf") ||
-                   !kavelor::os::IsWritable(folder + "Kavelor.dbt") ||
-                   !kavelor::os::IsWritable(folder + "Kavelor.mdx") ||
-                   (!kavelor::os::FileExists(folder + "Kavelor.mdx") && !kavelor::os::IsWritable(folder));
+    bool refused =
+        !kavelor::os::IsWritable(folder + "Kavelor.dbf") ||
+        !kavelor::os::IsWritable(folder + "Kavelor.dbt") ||
+        !kavelor::os::IsWritable(folder + "Kavelor.mdx") ||
+        (!kavelor::os::FileExists(folder + "Kavelor.mdx") && !kavelor::os::IsWritable(folder));
     if (!kavelor::os::FileExists(table)) refused = false;  // the open says the file is missing
     tableReadOnly_ = refused;
     Dbf1.SetReadOnly(refused);
@@ -294,7 +294,8 @@ void TForm3::OpenTable() {
             toQString(e.what()), this,
             QStringLiteral("Le fichier %1 est endommagé : il contient moins d'enregistrements que "
                            "son en-tête n'en compte. Il est ouvert en lecture seule, rien n'y sera "
-                           "écrit ; remplacez-le par une sauvegarde.").arg(file));
+                           "écrit ; remplacez-le par une sauvegarde.")
+                .arg(file));
         told = true;
         tableReadOnly_ = true;
         Dbf1.SetReadOnly(true);
@@ -317,13 +318,15 @@ void TForm3::OpenTable() {
 
 void TForm3::DisableWritingCommands() {
     // The commands of the record and of the view that post, delete or empty records.
-    const kavelor::app::TCommandHandler writing[] = {&TForm3::SpeedButton1Click, &TForm3::SpeedButton2Click,
-                                       &TForm3::SpeedButton3Click, &TForm3::Effacer1Click,
-                                       &TForm3::Vider1Click};
+    const kavelor::app::TCommandHandler writing[] = {
+        &TForm3::SpeedButton1Click, &TForm3::SpeedButton2Click, &TForm3::SpeedButton3Click,
+        &TForm3::Effacer1Click, &TForm3::Vider1Click};
     for (const kavelor::app::TMainAction& row : kavelor::app::MainActions()) {
-        if (!row.handler || std::find(std::begin(writing), std::end(writing), row.handler) == std::end(writing))
+        if (!row.handler ||
+            std::find(std::begin(writing), std::end(writing), row.handler) == std::end(writing))
             continue;
-        if (QAction* a = findChild<QAction*>(QString::fromLatin1(row.objectName))) a->setEnabled(false);
+        if (QAction* a = findChild<QAction*>(QString::fromLatin1(row.objectName)))
+            a->setEnabled(false);
         if (QAbstractButton* b = findChild<QAbstractButton*>(QString::fromLatin1(row.objectName)))
             b->setEnabled(false);
     }
@@ -407,7 +410,8 @@ void TForm3::Run(const std::function<void()>& command) { kavelor::ui::RunGuarded
 
 void TForm3::Status(const QString& text) {
     // A table open for reading only says so wherever the section would be empty.
-    EStatusBar1->setMessage(text.isEmpty() && tableReadOnly_ ? QStringLiteral("Lecture seule") : text);
+    EStatusBar1->setMessage(text.isEmpty() && tableReadOnly_ ? QStringLiteral("Lecture seule")
+                                                             : text);
 }
 
 void TForm3::SpeedButton1Click() {
@@ -444,7 +448,8 @@ void TForm3::Suavegare1Click() {
     if (std::filesystem::equivalent(target.toStdString(), data, sameError)) {
         TDialogs::ShowApplicationError(
             QStringLiteral("Le dossier de sauvegarde ne peut pas être le dossier des données (") +
-                QString::fromStdString(data) + QStringLiteral(")"), this);
+                QString::fromStdString(data) + QStringLiteral(")"),
+            this);
         return;
     }
     for (const char* name : {"Kavelor.dbf", "Kavelor.dbt", "Kavelor.mdx"}) {
@@ -452,7 +457,8 @@ void TForm3::Suavegare1Click() {
         std::string to = target.toStdString() + name;
         if (!kavelor::os::CopyFile(data + name, to, error)) {
             TDialogs::ShowApplicationError(QStringLiteral("Impossible de copier le fichier ") +
-                                               QString::fromStdString(data + name) + QStringLiteral(" sur ") +
+                                               QString::fromStdString(data + name) +
+                                               QStringLiteral(" sur ") +
                                                QString::fromStdString(to) + QStringLiteral(" : ") +
                                                QString::fromLocal8Bit(error.c_str()),
                                            this);
@@ -481,8 +487,8 @@ void TForm3::Copier1Click() {
 }
 
 std::string TForm3::CategoryFile(const char* extension) const {
-    return kavelor::os::DataFolder() + kavelor::text::ToUtf8(kavelor::text::kAnsiCodePage, ActiveCategory()) +
-           extension;
+    return kavelor::os::DataFolder() +
+           kavelor::text::ToUtf8(kavelor::text::kAnsiCodePage, ActiveCategory()) + extension;
 }
 
 void TForm3::SaveActiveGrid(const char* extension, const QString& done) {
@@ -556,12 +562,24 @@ void TForm3::SpeedButton14Click() {
     });
 }
 
-void TForm3::Premier1Click() { Run([this] { Dbf1.First(); }); }
-void TForm3::Prcdent1Click() { Run([this] { Dbf1.Prior(); }); }
-void TForm3::Suivant1Click() { Run([this] { Dbf1.Next(); }); }
-void TForm3::Dernier1Click() { Run([this] { Dbf1.Last(); }); }
-void TForm3::Reculer1Click() { Run([this] { Dbf1.MoveBy(-5); }); }
-void TForm3::Avancer1Click() { Run([this] { Dbf1.MoveBy(5); }); }
+void TForm3::Premier1Click() {
+    Run([this] { Dbf1.First(); });
+}
+void TForm3::Prcdent1Click() {
+    Run([this] { Dbf1.Prior(); });
+}
+void TForm3::Suivant1Click() {
+    Run([this] { Dbf1.Next(); });
+}
+void TForm3::Dernier1Click() {
+    Run([this] { Dbf1.Last(); });
+}
+void TForm3::Reculer1Click() {
+    Run([this] { Dbf1.MoveBy(-5); });
+}
+void TForm3::Avancer1Click() {
+    Run([this] { Dbf1.MoveBy(5); });
+}
 
 void TForm3::Rechercher1Click() {
     if (form10_) form10_->ShowModal();
@@ -601,7 +619,8 @@ void TForm3::Configurerlimpression1Click() { MenuItem5Click(); }
 void TForm3::Aperuavantimpression1Click() {
     Run([this] {
         if (!reports_) return;
-        if (auto* report = kavelor::reports::PrepareListReport(*reports_, PageControl1->currentIndex()))
+        if (auto* report =
+                kavelor::reports::PrepareListReport(*reports_, PageControl1->currentIndex()))
             kavelor::reports::Preview(*report, this);
     });
 }
@@ -609,7 +628,8 @@ void TForm3::Aperuavantimpression1Click() {
 void TForm3::SpeedButton4Click() {
     Run([this] {
         if (!reports_) return;
-        if (auto* report = kavelor::reports::PrepareListReport(*reports_, PageControl1->currentIndex()))
+        if (auto* report =
+                kavelor::reports::PrepareListReport(*reports_, PageControl1->currentIndex()))
             kavelor::reports::Print(*report, this);
     });
 }
@@ -617,6 +637,7 @@ void TForm3::SpeedButton4Click() {
 void TForm3::Crypterlefichier1Click() {
     if (!TDialogs::Confirm(QString::fromUtf8(kavelor::reports::kAskPrintStructure), this)) return;
     Run([this] {
-        if (reports_ && reports_->QuickReportImage10) kavelor::reports::Print(*reports_->QuickReportImage10, this);
+        if (reports_ && reports_->QuickReportImage10)
+            kavelor::reports::Print(*reports_->QuickReportImage10, this);
     });
 }

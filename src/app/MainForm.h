@@ -24,19 +24,19 @@ class TSpeedButton;
 class TGradientPanel;
 }  // namespace kavelor::ui
 
-class TForm1;   // the record editor " Nouveau" (records/EditForms.h)
-class TForm6;   // the record editor " Modifier" (records/EditForms.h)
-class TForm9;   // the record viewer " Ouvrir" (records/ViewForm.h)
-class TForm10;  // the search dialog " Rechercher" (records/SearchForm.h)
+class TForm1;         // the record editor " Nouveau" (records/EditForms.h)
+class TForm6;         // the record editor " Modifier" (records/EditForms.h)
+class TForm9;         // the record viewer " Ouvrir" (records/ViewForm.h)
+class TForm10;        // the search dialog " Rechercher" (records/SearchForm.h)
 class TForm11;        // the about box " A propos" (info/AboutForm.h)
 class TInternetForm;  // the links window " Internet" (info/InternetForm.h)
 class TSystemForm;    // the system sheet " Windows" (info/SystemForm.h)
 class TForm2;         // the conversion factors " Facteurs de conversion" (annex/ConversionForm.h)
-class TForm4;         // the autoimmune diseases table " Maladies autoimmunes" (annex/FixedTableForms.h)
-class TForm5;         // the dosage methods " Méthodes de dosage" (annex/RichTextForms.h)
-class TForm7;         // the tumour markers table " Marqueurs tumoraux" (annex/FixedTableForms.h)
-class TForm8;         // the leucocyte antigens table " Antigènes leucocytaires" (annex/FixedTableForms.h)
-class TForm12;        // the medical references " Références médicales " (annex/RichTextForms.h)
+class TForm4;  // the autoimmune diseases table " Maladies autoimmunes" (annex/FixedTableForms.h)
+class TForm5;  // the dosage methods " Méthodes de dosage" (annex/RichTextForms.h)
+class TForm7;  // the tumour markers table " Marqueurs tumoraux" (annex/FixedTableForms.h)
+class TForm8;  // the leucocyte antigens table " Antigènes leucocytaires" (annex/FixedTableForms.h)
+class TForm12;  // the medical references " Références médicales " (annex/RichTextForms.h)
 
 // The annex windows the "Annexes" menu shows.
 struct TAnnexWindows {
@@ -103,43 +103,43 @@ public slots:
     void SpeedButton2Click();   // modify record
     void SpeedButton3Click();   // delete record
     // Files
-    void Suavegare1Click();     // back up the three data files
+    void Suavegare1Click();  // back up the three data files
     // Printing
     void MenuItem5Click();               // the printer set-up dialog
     void Configurerlimpression1Click();  // the same, from the context menu
     void Aperuavantimpression1Click();   // preview the list report of the active page
     void SpeedButton4Click();            // print it to the printer at once
     void Crypterlefichier1Click();       // print the structure sheet after a question
-    void SpeedButton11Click();  // quit
+    void SpeedButton11Click();           // quit
     // Table
-    void Copier1Click();               // copy the active grid to the clipboard
-    void FormatTXT1Click();            // save the active grid as <Category>.txt
-    void FormatRTF1Click();            // ... as <Category>.rtf
-    void FormatHTML1Click();           // ... as <Category>.doc
-    void Convertirlefichier1Click();   // the view as the HTML page <Category>.htm
-    void Rafrapichir1Click();     // refresh
-    void Compterlatable1Click();  // count the records of the view
-    void Effacer1Click();         // clear every record of the view
-    void Vider1Click();           // delete every record of the view
-    void SpeedButton14Click();    // remove the Category filter
+    void Copier1Click();              // copy the active grid to the clipboard
+    void FormatTXT1Click();           // save the active grid as <Category>.txt
+    void FormatRTF1Click();           // ... as <Category>.rtf
+    void FormatHTML1Click();          // ... as <Category>.doc
+    void Convertirlefichier1Click();  // the view as the HTML page <Category>.htm
+    void Rafrapichir1Click();         // refresh
+    void Compterlatable1Click();      // count the records of the view
+    void Effacer1Click();             // clear every record of the view
+    void Vider1Click();               // delete every record of the view
+    void SpeedButton14Click();        // remove the Category filter
     // Navigation
     void Premier1Click();
     void Prcdent1Click();
     void Suivant1Click();
     void Dernier1Click();
-    void Reculer1Click();  // 5 back
-    void Avancer1Click();  // 5 forward
+    void Reculer1Click();     // 5 back
+    void Avancer1Click();     // 5 forward
     void Rechercher1Click();  // the search dialog
     // Category selection
     void PageControl1Change();
-    void Achat1Click();        // Biochimie
-    void Utilisation1Click();  // Cancérologie
-    void Premption1Click();    // Hématologie
-    void INdication1Click();   // Hémostase
-    void Catgorie1Click();     // Hormonologie
-    void Immunologie1Click();  // Immunologie
-    void Mdicaments2Click();   // Médicaments
-    void Vitamines1Click();    // Vitamines
+    void Achat1Click();         // Biochimie
+    void Utilisation1Click();   // Cancérologie
+    void Premption1Click();     // Hématologie
+    void INdication1Click();    // Hémostase
+    void Catgorie1Click();      // Hormonologie
+    void Immunologie1Click();   // Immunologie
+    void Mdicaments2Click();    // Médicaments
+    void Vitamines1Click();     // Vitamines
     void SelectPage(int page);  // make page 0..7 active, then PageControl1Change
     // Annexes
     void Accessoires1Click();           // dosage methods
@@ -184,14 +184,14 @@ private:
     // The data folder's file named after the active Category, with the extension (UTF-8 path).
     std::string CategoryFile(const char* extension) const;
 
-    bool tableReadOnly_ = false;  // see TableReadOnly
-    TForm1* form1_ = nullptr;    // record editor " Nouveau"
-    TForm6* form6_ = nullptr;    // record editor " Modifier"
-    TForm9* form9_ = nullptr;    // record viewer " Ouvrir"
-    TForm10* form10_ = nullptr;  // search dialog " Rechercher"
-    TSystemForm* systemForm_ = nullptr;      // system sheet " Windows"
-    TInternetForm* internetForm_ = nullptr;  // links window " Internet"
-    TForm11* form11_ = nullptr;              // about box " A propos"
-    TAnnexWindows annexes_;                  // the windows of the "Annexes" menu
+    bool tableReadOnly_ = false;                             // see TableReadOnly
+    TForm1* form1_ = nullptr;                                // record editor " Nouveau"
+    TForm6* form6_ = nullptr;                                // record editor " Modifier"
+    TForm9* form9_ = nullptr;                                // record viewer " Ouvrir"
+    TForm10* form10_ = nullptr;                              // search dialog " Rechercher"
+    TSystemForm* systemForm_ = nullptr;                      // system sheet " Windows"
+    TInternetForm* internetForm_ = nullptr;                  // links window " Internet"
+    TForm11* form11_ = nullptr;                              // about box " A propos"
+    TAnnexWindows annexes_;                                  // the windows of the "Annexes" menu
     kavelor::reports::TReportTemplates* reports_ = nullptr;  // the report templates
 };

@@ -14,12 +14,12 @@ class TDbfBlobStream : public TMemoryStream {
 public:
     explicit TDbfBlobStream(int fieldIndex) : fieldIndex_(fieldIndex) {}
 
-    int FieldIndex() const { return fieldIndex_; }   // the field definition it serves (from 0)
-    int64_t BlockNo = 0;          // memo block whose text it holds; 0: none or empty; -1: read again
-    int64_t ReadSize = 0;         // length of the text read from the memo file (for WriteMemo)
-    bool Written = false;         // holds text written since the last commit or cancel
+    int FieldIndex() const { return fieldIndex_; }  // the field definition it serves (from 0)
+    int64_t BlockNo = 0;   // memo block whose text it holds; 0: none or empty; -1: read again
+    int64_t ReadSize = 0;  // length of the text read from the memo file (for WriteMemo)
+    bool Written = false;  // holds text written since the last commit or cancel
     TBlobStreamMode Mode = TBlobStreamMode::bmRead;  // mode of its last opening
-    int RefCount = 1;             // the dataset's own reference plus one per caller
+    int RefCount = 1;  // the dataset's own reference plus one per caller
 
     // Forgets the text: it is read again at the next opening (an edit begins, or is dropped).
     void Forget() {
@@ -42,7 +42,9 @@ public:
     TDbfBlobStreamRef& operator=(const TDbfBlobStreamRef&) = delete;
 
     int64_t Read(void* buffer, int64_t count) override { return stream_.Read(buffer, count); }
-    int64_t Write(const void* buffer, int64_t count) override { return stream_.Write(buffer, count); }
+    int64_t Write(const void* buffer, int64_t count) override {
+        return stream_.Write(buffer, count);
+    }
     int64_t Size() const override { return stream_.Size(); }
     void SetSize(int64_t size) override { stream_.SetSize(size); }
     int64_t Position() const override { return stream_.Position(); }

@@ -23,11 +23,10 @@ using namespace kavelor::db;
 
 namespace {
 
-constexpr int kBufferHeaderSize = 16;                 // bytes before the record image
-constexpr int64_t kLastBookmark = 2147483647;         // the bookmark that means "after the last"
-constexpr size_t kMemoTranslationPiece = 512;         // memo text is translated in such pieces
-constexpr std::string_view kNoMemoryStorage =
-    "Les tables en m\xE9moire ne sont pas disponibles";
+constexpr int kBufferHeaderSize = 16;          // bytes before the record image
+constexpr int64_t kLastBookmark = 2147483647;  // the bookmark that means "after the last"
+constexpr size_t kMemoTranslationPiece = 512;  // memo text is translated in such pieces
+constexpr std::string_view kNoMemoryStorage = "Les tables en m\xE9moire ne sont pas disponibles";
 
 struct BufferHeader {
     int32_t RecNo;            // file record number; 0 new; -1 failed fetch
@@ -48,14 +47,16 @@ std::string_view FilePart(std::string_view name) {
 }
 
 // An index name with an extension names an index file; without one, a tag of the production index.
-bool NamesIndexFile(std::string_view name) { return FilePart(name).find('.') != std::string_view::npos; }
+bool NamesIndexFile(std::string_view name) {
+    return FilePart(name).find('.') != std::string_view::npos;
+}
 
 TXBaseVersion VersionOfLevel(int level) {
     switch (level) {
-        case 3: return TXBaseVersion::xBaseIII;
-        case 7: return TXBaseVersion::xBaseVII;
-        case 25: return TXBaseVersion::xFoxPro;
-        default: return TXBaseVersion::xBaseIV;
+    case 3: return TXBaseVersion::xBaseIII;
+    case 7: return TXBaseVersion::xBaseVII;
+    case 25: return TXBaseVersion::xFoxPro;
+    default: return TXBaseVersion::xBaseIV;
     }
 }
 
@@ -151,9 +152,10 @@ void TDbf::InternalOpen() {
     if (OnIndexMissing) file->OnIndexMissing = [this] { return OnIndexMissing(*this); };
     InstallIndexKeyParser();
     if (indexLeftOut_)
-        file->ProductionIndexOpener = [](TDbfFile&, const std::string&) { return std::unique_ptr<TDbfIndexHook>(); };
-    else
-        file->ProductionIndexOpener = OpenProductionIndex;
+        file->ProductionIndexOpener = [](TDbfFile&, const std::string&) {
+            return std::unique_ptr<TDbfIndexHook>();
+        };
+    else file->ProductionIndexOpener = OpenProductionIndex;
     file->Open();
     file_ = std::move(file);
 
@@ -205,7 +207,8 @@ void TDbf::BuildFieldDefs() {
         // Names stay unique: a repeated name gets "2", "3", ... until it is free.
         std::string name = f.FieldName;
         for (int suffix = 2; defs.Find(name); ++suffix) name = f.FieldName + std::to_string(suffix);
-        defs.Add(std::move(name), f.FieldType, f.FieldType == TFieldType::ftString ? f.Size : 0, f.Required);
+        defs.Add(std::move(name), f.FieldType, f.FieldType == TFieldType::ftString ? f.Size : 0,
+                 f.Required);
     }
 }
 
@@ -214,21 +217,19 @@ void TDbf::ChooseTranslationMode() {
     tableCodePage_ = file_->UseCodePage();
     bool asked = false;
     for (;;) {
-        if (tableCodePage_ == kAnsiCodePage)
-            translationMode_ = TTranslationMode::tmNoneNeeded;
-        else if (tableCodePage_ == kOemCodePage)
-            translationMode_ = TTranslationMode::tmSimple;
+        if (tableCodePage_ == kAnsiCodePage) translationMode_ = TTranslationMode::tmNoneNeeded;
+        else if (tableCodePage_ == kOemCodePage) translationMode_ = TTranslationMode::tmSimple;
         else if (IsCodePageInstalled(tableCodePage_))
             translationMode_ = TTranslationMode::tmAdvanced;
-        else
-            translationMode_ = TTranslationMode::tmUnavailable;
-        if (translationMode_ != TTranslationMode::tmUnavailable || asked || !OnLanguageWarning) return;
+        else translationMode_ = TTranslationMode::tmUnavailable;
+        if (translationMode_ != TTranslationMode::tmUnavailable || asked || !OnLanguageWarning)
+            return;
         asked = true;
         switch (OnLanguageWarning(*this)) {
-            case TLanguageAction::laOem: tableCodePage_ = kOemCodePage; break;
-            case TLanguageAction::laAnsi: tableCodePage_ = kAnsiCodePage; break;
-            case TLanguageAction::laDefault: tableCodePage_ = DbfGlobals().DefaultCodePage; break;
-            case TLanguageAction::laKeep: return;
+        case TLanguageAction::laOem: tableCodePage_ = kOemCodePage; break;
+        case TLanguageAction::laAnsi: tableCodePage_ = kAnsiCodePage; break;
+        case TLanguageAction::laDefault: tableCodePage_ = DbfGlobals().DefaultCodePage; break;
+        case TLanguageAction::laKeep: return;
         }
     }
 }
@@ -242,7 +243,7 @@ std::string TDbf::ResolveIndexName(const std::string& name) const {
 // is made and filled with the keys of every record. Then every tag of the production index that
 // no definition names gets a definition of its own, until the table closes.
 void TDbf::OpenIndexDefs() {
-    if (indexLeftOut_) return;   // a definition would open the file again, or make it anew
+    if (indexLeftOut_) return;  // a definition would open the file again, or make it anew
     const int declared = indexDefs_.Count();
     for (int i = 0; i < declared; ++i) {
         const TDbfIndexDef& def = indexDefs_[i];
@@ -288,7 +289,8 @@ void TDbf::CompileFilterAtOpen() {
 
 std::unique_ptr<TDbfParser> TDbf::CompileFilter(const std::string& text) const {
     auto parser = std::make_unique<TDbfParser>(file_->FieldDefs(), tableCodePage_);
-    parser->SetFilterOptions((filterOptions_ & foCaseInsensitive) != 0, (filterOptions_ & foNoPartialCompare) != 0);
+    parser->SetFilterOptions((filterOptions_ & foCaseInsensitive) != 0,
+                             (filterOptions_ & foNoPartialCompare) != 0);
     parser->ParseExpression(text);
     return parser;
 }
@@ -359,7 +361,8 @@ bool TDbf::FilterAccepts(TRecordBuffer buffer) {
     bool accept = true;
     const TDataSetState saved = SetTempState(dsFilter, buffer);
     try {
-        if (!filter_.empty() && parser_ && parser_->HasExpression()) accept = parser_->EvaluateFilter(ImageOf(buffer));
+        if (!filter_.empty() && parser_ && parser_->HasExpression())
+            accept = parser_->EvaluateFilter(ImageOf(buffer));
         if (accept && OnFilterRecord) OnFilterRecord(*this, accept);
     } catch (...) {
         RestoreState(saved);
@@ -448,7 +451,9 @@ TBookmarkFlag TDbf::GetBookmarkFlag(TRecordBuffer buffer) const {
     return static_cast<TBookmarkFlag>(HeaderOf(buffer).Flag);
 }
 
-void TDbf::SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag flag) { HeaderOf(buffer).Flag = static_cast<uint8_t>(flag); }
+void TDbf::SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag flag) {
+    HeaderOf(buffer).Flag = static_cast<uint8_t>(flag);
+}
 
 int64_t TDbf::GetBookmarkData(TRecordBuffer buffer) const { return HeaderOf(buffer).RecNo; }
 
@@ -457,7 +462,8 @@ void TDbf::SetBookmarkData(TRecordBuffer buffer, int64_t bookmark) {
 }
 
 bool TDbf::BookmarkValid(const TBookmark& bookmark) {
-    return file_ && bookmark && *bookmark >= 1 && *bookmark <= INT_MAX && file_->IsRecordPresent(static_cast<int>(*bookmark));
+    return file_ && bookmark && *bookmark >= 1 && *bookmark <= INT_MAX &&
+           file_->IsRecordPresent(static_cast<int>(*bookmark));
 }
 
 void TDbf::InternalInitRecord(TRecordBuffer buffer) {
@@ -511,7 +517,8 @@ bool TDbf::Locate(std::string_view keyFields, std::string_view keyValue, TLocate
         if (const TDbfIndexDef* def = indexDefs_.FindSortField(keyFields)) {
             tag = def->IndexFile;
             other = GetIndexByName(*file_, tag);
-            if (other && (!other->FindTag(tag) || other->FindTag(tag)->KeyType() != 'C')) other = nullptr;
+            if (other && (!other->FindTag(tag) || other->FindTag(tag)->KeyType() != 'C'))
+                other = nullptr;
         }
         if (other) {
             const std::string selected = other->IndexName();
@@ -541,7 +548,8 @@ bool TDbf::Locate(std::string_view keyFields, std::string_view keyValue, TLocate
 // change), then the first acceptable record from there in key order.
 bool TDbf::IndexSearch(TIndexCursor& cursor, std::string_view keyValue, TLocateOptions options) {
     const bool partial = (options & loPartialKey) != 0;
-    const std::string key(keyValue.substr(0, static_cast<size_t>(std::max(cursor.IndexFile().KeyLength(), 0))));
+    const std::string key(
+        keyValue.substr(0, static_cast<size_t>(std::max(cursor.IndexFile().KeyLength(), 0))));
     if (!cursor.SearchKey(key, partial ? skEqualOrAfter : skEqual)) return false;
     TRecordBuffer scratch = scratch_.data();
     if (Fetch(cursor, scratch, gmCurrent) == grOK) return true;
@@ -553,7 +561,8 @@ bool TDbf::IndexSearch(TIndexCursor& cursor, std::string_view keyValue, TLocateO
 }
 
 // Walks the whole view in cursor order; the cursor stays on the first match.
-bool TDbf::LinearSearch(std::string_view keyFields, std::string_view keyValue, TLocateOptions options) {
+bool TDbf::LinearSearch(std::string_view keyFields, std::string_view keyValue,
+                        TLocateOptions options) {
     std::vector<TField*> fields;
     for (size_t start = 0; start <= keyFields.size();) {
         const size_t end = std::min(keyFields.find(';', start), keyFields.size());
@@ -580,9 +589,10 @@ bool TDbf::LinearSearch(std::string_view keyFields, std::string_view keyValue, T
             throw;
         }
         RestoreState(saved);
-        const bool matches = same(text, keyValue) ||
-                             (partial && field.DataType() == TFieldType::ftString && keyValue.size() < text.size() &&
-                              same(std::string_view(text).substr(0, keyValue.size()), keyValue));
+        const bool matches =
+            same(text, keyValue) ||
+            (partial && field.DataType() == TFieldType::ftString && keyValue.size() < text.size() &&
+             same(std::string_view(text).substr(0, keyValue.size()), keyValue));
         if (matches) return true;
     }
     return false;
@@ -590,7 +600,9 @@ bool TDbf::LinearSearch(std::string_view keyFields, std::string_view keyValue, T
 
 // --- Field values
 
-const TDbfFieldDef& TDbf::FileField(const TField& field) const { return file_->FieldDefs()[field.FieldNo() - 1]; }
+const TDbfFieldDef& TDbf::FileField(const TField& field) const {
+    return file_->FieldDefs()[field.FieldNo() - 1];
+}
 
 void TDbf::Translate(std::string_view source, std::string& out, bool toTable) const {
     using namespace kavelor::text;
@@ -628,14 +640,13 @@ bool TDbf::GetFieldData(const TField& field, std::string& value) {
     const uint8_t* image = ImageOf(buffer);
     if (def.NativeFieldType == 'C') {
         // The stored bytes without trailing blanks; nothing left is null.
-        std::string_view bytes(reinterpret_cast<const char*>(image) + def.Offset, static_cast<size_t>(def.Size));
+        std::string_view bytes(reinterpret_cast<const char*>(image) + def.Offset,
+                               static_cast<size_t>(def.Size));
         while (!bytes.empty() && bytes.back() == ' ') bytes.remove_suffix(1);
         if (bytes.empty()) return false;
         bytes = bytes.substr(0, bytes.find('\0'));
-        if (translationMode_ == TTranslationMode::tmNoneNeeded && !OnTranslate)
-            value.assign(bytes);
-        else
-            Translate(bytes, value, false);
+        if (translationMode_ == TTranslationMode::tmNoneNeeded && !OnTranslate) value.assign(bytes);
+        else Translate(bytes, value, false);
         return true;
     }
     TDbfValue stored;
@@ -672,30 +683,31 @@ void TDbf::SetFieldData(const TField& field, std::optional<std::string_view> val
     const std::string trimmed = Trim(text);
     TDbfValue source;
     switch (def.FieldType) {
-        case TFieldType::ftSmallint:
-        case TFieldType::ftInteger:
-        case TFieldType::ftAutoInc:
-        case TFieldType::ftLargeint: {
-            int64_t number = 0;
-            const auto r = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), number);
-            if (trimmed.empty() || r.ec != std::errc() || r.ptr != trimmed.data() + trimmed.size())
-                throw EDbfError(kavelor::dbf::FormatMessage(kavelor::dbf::kNotAnInteger, {trimmed}));
-            source = number;
-            break;
-        }
-        case TFieldType::ftFloat:
-        case TFieldType::ftCurrency:
-        case TFieldType::ftBCD: {
-            std::string dotted = trimmed;
-            for (char& c : dotted)
-                if (c == ',') c = '.';
-            char* end = nullptr;
-            const double number = std::strtod(dotted.c_str(), &end);
-            if (dotted.empty() || *end != '\0') throw EDbfError(kavelor::dbf::FormatMessage(kavelor::dbf::kNotAFloat, {trimmed}));
-            source = number;
-            break;
-        }
-        default: source = text; break;
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftAutoInc:
+    case TFieldType::ftLargeint: {
+        int64_t number = 0;
+        const auto r = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), number);
+        if (trimmed.empty() || r.ec != std::errc() || r.ptr != trimmed.data() + trimmed.size())
+            throw EDbfError(kavelor::dbf::FormatMessage(kavelor::dbf::kNotAnInteger, {trimmed}));
+        source = number;
+        break;
+    }
+    case TFieldType::ftFloat:
+    case TFieldType::ftCurrency:
+    case TFieldType::ftBCD: {
+        std::string dotted = trimmed;
+        for (char& c : dotted)
+            if (c == ',') c = '.';
+        char* end = nullptr;
+        const double number = std::strtod(dotted.c_str(), &end);
+        if (dotted.empty() || *end != '\0')
+            throw EDbfError(kavelor::dbf::FormatMessage(kavelor::dbf::kNotAFloat, {trimmed}));
+        source = number;
+        break;
+    }
+    default: source = text; break;
     }
     file_->SetFieldData(def, def.FieldType, &source, image);
 }
@@ -744,7 +756,9 @@ std::unique_ptr<TStream> TDbf::CreateBlobStream(const TField& field, TBlobStream
 // again when told would otherwise be told again by its own reading, for ever.
 void TDbf::ReleaseBlobStream(TDbfBlobStream& stream, bool writer) {
     --stream.RefCount;
-    if (!writer || !stream.Written || stream.RefCount != 1 || State() == dsFilter || State() == dsCalcFields) return;
+    if (!writer || !stream.Written || stream.RefCount != 1 || State() == dsFilter ||
+        State() == dsCalcFields)
+        return;
     for (int i = 0; i < FieldCount(); ++i)
         if (Fields(i).FieldNo() == stream.FieldIndex() + 1) {
             DataEvent(deFieldChange, reinterpret_cast<intptr_t>(&Fields(i)));
@@ -757,7 +771,8 @@ void TDbf::CommitBlobStreams(uint8_t* record) {
         if (!slot || !slot->Written) continue;
         TDbfBlobStream& stream = *slot;
         stream.SetSize(stream.Position());  // the text ends where the writer stopped
-        std::string text(reinterpret_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
+        std::string text(reinterpret_cast<const char*>(stream.Memory()),
+                         static_cast<size_t>(stream.Size()));
         TranslateMemo(text, true);
         int64_t block = stream.BlockNo > 0 ? stream.BlockNo : 0;
         TMemoFile* memo = file_->MemoFile();
@@ -781,7 +796,9 @@ void TDbf::ForgetBlobStreams() {
 
 // --- Editing
 
-bool TDbf::GetCanModify() const { return !readOnly_ && translationMode_ != TTranslationMode::tmUnavailable; }
+bool TDbf::GetCanModify() const {
+    return !readOnly_ && translationMode_ != TTranslationMode::tmUnavailable;
+}
 
 void TDbf::InternalEdit() {
     const int n = cursor_->PhysicalRecNo();
@@ -822,14 +839,16 @@ void TDbf::ResetWriteErrors() {
 
 void TDbf::RaiseWriteError(bool indexFailed) {
     ResetWriteErrors();
-    throw EDbfWriteError(std::string(indexFailed ? kavelor::dbf::kIndexWriteFailed : kavelor::dbf::kWriteFailed));
+    throw EDbfWriteError(
+        std::string(indexFailed ? kavelor::dbf::kIndexWriteFailed : kavelor::dbf::kWriteFailed));
 }
 
 // Puts record n's keys back from its old image after a failed write. Where the write failed is
 // not known (a removal of the old key may not have reached the file while the new key did), so
 // the keys of both images are removed, which removes nothing that is not there, and the old
 // keys are added once.
-void TDbf::RestoreKeys(int n, const std::vector<TDbfIndexHook*>& indexes, const uint8_t* image, const uint8_t* old) {
+void TDbf::RestoreKeys(int n, const std::vector<TDbfIndexHook*>& indexes, const uint8_t* image,
+                       const uint8_t* old) {
     for (auto it = indexes.rbegin(); it != indexes.rend(); ++it) {
         try {
             (*it)->Delete(n, image);
@@ -847,7 +866,8 @@ void TDbf::RestoreKeys(int n, const std::vector<TDbfIndexHook*>& indexes, const 
 // posted again. The lock is released only once everything is written.
 void TDbf::WriteLockedRecord(const uint8_t* image) {
     const int n = editingRecNo_;
-    const uint8_t* old = static_cast<int>(oldImage_.size()) == recordSize_ ? oldImage_.data() : image;
+    const uint8_t* old =
+        static_cast<int>(oldImage_.size()) == recordSize_ ? oldImage_.data() : image;
     std::vector<TDbfIndexHook*> updated;
     try {
         for (TDbfIndexHook* index : file_->IndexFiles()) {

@@ -54,10 +54,10 @@ enum class TTranslationMode {
 
 // What OnLanguageWarning chooses for a table whose code page is not installed.
 enum class TLanguageAction {
-    laKeep,      // keep it: the dataset opens unmodifiable
-    laOem,       // treat the text as OEM code page text
-    laAnsi,      // treat it as ANSI text
-    laDefault,   // use the engine's default code page
+    laKeep,     // keep it: the dataset opens unmodifiable
+    laOem,      // treat the text as OEM code page text
+    laAnsi,     // treat it as ANSI text
+    laDefault,  // use the engine's default code page
 };
 
 class TDbf : public TDataSet {
@@ -86,21 +86,27 @@ public:
     std::string IndexFieldNames() const;
     void SetIndexFieldNames(std::string_view sortField);
     bool Exclusive() const { return exclusive_; }
-    void SetExclusive(bool value);      // REQUIRES closed
+    void SetExclusive(bool value);  // REQUIRES closed
     bool ReadOnly() const { return readOnly_; }
-    void SetReadOnly(bool value);       // REQUIRES closed
+    void SetReadOnly(bool value);  // REQUIRES closed
     // The production index left out (REQUIRES closed): the table opens in table order, as
     // without its index file, and the file stays as it is; its keys do not follow the records
     // changed meanwhile.
     bool ProductionIndexLeftOut() const { return indexLeftOut_; }
     void SetProductionIndexLeftOut(bool value);
     bool ShowDeleted() const { return showDeleted_; }
-    void SetShowDeleted(bool value);    // refreshes an open dataset
+    void SetShowDeleted(bool value);  // refreshes an open dataset
     TDbfOpenMode OpenMode() const { return openMode_; }
-    void SetOpenMode(TDbfOpenMode mode) { CheckInactive(); openMode_ = mode; }
+    void SetOpenMode(TDbfOpenMode mode) {
+        CheckInactive();
+        openMode_ = mode;
+    }
     TDbfStorage Storage() const { return storage_; }
-    void SetStorage(TDbfStorage storage) { CheckInactive(); storage_ = storage; }
-    bool UseFloatFields = true;                      // presentation of numeric fields
+    void SetStorage(TDbfStorage storage) {
+        CheckInactive();
+        storage_ = storage;
+    }
+    bool UseFloatFields = true;  // presentation of numeric fields
     TDateTimeHandling DateTimeHandling = dtBDETimeStamp;
     bool StoreDefs = false;
 
@@ -111,15 +117,15 @@ public:
     // expression compiled before); then, when Filtered, the dataset is refreshed.
     void SetFilter(std::string text);
     bool Filtered() const { return filtered_; }
-    void SetFiltered(bool value);       // refreshes an open dataset when it changes
+    void SetFiltered(bool value);  // refreshes an open dataset when it changes
     TFilterOptions FilterOptions() const { return filterOptions_; }
     // Read at the next compilation; changes nothing by itself.
     void SetFilterOptions(TFilterOptions options) { filterOptions_ = options; }
 
     // --- Events (unassigned by default)
-    std::function<bool(TDbf&)> BeforeAutoCreate;             // false vetoes creating a missing table
+    std::function<bool(TDbf&)> BeforeAutoCreate;  // false vetoes creating a missing table
     std::function<TLanguageAction(TDbf&)> OnLanguageWarning;  // the table's code page is missing
-    std::function<bool(TDbf&)> OnIndexMissing;               // true: drop the link to a missing .mdx
+    std::function<bool(TDbf&)> OnIndexMissing;  // true: drop the link to a missing .mdx
     // Replaces the code page translation: (source, destination, toTable).
     std::function<void(std::string_view, std::string&, bool)> OnTranslate;
     std::function<void(TDbf&, bool& accept)> OnFilterRecord;
@@ -131,7 +137,8 @@ public:
     // them, else by walking the table. Not found: nothing changes. With an edit or insertion
     // pending, only whether a record is found is told: the pending record stays current and
     // is neither posted nor dropped.
-    bool Locate(std::string_view keyFields, std::string_view keyValue, TLocateOptions options) override;
+    bool Locate(std::string_view keyFields, std::string_view keyValue,
+                TLocateOptions options) override;
     bool BookmarkValid(const TBookmark& bookmark) override;
     TTranslationMode TranslationMode() const { return translationMode_; }
     // The cursor's current file record number (0 before the first, -1 when closed).
@@ -188,19 +195,21 @@ private:
     bool FilterAccepts(TRecordBuffer buffer);
     TGetResult Fetch(TVirtualCursor& cursor, TRecordBuffer buffer, TGetMode mode);
     bool IndexSearch(TIndexCursor& cursor, std::string_view keyValue, TLocateOptions options);
-    bool LinearSearch(std::string_view keyFields, std::string_view keyValue, TLocateOptions options);
+    bool LinearSearch(std::string_view keyFields, std::string_view keyValue,
+                      TLocateOptions options);
     const TDbfFieldDef& FileField(const TField& field) const;
     void ReleaseBlobStream(TDbfBlobStream& stream, bool writer);
     void CommitBlobStreams(uint8_t* record);
     void ForgetBlobStreams();
     void LockForChange(int n, uint8_t* image);
-    void ReleaseChange();   // REQUIRES: a record locked by LockForChange
+    void ReleaseChange();                          // REQUIRES: a record locked by LockForChange
     void WriteLockedRecord(const uint8_t* image);  // REQUIRES: a record locked by LockForChange
     bool IndexWriteFailed() const;
     void ResetWriteErrors();
     // Resets the write error flags of the table, memo and index files and throws EDbfWriteError.
     [[noreturn]] void RaiseWriteError(bool indexFailed);
-    void RestoreKeys(int n, const std::vector<TDbfIndexHook*>& indexes, const uint8_t* image, const uint8_t* old);
+    void RestoreKeys(int n, const std::vector<TDbfIndexHook*>& indexes, const uint8_t* image,
+                     const uint8_t* old);
     void TranslateMemo(std::string& text, bool toTable) const;
 
     // Configuration
@@ -220,14 +229,14 @@ private:
     TFilterOptions filterOptions_ = 0;
 
     // Open state
-    std::unique_ptr<TDbfFile> file_;                 // the table and, through it, memo and indexes
-    std::unique_ptr<TVirtualCursor> cursor_;         // table order or an index's order
-    std::unique_ptr<TDbfParser> parser_;             // the last filter that compiled
+    std::unique_ptr<TDbfFile> file_;          // the table and, through it, memo and indexes
+    std::unique_ptr<TVirtualCursor> cursor_;  // table order or an index's order
+    std::unique_ptr<TDbfParser> parser_;      // the last filter that compiled
     std::vector<std::unique_ptr<TDbfBlobStream>> blobStreams_;  // one slot per field definition
-    std::vector<uint8_t> scratch_;                   // the engine's own record buffer
+    std::vector<uint8_t> scratch_;                              // the engine's own record buffer
     TTranslationMode translationMode_ = TTranslationMode::tmNoneNeeded;
-    int tableCodePage_ = 0;                          // code page of the table's text
-    int recordSize_ = 0;                             // record image length
-    int editingRecNo_ = -1;                          // record locked by a pending edit
-    std::vector<uint8_t> oldImage_;                  // that record as stored when it was locked
+    int tableCodePage_ = 0;          // code page of the table's text
+    int recordSize_ = 0;             // record image length
+    int editingRecNo_ = -1;          // record locked by a pending edit
+    std::vector<uint8_t> oldImage_;  // that record as stored when it was locked
 };

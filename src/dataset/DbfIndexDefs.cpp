@@ -16,7 +16,8 @@ std::string TrimUpper(std::string_view text) {
 
 }  // namespace
 
-TDbfIndexDef& TDbfIndexDefs::Add(std::string indexFile, std::string sortField, TIndexOptions options) {
+TDbfIndexDef& TDbfIndexDefs::Add(std::string indexFile, std::string sortField,
+                                 TIndexOptions options) {
     TDbfIndexDef def;
     def.IndexFile = std::move(indexFile);
     def.SortField = std::move(sortField);
@@ -39,6 +40,7 @@ const TDbfIndexDef* TDbfIndexDefs::FindSortField(std::string_view sortField) con
 }
 
 void TDbfIndexDefs::RemoveAddedAtOpen() {
-    items_.erase(std::remove_if(items_.begin(), items_.end(), [](const TDbfIndexDef& d) { return d.AddedAtOpen; }),
+    items_.erase(std::remove_if(items_.begin(), items_.end(),
+                                [](const TDbfIndexDef& d) { return d.AddedAtOpen; }),
                  items_.end());
 }

@@ -10,10 +10,10 @@
 // One index definition: a tag of the production index (IndexFile without extension) or an
 // index file (with extension), its key expression and options.
 struct TDbfIndexDef {
-    std::string IndexFile;               // tag name, or index file name with extension
-    std::string SortField;               // key expression
-    TIndexOptions Options = 0;           // ixExpression, ixDescending, ...
-    bool AddedAtOpen = false;            // taken from a tag of the production index at open
+    std::string IndexFile;      // tag name, or index file name with extension
+    std::string SortField;      // key expression
+    TIndexOptions Options = 0;  // ixExpression, ixDescending, ...
+    bool AddedAtOpen = false;   // taken from a tag of the production index at open
 };
 
 class TDbfIndexDefs {

@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kMaxTextResult = 100;  // the longest text an index key holds
 
-
 std::string_view Trim(std::string_view s) { return kavelor::text::TrimBlanks(s); }
 
 // The value type of a field, or false when the field cannot take part in an expression.
@@ -97,12 +96,10 @@ void LoadOtherKind(const TDbfFieldDef& f, TExprValue& v, const uint8_t* record) 
     case 'N':
     case 'F': {
         const double d = TextNumber(p, f.Size);
-        if (v.Type == TExprType::etFloat)
-            v.AsFloat = d;
+        if (v.Type == TExprType::etFloat) v.AsFloat = d;
         else if (v.Type == TExprType::etLargeInt)
             v.AsLargeInt = std::fabs(d) < 9.2e18 ? static_cast<int64_t>(d) : 0;
-        else
-            v.AsInteger = std::fabs(d) < 2.1e9 ? static_cast<int32_t>(d) : 0;
+        else v.AsInteger = std::fabs(d) < 2.1e9 ? static_cast<int32_t>(d) : 0;
         return;
     }
     case 'I':
@@ -139,11 +136,8 @@ void LoadOtherKind(const TDbfFieldDef& f, TExprValue& v, const uint8_t* record) 
             if (day != 0) v.AsFloat = (day - 2415019) + ms / 86400000.0;
         }
         return;
-    case 'L':
-        v.AsBoolean = f.Size >= 1 && (p[0] == 'T' || p[0] == 't');
-        return;
-    default:
-        return;
+    case 'L': v.AsBoolean = f.Size >= 1 && (p[0] == 'T' || p[0] == 't'); return;
+    default: return;
     }
 }
 
@@ -201,7 +195,8 @@ void TDbfParser::ExpressionCompiled() {
     default: resultLength_ = 8; break;
     }
     if (r.Type == TExprType::etString && resultLength_ > kMaxTextResult)
-        throw EDbfError(FormatMessage(kIndexResultTooLong, {ExpressionText(), std::to_string(resultLength_)}));
+        throw EDbfError(
+            FormatMessage(kIndexResultTooLong, {ExpressionText(), std::to_string(resultLength_)}));
 }
 
 void TDbfParser::Load(TFieldVariable& var, const uint8_t* record) {

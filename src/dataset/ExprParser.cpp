@@ -1,8 +1,8 @@
 #include "dataset/ExprParser.h"
 
+#include <strings.h>
 #include <charconv>
 #include <cstring>
-#include <strings.h>
 #include <vector>
 
 #include "dataset/ExprWords.h"
@@ -30,12 +30,12 @@ constexpr int kMaxDepth = 256;  // nesting of the tree; deeper texts are refused
 
 // A node of the tree: a word with its arguments, a constant, or a field variable.
 struct TExprNode {
-    const TExprWord* Word = nullptr;     // nullptr for a constant or a variable
-    const TExprValue* Var = nullptr;     // a variable's leaf: its value, owned by the parser
+    const TExprWord* Word = nullptr;  // nullptr for a constant or a variable
+    const TExprValue* Var = nullptr;  // a variable's leaf: its value, owned by the parser
     std::vector<TExprNode*> Args;
-    TExprValue Value;                    // a word's result, or the constant
-    std::string Buffer;                  // storage of a text result or a text constant
-    std::string Name;                    // the token as written
+    TExprValue Value;    // a word's result, or the constant
+    std::string Buffer;  // storage of a text result or a text constant
+    std::string Name;    // the token as written
 
     const TExprValue& Result() const { return Var ? *Var : Value; }
     TExprType Type() const { return Var ? Var->Type : Value.Type; }
@@ -43,10 +43,10 @@ struct TExprNode {
 };
 
 struct TToken {
-    std::string Text;                         // as written, trimmed
-    TExprNode* Operand = nullptr;             // a constant or a variable, else a word
-    std::vector<const TExprWord*> Words;      // the words of this name, in vocabulary order
-    int Match = -1;                           // the partner of a bracket
+    std::string Text;                     // as written, trimmed
+    TExprNode* Operand = nullptr;         // a constant or a variable, else a word
+    std::vector<const TExprWord*> Words;  // the words of this name, in vocabulary order
+    int Match = -1;                       // the partner of a bracket
 
     bool IsOperand() const { return Operand != nullptr; }
     bool Is(TWordKind kind) const { return !Operand && !Words.empty() && Words[0]->Kind == kind; }
@@ -59,9 +59,7 @@ std::string_view Trim(std::string_view s) { return kavelor::text::TrimBlanks(s);
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsNameChar(char c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
-bool IsHexDigit(char c) {
-    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // Splits the trimmed text into tokens as written.
 std::vector<std::string> ReadTokens(std::string_view s) {
@@ -212,8 +210,7 @@ struct TCustomExpressionParser::Impl {
         // keeps its opening quote.
         if (token.size() >= 2 && token.back() == token.front())
             node->Buffer = token.substr(1, token.size() - 2);
-        else
-            node->Buffer = token;
+        else node->Buffer = token;
         node->Value.Type = TExprType::etString;
         node->Value.Str = node->Buffer.data();
         node->Value.StrLength = static_cast<int32_t>(node->Buffer.size());
@@ -241,10 +238,8 @@ struct TCustomExpressionParser::Impl {
             TToken t;
             t.Text = std::move(written);
             const char c = t.Text.empty() ? '\0' : t.Text[0];
-            if (c == '\'' || c == '"')
-                t.Operand = StringConstant(t.Text);
-            else if (IsDigit(c) || c == '.')
-                t.Operand = NumberConstant(t.Text);
+            if (c == '\'' || c == '"') t.Operand = StringConstant(t.Text);
+            else if (IsDigit(c) || c == '.') t.Operand = NumberConstant(t.Text);
             else if (c == '$' && t.Text.size() > 1 && IsHexDigit(t.Text[1]))
                 t.Operand = HexConstant(t.Text);
             else {

@@ -169,8 +169,8 @@ template <bool caseInsensitive, bool partialMatch>
 void EqualText(TEvalItem& it) {
     const string_view l = Text(it.Args[0]);
     const string_view r = Text(it.Args[1]);
-    SetBoolean(it, partialMatch ? PartialEqual(l, r, caseInsensitive)
-                                : SameText(l, r, caseInsensitive));
+    SetBoolean(
+        it, partialMatch ? PartialEqual(l, r, caseInsensitive) : SameText(l, r, caseInsensitive));
 }
 
 // ---- logic ---------------------------------------------------------------------------------
@@ -208,10 +208,8 @@ void Str(TEvalItem& it) {
     char formatted[320];
     const int n = std::snprintf(formatted, sizeof formatted, "%*.*f", width, decimals, rounded);
     char* out = PrepareText(it, static_cast<size_t>(width));
-    if (n < 0 || n > width)
-        std::memset(out, '*', static_cast<size_t>(width));
-    else
-        std::memcpy(out, formatted, static_cast<size_t>(n));
+    if (n < 0 || n > width) std::memset(out, '*', static_cast<size_t>(width));
+    else std::memcpy(out, formatted, static_cast<size_t>(n));
 }
 
 // DTOS(date): "yyyymmdd"; the empty date (0) gives eight blanks, as dBase keys blank dates.
@@ -270,8 +268,8 @@ void Lower(TEvalItem& it) {
 
 // ---- groups --------------------------------------------------------------------------------
 
-constexpr int kArithmetic = 40;        // "+" and "-"
-constexpr int kMultiplicative = 30;    // "*" and "/" bind more tightly than "+" and "-"
+constexpr int kArithmetic = 40;      // "+" and "-"
+constexpr int kMultiplicative = 30;  // "*" and "/" bind more tightly than "+" and "-"
 constexpr int kComparison = 80;
 constexpr int kNot = 85;
 constexpr int kAnd = 90;
@@ -320,9 +318,11 @@ void AddArithmetic(std::vector<TExprWord>& words, const char* name, int preceden
         if (p.find('F') != std::string_view::npos)
             words.push_back(Operator(name, pair, TExprType::etFloat, precedence, &ArithFloat<op>));
         else if (p.find('L') != std::string_view::npos)
-            words.push_back(Operator(name, pair, TExprType::etLargeInt, precedence, &ArithLarge<op>));
+            words.push_back(
+                Operator(name, pair, TExprType::etLargeInt, precedence, &ArithLarge<op>));
         else
-            words.push_back(Operator(name, pair, TExprType::etInteger, precedence, &ArithInteger<op>));
+            words.push_back(
+                Operator(name, pair, TExprType::etInteger, precedence, &ArithInteger<op>));
     }
 }
 

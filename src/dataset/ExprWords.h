@@ -17,7 +17,7 @@ struct TEvalItem {
     TEvalFunc Func = nullptr;
     const TExprValue* Args[3] = {nullptr, nullptr, nullptr};
     int ArgCount = 0;
-    TExprValue* Out = nullptr;    // the word's result
+    TExprValue* Out = nullptr;      // the word's result
     std::string* Buffer = nullptr;  // storage of a text result, prepared at compile time
 };
 

@@ -18,6 +18,7 @@ bool TIndexCursor::SearchKey(const std::string& key, TSearchKind kind) {
     Select();
     int length = index_.KeyLength();
     std::vector<uint8_t> padded(static_cast<size_t>(length), index_.KeyType() == 'C' ? ' ' : 0);
-    for (int i = 0; i < length && i < static_cast<int>(key.size()); ++i) padded[i] = static_cast<uint8_t>(key[i]);
+    for (int i = 0; i < length && i < static_cast<int>(key.size()); ++i)
+        padded[i] = static_cast<uint8_t>(key[i]);
     return index_.SearchKey(padded.data(), kind);
 }

@@ -13,15 +13,42 @@ public:
     // REQUIRES: the index file holds the tag and outlives the cursor.
     TIndexCursor(TIndexFile& index, const std::string& tagName);
 
-    void First() override { Select(); index_.First(); }
-    void Last() override { Select(); index_.Last(); }
-    bool Next() override { Select(); return index_.Next(); }
-    bool Prev() override { Select(); return index_.Prev(); }
-    int PhysicalRecNo() override { Select(); return index_.PhysicalRecNo(); }
-    void SetPhysicalRecNo(int recNo) override { Select(); index_.SetPhysicalRecNo(recNo); }
-    int SequentialRecNo() override { Select(); return index_.SequentialRecNo(); }
-    void SetSequentialRecNo(int recNo) override { Select(); index_.SetSequentialRecNo(recNo); }
-    int SequentialRecordCount() override { Select(); return index_.SequentialRecordCount(); }
+    void First() override {
+        Select();
+        index_.First();
+    }
+    void Last() override {
+        Select();
+        index_.Last();
+    }
+    bool Next() override {
+        Select();
+        return index_.Next();
+    }
+    bool Prev() override {
+        Select();
+        return index_.Prev();
+    }
+    int PhysicalRecNo() override {
+        Select();
+        return index_.PhysicalRecNo();
+    }
+    void SetPhysicalRecNo(int recNo) override {
+        Select();
+        index_.SetPhysicalRecNo(recNo);
+    }
+    int SequentialRecNo() override {
+        Select();
+        return index_.SequentialRecNo();
+    }
+    void SetSequentialRecNo(int recNo) override {
+        Select();
+        index_.SetSequentialRecNo(recNo);
+    }
+    int SequentialRecordCount() override {
+        Select();
+        return index_.SequentialRecordCount();
+    }
 
     TIndexFile& IndexFile() { return index_; }
     const std::string& TagName() const { return tagName_; }

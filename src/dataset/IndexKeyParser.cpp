@@ -30,8 +30,7 @@ public:
             keyType_ = 'N';
             keyLength_ = kNumericKeyLength;
             break;
-        default:
-            throw EDbfError(std::string(kInvalidIndexType));
+        default: throw EDbfError(std::string(kInvalidIndexType));
         }
     }
 
@@ -62,7 +61,9 @@ private:
 }  // namespace
 
 void InstallIndexKeyParser() {
-    SetIndexKeyCompiler([](const std::string& expression, const TDbfFieldDefs& fields, int codePage) {
-        return std::unique_ptr<TIndexKeyProgram>(new TParserKeyProgram(expression, fields, codePage));
-    });
+    SetIndexKeyCompiler(
+        [](const std::string& expression, const TDbfFieldDefs& fields, int codePage) {
+            return std::unique_ptr<TIndexKeyProgram>(
+                new TParserKeyProgram(expression, fields, codePage));
+        });
 }

@@ -23,9 +23,16 @@ inline constexpr int kRecordSize = 1511;
 
 // The values of ORIGINE (Windows-1252 bytes): the eight Categories that have a tab in the main
 // window, in tab order, then the ninth, shown only by the conversion factors window.
-inline constexpr std::array<const char*, 9> kCategoryValues = {
-    "Biochimie", "Canc\xE9rologie", "H\xE9matologie", "H\xE9mostase", "Hormonologie",
-    "Immunologie", "M\xE9" "dicaments", "Vitamines", "Conversions"};
+inline constexpr std::array<const char*, 9> kCategoryValues = {"Biochimie",
+                                                               "Canc\xE9rologie",
+                                                               "H\xE9matologie",
+                                                               "H\xE9mostase",
+                                                               "Hormonologie",
+                                                               "Immunologie",
+                                                               "M\xE9"
+                                                               "dicaments",
+                                                               "Vitamines",
+                                                               "Conversions"};
 inline constexpr int kTabCategoryCount = 8;  // the first eight values
 inline constexpr const char* kConversionsCategory = kCategoryValues[8];
 

@@ -40,9 +40,11 @@ using kavelor::text::FormatMessage;
 // Opening files (the name is the file's ANSI name).
 inline constexpr std::string_view kFileNotFound = "Open: file not found: \"%s\".";  // EFileNotFound
 inline constexpr std::string_view kFileInUse = "Open: file \"%s\" is in use by another program.";
-inline constexpr std::string_view kCannotOpen = "Open: cannot open \"%s\": %s.";      // name, reason
-inline constexpr std::string_view kCannotCreate = "Open: cannot create \"%s\": %s.";  // name, reason
-inline constexpr std::string_view kExclusiveAccessRequired = "Exclusive access is required for this operation.";
+inline constexpr std::string_view kCannotOpen = "Open: cannot open \"%s\": %s.";  // name, reason
+inline constexpr std::string_view kCannotCreate =
+    "Open: cannot create \"%s\": %s.";  // name, reason
+inline constexpr std::string_view kExclusiveAccessRequired =
+    "Exclusive access is required for this operation.";
 
 // Writing (EDbfWriteError) and record locks.
 inline constexpr std::string_view kWriteFailed = "Error while writing occurred. (Disk full?)";
@@ -50,27 +52,36 @@ inline constexpr std::string_view kIndexWriteFailed =
     "Error while writing occurred; indexes probably corrupted. (Disk full?)";
 inline constexpr std::string_view kRecordLocked = "Record locked.";
 inline constexpr std::string_view kCannotLockNewRecord = "Cannot lock a new record of \"%s\".";
-inline constexpr std::string_view kHeaderLocked = "Cannot lock the header of \"%s\": another program holds it.";
+inline constexpr std::string_view kHeaderLocked =
+    "Cannot lock the header of \"%s\": another program holds it.";
 
 // The table file.
 inline constexpr std::string_view kInvalidDbfFile = "Invalid DBF file.";
 // file name, records in the file, records the header counts
 inline constexpr std::string_view kTableShorterThanHeader =
     "Table file \"%s\" is damaged: it holds %s records, its header counts %s.";
-inline constexpr std::string_view kLevel7NotSupported = "dBase level 7 tables are not supported: \"%s\".";
-inline constexpr std::string_view kFoxProMemoNotSupported = "FoxPro memo files are not supported: \"%s\".";
-inline constexpr std::string_view kInvalidFieldCount = "Invalid field count: %s (must be between 1 and 4095).";
-inline constexpr std::string_view kCreateNeedsCreatingMode = "A table can be created only in a creating mode: \"%s\".";
-inline constexpr std::string_view kCreateLevel3Or4Only = "Only dBase III and IV tables can be created: \"%s\".";
+inline constexpr std::string_view kLevel7NotSupported =
+    "dBase level 7 tables are not supported: \"%s\".";
+inline constexpr std::string_view kFoxProMemoNotSupported =
+    "FoxPro memo files are not supported: \"%s\".";
+inline constexpr std::string_view kInvalidFieldCount =
+    "Invalid field count: %s (must be between 1 and 4095).";
+inline constexpr std::string_view kCreateNeedsCreatingMode =
+    "A table can be created only in a creating mode: \"%s\".";
+inline constexpr std::string_view kCreateLevel3Or4Only =
+    "Only dBase III and IV tables can be created: \"%s\".";
 inline constexpr std::string_view kTooManyFields = "Too many fields for a dBase table: %s.";
 // field name, field type number in hexadecimal
 inline constexpr std::string_view kFieldTypeCannotBeCreated =
     "Cannot create field \"%s\", VCL field type %s not supported by DBF.";
 // field name, type letter
-inline constexpr std::string_view kFieldLetterCannotBeCreated = "Cannot create field \"%s\" of type \"%s\" in a dBase table.";
-inline constexpr std::string_view kInvalidFieldLength = "Invalid length %s of field \"%s\".";  // size, name
+inline constexpr std::string_view kFieldLetterCannotBeCreated =
+    "Cannot create field \"%s\" of type \"%s\" in a dBase table.";
+inline constexpr std::string_view kInvalidFieldLength =
+    "Invalid length %s of field \"%s\".";  // size, name
 inline constexpr std::string_view kRecordTooLong = "Record too long for a dBase table: %s.";
-inline constexpr std::string_view kFieldTypeNotSupported = "Field \"%s\" of type \"%s\" is not supported.";  // name, letter
+inline constexpr std::string_view kFieldTypeNotSupported =
+    "Field \"%s\" of type \"%s\" is not supported.";  // name, letter
 
 // A value that does not suit its field (the field's name).
 inline constexpr std::string_view kTextExpected = "A text is expected for field \"%s\".";
@@ -85,7 +96,8 @@ inline constexpr std::string_view kNotAnInteger = "'%s' is not a valid integer v
 inline constexpr std::string_view kNotAFloat = "'%s' is not a valid floating point value";
 
 // The memo file (the file's ANSI name last).
-inline constexpr std::string_view kInvalidMemoBlockLength = "Invalid memo file: block length %s in \"%s\".";
+inline constexpr std::string_view kInvalidMemoBlockLength =
+    "Invalid memo file: block length %s in \"%s\".";
 inline constexpr std::string_view kMemoPastEnd =
     "Invalid memo in block %s of \"%s\": its length runs past the end of the file.";
 inline constexpr std::string_view kMemoBlockPastEnd =
@@ -97,27 +109,36 @@ inline constexpr std::string_view kMemoTooLong = "Memo text too long for \"%s\".
 inline constexpr std::string_view kMemoFileNotFound = "Memo file not found: \"%s\".";
 
 // The index file and its keys.
-inline constexpr std::string_view kIndexDamaged = "Index file %s damaged: %s.";  // name, what was found
-inline constexpr std::string_view kNotProductionIndex = "Index file %s is not a production index (.mdx).";
+inline constexpr std::string_view kIndexDamaged =
+    "Index file %s damaged: %s.";  // name, what was found
+inline constexpr std::string_view kNotProductionIndex =
+    "Index file %s is not a production index (.mdx).";
 inline constexpr std::string_view kIndexCannotBeRebuilt =
     "Index file %s cannot be rebuilt: the system cannot order keys by the table's language driver.";
-inline constexpr std::string_view kIndexCannotBeReplaced = "Index file %s cannot be replaced: %s.";  // name, reason
+inline constexpr std::string_view kIndexCannotBeReplaced =
+    "Index file %s cannot be replaced: %s.";  // name, reason
 inline constexpr std::string_view kIndexCannotOrderKeys =
-    "Index file %s cannot order its keys: its language driver differs from the table's, or the system lacks its order.";
+    "Index file %s cannot order its keys: its language driver differs from the table's, or the "
+    "system lacks its order.";
 // name, tag, entries, records
 inline constexpr std::string_view kIndexTagShort =
     "Index file %s damaged: tag %s holds %s entries where the table has %s records.";
 // name, tag, record number
 inline constexpr std::string_view kIndexPastRecords =
-    "Index file %s is out of step with its table: tag %s names record %s, which the table does not have.";
-inline constexpr std::string_view kTooManyIndexes = "Can not create index: too many indexes in file.";
+    "Index file %s is out of step with its table: tag %s names record %s, which the table does not "
+    "have.";
+inline constexpr std::string_view kTooManyIndexes =
+    "Can not create index: too many indexes in file.";
 // tag, record number, key with its trailing blanks removed
 inline constexpr std::string_view kKeyViolation =
     "Key violation. (Key already present in file).\r\nIndex: %s\r\nRecord=%s Key='%s'.";
 inline constexpr std::string_view kIndexUnknownField = "Index based on unknown field \"%s\".";
-inline constexpr std::string_view kIndexFieldTypeInvalid = "Field \"%s\" is an invalid field type to base index on.";
+inline constexpr std::string_view kIndexFieldTypeInvalid =
+    "Field \"%s\" is an invalid field type to base index on.";
 // the expression, the length of its result
-inline constexpr std::string_view kIndexResultTooLong = "Index result for \"%s\" too long, >100 characters (%s).";
-inline constexpr std::string_view kInvalidIndexType = "Invalid index type: can only be string or float.";
+inline constexpr std::string_view kIndexResultTooLong =
+    "Index result for \"%s\" too long, >100 characters (%s).";
+inline constexpr std::string_view kInvalidIndexType =
+    "Invalid index type: can only be string or float.";
 
 }  // namespace kavelor::dbf

@@ -32,25 +32,25 @@ constexpr int kHeaderLockWaitMs = 5000;
 constexpr int kHeaderLockPollMs = 10;
 
 const TLanguageDriver kLanguageDrivers[] = {
-    {0x00, 0, kNoLocale},    {0x01, 437, 0x0409},    {0x02, 850, 0x0809},   {0x03, 1252, 0x0809},
-    {0x04, 10000, 0x0809},   {0x08, 865, 0x0406},    {0x09, 437, 0x0413},   {0x0A, 850, 0x0413},
-    {0x0B, 437, 0x040B},     {0x0C, 850, 0x040B},    {0x0D, 437, 0x040C},   {0x0E, 850, 0x040C},
-    {0x0F, 437, 0x0407},     {0x10, 850, 0x0407},    {0x11, 437, 0x0410},   {0x12, 850, 0x0410},
-    {0x13, 932, 0x0411},     {0x14, 850, 0x040A},    {0x15, 437, 0x041D},   {0x16, 850, 0x041D},
-    {0x17, 865, 0x0414},     {0x18, 437, 0x040A},    {0x19, 437, 0x0809},   {0x1A, 850, 0x0809},
-    {0x1B, 437, 0x0409},     {0x1C, 863, 0x0C0C},    {0x1D, 850, 0x0C0C},   {0x1F, 852, 0x0405},
-    {0x20, 867, 0x0405},     {0x22, 852, 0x040E},    {0x23, 852, 0x0415},   {0x24, 860, 0x0416},
-    {0x25, 850, 0x0416},     {0x26, 866, 0x0419},    {0x37, 850, 0x0409},   {0x4D, 936, 0x0804},
-    {0x4E, 949, 0x0412},     {0x4F, 950, 0x0404},    {0x50, 874, 0x041E},   {0x56, 932, 0x0411},
-    {0x57, 1252, 0x0000},    {0x58, 1252, 0x0809},   {0x59, 1252, 0x040A},  {0x5E, 437, 0x0407},
-    {0x5F, 437, 0x0414},     {0x60, 850, 0x0414},    {0x61, 1252, 0x0407},  {0x62, 1252, 0x0414},
-    {0x64, 852, 0x0405},     {0x65, 866, 0x0419},    {0x66, 865, 0x0414},   {0x67, 861, 0x040F},
-    {0x68, 895, 0x0405},     {0x69, 620, 0x0415},    {0x6A, 737, 0x0408},   {0x6B, 857, 0x041F},
-    {0x78, 950, 0x0C04},     {0x79, 949, 0x0412},    {0x7A, 936, 0x21004},  {0x7B, 932, 0x0411},
-    {0x7C, 874, 0x041E},     {0x7D, 1255, 0x040D},   {0x7E, 1256, 0x0401},  {0x85, 862, 0x040D},
-    {0x86, 437, 0x0408},     {0x87, 852, 0x041B},    {0x88, 857, 0x041F},   {0x8E, 868, 0x0402},
-    {0x96, 10007, 0x0419},   {0x97, 10029, 0x0405},  {0x98, 10006, 0x0408}, {0x9B, 1250, 0x0405},
-    {0x9C, 850, 0x0405},     {0xC8, 1250, 0x0405},   {0xC9, 1251, 0x0419},  {0xCA, 1254, 0x041F},
+    {0x00, 0, kNoLocale},  {0x01, 437, 0x0409},   {0x02, 850, 0x0809},   {0x03, 1252, 0x0809},
+    {0x04, 10000, 0x0809}, {0x08, 865, 0x0406},   {0x09, 437, 0x0413},   {0x0A, 850, 0x0413},
+    {0x0B, 437, 0x040B},   {0x0C, 850, 0x040B},   {0x0D, 437, 0x040C},   {0x0E, 850, 0x040C},
+    {0x0F, 437, 0x0407},   {0x10, 850, 0x0407},   {0x11, 437, 0x0410},   {0x12, 850, 0x0410},
+    {0x13, 932, 0x0411},   {0x14, 850, 0x040A},   {0x15, 437, 0x041D},   {0x16, 850, 0x041D},
+    {0x17, 865, 0x0414},   {0x18, 437, 0x040A},   {0x19, 437, 0x0809},   {0x1A, 850, 0x0809},
+    {0x1B, 437, 0x0409},   {0x1C, 863, 0x0C0C},   {0x1D, 850, 0x0C0C},   {0x1F, 852, 0x0405},
+    {0x20, 867, 0x0405},   {0x22, 852, 0x040E},   {0x23, 852, 0x0415},   {0x24, 860, 0x0416},
+    {0x25, 850, 0x0416},   {0x26, 866, 0x0419},   {0x37, 850, 0x0409},   {0x4D, 936, 0x0804},
+    {0x4E, 949, 0x0412},   {0x4F, 950, 0x0404},   {0x50, 874, 0x041E},   {0x56, 932, 0x0411},
+    {0x57, 1252, 0x0000},  {0x58, 1252, 0x0809},  {0x59, 1252, 0x040A},  {0x5E, 437, 0x0407},
+    {0x5F, 437, 0x0414},   {0x60, 850, 0x0414},   {0x61, 1252, 0x0407},  {0x62, 1252, 0x0414},
+    {0x64, 852, 0x0405},   {0x65, 866, 0x0419},   {0x66, 865, 0x0414},   {0x67, 861, 0x040F},
+    {0x68, 895, 0x0405},   {0x69, 620, 0x0415},   {0x6A, 737, 0x0408},   {0x6B, 857, 0x041F},
+    {0x78, 950, 0x0C04},   {0x79, 949, 0x0412},   {0x7A, 936, 0x21004},  {0x7B, 932, 0x0411},
+    {0x7C, 874, 0x041E},   {0x7D, 1255, 0x040D},  {0x7E, 1256, 0x0401},  {0x85, 862, 0x040D},
+    {0x86, 437, 0x0408},   {0x87, 852, 0x041B},   {0x88, 857, 0x041F},   {0x8E, 868, 0x0402},
+    {0x96, 10007, 0x0419}, {0x97, 10029, 0x0405}, {0x98, 10006, 0x0408}, {0x9B, 1250, 0x0405},
+    {0x9C, 850, 0x0405},   {0xC8, 1250, 0x0405},  {0xC9, 1251, 0x0419},  {0xCA, 1254, 0x041F},
     {0xCB, 1253, 0x0408},
 };
 
@@ -71,22 +71,22 @@ bool IsMemoLetter(char c, TXBaseVersion version) {
 
 TFieldType KindOfLetter(char letter, int size, int precision, TXBaseVersion version) {
     switch (letter) {
-        case 'C': return TFieldType::ftString;
-        case 'M': return TFieldType::ftMemo;
-        case 'N':
-        case 'F': return (precision == 0 && size <= 4) ? TFieldType::ftSmallint : TFieldType::ftFloat;
-        case 'D': return TFieldType::ftDate;
-        case 'L': return TFieldType::ftBoolean;
-        case 'I': return TFieldType::ftInteger;
-        case '+': return TFieldType::ftAutoInc;
-        case 'O': return TFieldType::ftFloat;
-        case 'T':
-        case '@': return TFieldType::ftDateTime;
-        case 'Y': return TFieldType::ftCurrency;
-        case 'B': return version == TXBaseVersion::xFoxPro ? TFieldType::ftFloat : TFieldType::ftBlob;
-        case 'G': return TFieldType::ftGraphic;
-        case '0': return TFieldType::ftBytes;
-        default: return TFieldType::ftUnknown;
+    case 'C': return TFieldType::ftString;
+    case 'M': return TFieldType::ftMemo;
+    case 'N':
+    case 'F': return (precision == 0 && size <= 4) ? TFieldType::ftSmallint : TFieldType::ftFloat;
+    case 'D': return TFieldType::ftDate;
+    case 'L': return TFieldType::ftBoolean;
+    case 'I': return TFieldType::ftInteger;
+    case '+': return TFieldType::ftAutoInc;
+    case 'O': return TFieldType::ftFloat;
+    case 'T':
+    case '@': return TFieldType::ftDateTime;
+    case 'Y': return TFieldType::ftCurrency;
+    case 'B': return version == TXBaseVersion::xFoxPro ? TFieldType::ftFloat : TFieldType::ftBlob;
+    case 'G': return TFieldType::ftGraphic;
+    case '0': return TFieldType::ftBytes;
+    default: return TFieldType::ftUnknown;
     }
 }
 
@@ -211,10 +211,10 @@ TDbfFile::~TDbfFile() {
 
 int TDbfFile::TableLevel() const {
     switch (version_) {
-        case TXBaseVersion::xBaseIII: return 3;
-        case TXBaseVersion::xBaseVII: return 7;
-        case TXBaseVersion::xFoxPro: return 25;
-        default: return 4;
+    case TXBaseVersion::xBaseIII: return 3;
+    case TXBaseVersion::xBaseVII: return 7;
+    case TXBaseVersion::xFoxPro: return 25;
+    default: return 4;
     }
 }
 
@@ -255,7 +255,7 @@ void TDbfFile::Open() {
     OpenFile();
     open_ = true;
     try {
-        if (IsCreatingMode(Mode)) return;   // FinishCreate writes the header
+        if (IsCreatingMode(Mode)) return;  // FinishCreate writes the header
 
         // The size of the file, to check the lengths its header claims.
         SetHeaderSize(0);
@@ -268,13 +268,13 @@ void TDbfFile::Open() {
         if ((v & 0xFE) == 0x30 || v == 0xF5 || v == 0xFB || (v & 7) == 2 || (v & 7) == 5)
             version_ = TXBaseVersion::xFoxPro;
         else if ((v & 7) == 3)
-            version_ = HeaderFields().LanguageDriver() != 0 ? TXBaseVersion::xBaseIV : TXBaseVersion::xBaseIII;
-        else if ((v & 7) == 4)
-            version_ = TXBaseVersion::xBaseVII;
-        else
-            throw EDbfError(std::string(kInvalidDbfFile));
+            version_ = HeaderFields().LanguageDriver() != 0 ? TXBaseVersion::xBaseIV
+                                                            : TXBaseVersion::xBaseIII;
+        else if ((v & 7) == 4) version_ = TXBaseVersion::xBaseVII;
+        else throw EDbfError(std::string(kInvalidDbfFile));
         if (version_ == TXBaseVersion::xBaseVII)
-            throw EDbfError(FormatMessage(kLevel7NotSupported, {kavelor::text::FileNameToAnsi(FileName)}));
+            throw EDbfError(
+                FormatMessage(kLevel7NotSupported, {kavelor::text::FileNameToAnsi(FileName)}));
 
         const int recordLength = HeaderFields().RecordLength();
         const int headerLength = HeaderFields().HeaderLength();
@@ -293,8 +293,8 @@ void TDbfFile::Open() {
 
         bool changed = false;
         int count = RecordCount();
-        if (static_cast<uint32_t>(count) < HeaderRecordCount() && NeedLocks() && Mode != pfReadOnly &&
-            LockPage(0, true)) {
+        if (static_cast<uint32_t>(count) < HeaderRecordCount() && NeedLocks() &&
+            Mode != pfReadOnly && LockPage(0, true)) {
             // Another program appending raises the count before it writes its record, both under
             // the header lock: under it the header and the file agree unless records were lost.
             ReadHeader();
@@ -306,9 +306,10 @@ void TDbfFile::Open() {
         // A file cut short lost records: correcting the count would make their index entries point
         // past the table and let new records take their numbers. It is opened for reading only.
         if (missingRecords_ > 0 && Mode != pfReadOnly)
-            throw EDbfTableShort(FormatMessage(kTableShorterThanHeader, {kavelor::text::FileNameToAnsi(FileName),
-                                                                         std::to_string(count),
-                                                                         std::to_string(HeaderRecordCount())}));
+            throw EDbfTableShort(
+                FormatMessage(kTableShorterThanHeader,
+                              {kavelor::text::FileNameToAnsi(FileName), std::to_string(count),
+                               std::to_string(HeaderRecordCount())}));
         if (static_cast<uint32_t>(count) != HeaderRecordCount()) {
             HeaderFields().SetRecordCount(static_cast<uint32_t>(count));
             changed = true;
@@ -321,9 +322,9 @@ void TDbfFile::Open() {
         ReadFieldDefs();
 
         const bool fox = version_ == TXBaseVersion::xFoxPro;
-        const bool hasMemo = std::any_of(fields_.begin(), fields_.end(), [this](const TDbfFieldDef& f) {
-            return IsMemoLetter(f.NativeFieldType, version_);
-        });
+        const bool hasMemo = std::any_of(
+            fields_.begin(), fields_.end(),
+            [this](const TDbfFieldDef& f) { return IsMemoLetter(f.NativeFieldType, version_); });
         if (hasMemo) {
             OpenMemoFile(false, 0);
             if (!fox) {
@@ -370,7 +371,8 @@ void TDbfFile::ReadFieldDefs() {
         TDbfFieldDef def;
         for (int k = 0; k < 11 && d[k] != 0; ++k) def.FieldName += UpperAscii(char(d[k]));
         char letter = UpperAscii(char(d[11]));
-        if (def.FieldName.empty() || !IsKnownLetter(letter)) throw EDbfError(std::string(kInvalidDbfFile));
+        if (def.FieldName.empty() || !IsKnownLetter(letter))
+            throw EDbfError(std::string(kInvalidDbfFile));
         int stored = d[16];
         int precision = d[17];
         if (letter == 'C') {
@@ -397,7 +399,8 @@ void TDbfFile::ReadFieldDefs() {
 void TDbfFile::OpenMemoFile(bool create, int blockLength) {
     const std::string path = MemoFileName();
     if (version_ == TXBaseVersion::xFoxPro)
-        throw EDbfError(FormatMessage(kFoxProMemoNotSupported, {kavelor::text::FileNameToAnsi(path)}));
+        throw EDbfError(
+            FormatMessage(kFoxProMemoNotSupported, {kavelor::text::FileNameToAnsi(path)}));
     if (!create && !kavelor::os::FileExists(path)) {
         // The name only appears in the engine's (ANSI) message of a memo write.
         memo_ = std::make_unique<TNullMemoFile>(kavelor::text::FileNameToAnsi(path));
@@ -431,7 +434,8 @@ void TDbfFile::AddIndexFile(std::unique_ptr<TDbfIndexHook> index, bool productio
 
 void TDbfFile::RemoveIndexFile(TDbfIndexHook* index) {
     index->CloseIndexFile();
-    indexFiles_.erase(std::remove(indexFiles_.begin(), indexFiles_.end(), index), indexFiles_.end());
+    indexFiles_.erase(std::remove(indexFiles_.begin(), indexFiles_.end(), index),
+                      indexFiles_.end());
     if (productionIndex_ == index) productionIndex_ = nullptr;
     indexNames_.clear();
     for (TDbfIndexHook* other : indexFiles_)
@@ -506,15 +510,16 @@ void TDbfFile::WriteHeaderAndMark() {
 
 void TDbfFile::FinishCreate(const TDbfFieldDefs& fields, int memoBlockLength) {
     if (!Active() || !IsCreatingMode(Mode))
-        throw EDbfError(FormatMessage(kCreateNeedsCreatingMode, {kavelor::text::FileNameToAnsi(FileName)}));
+        throw EDbfError(
+            FormatMessage(kCreateNeedsCreatingMode, {kavelor::text::FileNameToAnsi(FileName)}));
     if (version_ == TXBaseVersion::xBaseVII || version_ == TXBaseVersion::xFoxPro)
-        throw EDbfError(FormatMessage(kCreateLevel3Or4Only, {kavelor::text::FileNameToAnsi(FileName)}));
+        throw EDbfError(
+            FormatMessage(kCreateLevel3Or4Only, {kavelor::text::FileNameToAnsi(FileName)}));
     const int n = fields.Count();
     if (n < 1 || n > kMaxFields)
         throw EDbfError(FormatMessage(kInvalidFieldCount, {std::to_string(n)}));
     const int headerLength = kDescriptorLength * n + kFileHeaderLength + 1;
-    if (headerLength > 0xFFFF)
-        throw EDbfError(FormatMessage(kTooManyFields, {std::to_string(n)}));
+    if (headerLength > 0xFFFF) throw EDbfError(FormatMessage(kTooManyFields, {std::to_string(n)}));
 
     TDbfFieldDefs defs;
     int offset = 1;
@@ -526,33 +531,44 @@ void TDbfFile::FinishCreate(const TDbfFieldDefs& fields, int memoBlockLength) {
         def.FieldName = name;
         char letter = UpperAscii(given.NativeFieldType);
         switch (given.FieldType) {
-            case TFieldType::ftUnknown: break;
-            case TFieldType::ftString: letter = 'C'; break;
-            case TFieldType::ftMemo: letter = 'M'; break;
-            case TFieldType::ftSmallint:
-            case TFieldType::ftInteger:
-            case TFieldType::ftLargeint:
-            case TFieldType::ftFloat: letter = 'N'; break;
-            case TFieldType::ftDate: letter = 'D'; break;
-            case TFieldType::ftBoolean: letter = 'L'; break;
-            case TFieldType::ftBlob: letter = 'B'; break;
-            case TFieldType::ftGraphic: letter = 'G'; break;
-            default: {
-                char hex[16];
-                std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(given.FieldType));
-                throw EDbfError(FormatMessage(kFieldTypeCannotBeCreated, {name, hex}));
-            }
+        case TFieldType::ftUnknown: break;
+        case TFieldType::ftString: letter = 'C'; break;
+        case TFieldType::ftMemo: letter = 'M'; break;
+        case TFieldType::ftSmallint:
+        case TFieldType::ftInteger:
+        case TFieldType::ftLargeint:
+        case TFieldType::ftFloat: letter = 'N'; break;
+        case TFieldType::ftDate: letter = 'D'; break;
+        case TFieldType::ftBoolean: letter = 'L'; break;
+        case TFieldType::ftBlob: letter = 'B'; break;
+        case TFieldType::ftGraphic: letter = 'G'; break;
+        default: {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(given.FieldType));
+            throw EDbfError(FormatMessage(kFieldTypeCannotBeCreated, {name, hex}));
+        }
         }
         if (name.empty() || !IsKnownLetter(letter) || IsBinaryLetter(letter, version_))
-            throw EDbfError(FormatMessage(kFieldLetterCannotBeCreated, {name, std::string(1, letter)}));
+            throw EDbfError(
+                FormatMessage(kFieldLetterCannotBeCreated, {name, std::string(1, letter)}));
         switch (letter) {
-            case 'D': def.Size = 8; def.Precision = 0; break;
-            case 'L': def.Size = 1; def.Precision = 0; break;
-            case 'M':
-            case 'B':
-            case 'G': def.Size = 10; def.Precision = 0; hasMemo = true; break;
-            case 'C': def.Precision = 0; break;
-            default: break;
+        case 'D':
+            def.Size = 8;
+            def.Precision = 0;
+            break;
+        case 'L':
+            def.Size = 1;
+            def.Precision = 0;
+            break;
+        case 'M':
+        case 'B':
+        case 'G':
+            def.Size = 10;
+            def.Precision = 0;
+            hasMemo = true;
+            break;
+        case 'C': def.Precision = 0; break;
+        default: break;
         }
         if (def.Size < 0 || def.Size > 255 || (letter != 'C' && def.Size < 1) ||
             def.Precision < 0 || def.Precision > 255)
@@ -565,9 +581,10 @@ void TDbfFile::FinishCreate(const TDbfFieldDefs& fields, int memoBlockLength) {
     }
     if (offset > 0xFFFF) throw EDbfError(FormatMessage(kRecordTooLong, {std::to_string(offset)}));
 
-    const uint8_t langId = version_ == TXBaseVersion::xBaseIII
-                               ? 0
-                               : (languageId_ != 0 ? languageId_ : DbfGlobals().DefaultLanguageId());
+    const uint8_t langId =
+        version_ == TXBaseVersion::xBaseIII
+            ? 0
+            : (languageId_ != 0 ? languageId_ : DbfGlobals().DefaultLanguageId());
     SetHeaderSize(0);
     SetHeaderSize(headerLength);
     uint8_t* hd = Header();
@@ -614,57 +631,58 @@ bool TDbfFile::GetFieldData(const TDbfFieldDef& field, TFieldType kind, const ui
         return true;
     }
     switch (letter) {
-        case 'C': {
-            std::string_view s = FieldBytes(field, record, false);
-            if (s.empty()) {
-                if (destination) *destination = std::string();
-                return false;
-            }
-            if (destination) *destination = std::string(s.substr(0, s.find('\0')));
-            return true;
+    case 'C': {
+        std::string_view s = FieldBytes(field, record, false);
+        if (s.empty()) {
+            if (destination) *destination = std::string();
+            return false;
         }
-        case 'N':
-        case 'F': {
-            std::string_view s = FieldBytes(field, record, true);
-            if (s.empty()) return false;
-            if (destination) {
-                if (kind == TFieldType::ftFloat || kind == TFieldType::ftCurrency || kind == TFieldType::ftBCD)
-                    *destination = ParseNumber(s);
-                else
-                    *destination = ParseInteger(s);
-            }
-            return true;
+        if (destination) *destination = std::string(s.substr(0, s.find('\0')));
+        return true;
+    }
+    case 'N':
+    case 'F': {
+        std::string_view s = FieldBytes(field, record, true);
+        if (s.empty()) return false;
+        if (destination) {
+            if (kind == TFieldType::ftFloat || kind == TFieldType::ftCurrency ||
+                kind == TFieldType::ftBCD)
+                *destination = ParseNumber(s);
+            else *destination = ParseInteger(s);
         }
-        case 'D': {
-            std::string_view raw(reinterpret_cast<const char*>(record) + field.Offset,
-                                 static_cast<size_t>(field.Size));
-            if (FieldBytes(field, record, true).empty()) return false;
-            if (destination) {
-                int64_t value = 0;
-                if (raw.size() >= 8) {
-                    int y;
-                    if (raw[0] == ' ' && raw[1] == ' ') {
-                        y = ParseDigits(raw.substr(2, 2));
-                        if (y >= 0) y += (LocalToday().tm_year + 1900) / 100 * 100;
-                    } else {
-                        y = ParseDigits(raw.substr(0, 4));
-                    }
-                    int m = ParseDigits(raw.substr(4, 2));
-                    int d = ParseDigits(raw.substr(6, 2));
-                    if (IsValidDate(y, m, d)) value = int64_t(y) * 10000 + m * 100 + d;
+        return true;
+    }
+    case 'D': {
+        std::string_view raw(reinterpret_cast<const char*>(record) + field.Offset,
+                             static_cast<size_t>(field.Size));
+        if (FieldBytes(field, record, true).empty()) return false;
+        if (destination) {
+            int64_t value = 0;
+            if (raw.size() >= 8) {
+                int y;
+                if (raw[0] == ' ' && raw[1] == ' ') {
+                    y = ParseDigits(raw.substr(2, 2));
+                    if (y >= 0) y += (LocalToday().tm_year + 1900) / 100 * 100;
+                } else {
+                    y = ParseDigits(raw.substr(0, 4));
                 }
-                *destination = value;
+                int m = ParseDigits(raw.substr(4, 2));
+                int d = ParseDigits(raw.substr(6, 2));
+                if (IsValidDate(y, m, d)) value = int64_t(y) * 10000 + m * 100 + d;
             }
-            return true;
+            *destination = value;
         }
-        case 'L': {
-            std::string_view s = FieldBytes(field, record, true);
-            if (s.empty() || s[0] == '?') return false;
-            if (destination) *destination = (s[0] == 'T' || s[0] == 't');
-            return true;
-        }
-        default:
-            throw EDbfError(FormatMessage(kFieldTypeNotSupported, {field.FieldName, std::string(1, letter)}));
+        return true;
+    }
+    case 'L': {
+        std::string_view s = FieldBytes(field, record, true);
+        if (s.empty() || s[0] == '?') return false;
+        if (destination) *destination = (s[0] == 'T' || s[0] == 't');
+        return true;
+    }
+    default:
+        throw EDbfError(
+            FormatMessage(kFieldTypeNotSupported, {field.FieldName, std::string(1, letter)}));
     }
 }
 
@@ -675,7 +693,8 @@ void TDbfFile::SetFieldData(const TDbfFieldDef& field, TFieldType kind, const TD
     uint8_t* dst = record + field.Offset;
     const bool isNull = source == nullptr || std::holds_alternative<std::monostate>(*source);
     if (IsBinaryLetter(letter, version_))
-        throw EDbfError(FormatMessage(kFieldTypeNotSupported, {field.FieldName, std::string(1, letter)}));
+        throw EDbfError(
+            FormatMessage(kFieldTypeNotSupported, {field.FieldName, std::string(1, letter)}));
     if (isNull) {
         std::memset(dst, ' ', static_cast<size_t>(field.Size));
         return;
@@ -695,7 +714,8 @@ void TDbfFile::SetFieldData(const TDbfFieldDef& field, TFieldType kind, const TD
             text = std::string_view(buf, static_cast<size_t>(r.ptr - buf));
         } else if (const double* d = std::get_if<double>(source); d && !memo) {
             if (!std::isfinite(*d)) throw EDbfError(FieldMessage(kInvalidNumber, field));
-            auto r = std::to_chars(buf, buf + sizeof buf, *d, std::chars_format::fixed, field.Precision);
+            auto r =
+                std::to_chars(buf, buf + sizeof buf, *d, std::chars_format::fixed, field.Precision);
             if (r.ec != std::errc()) throw EDbfError(FieldMessage(kNumberTooLong, field));
             text = std::string_view(buf, static_cast<size_t>(r.ptr - buf));
         } else {
@@ -713,7 +733,8 @@ void TDbfFile::SetFieldData(const TDbfFieldDef& field, TFieldType kind, const TD
         if (!IsValidDate(int(v / 10000), int(v / 100 % 100), int(v % 100)) || v / 10000 > 9999)
             throw EDbfError(FieldMessage(kInvalidDate, field));
         char buf[16];
-        std::snprintf(buf, sizeof buf, "%04d%02d%02d", int(v / 10000), int(v / 100 % 100), int(v % 100));
+        std::snprintf(buf, sizeof buf, "%04d%02d%02d", int(v / 10000), int(v / 100 % 100),
+                      int(v % 100));
         std::memset(dst, ' ', static_cast<size_t>(field.Size));
         std::memcpy(dst, buf, std::min<size_t>(8, static_cast<size_t>(field.Size)));
         return;
@@ -725,20 +746,21 @@ void TDbfFile::SetFieldData(const TDbfFieldDef& field, TFieldType kind, const TD
         if (field.Size > 0) dst[0] = *b ? 'T' : 'F';
         return;
     }
-    throw EDbfError(FormatMessage(kFieldTypeNotSupported, {field.FieldName, std::string(1, letter)}));
+    throw EDbfError(
+        FormatMessage(kFieldTypeNotSupported, {field.FieldName, std::string(1, letter)}));
 }
 
-bool TDbfFile::GetFieldText(const TDbfFieldDef& field, const uint8_t* record, std::string& text) const {
+bool TDbfFile::GetFieldText(const TDbfFieldDef& field, const uint8_t* record,
+                            std::string& text) const {
     TDbfValue v;
     bool notNull = GetFieldData(field, TFieldType::ftString, record, &v);
-    if (const std::string* s = std::get_if<std::string>(&v))
-        text = *s;
-    else
-        text.clear();
+    if (const std::string* s = std::get_if<std::string>(&v)) text = *s;
+    else text.clear();
     return notNull;
 }
 
-void TDbfFile::SetFieldText(const TDbfFieldDef& field, std::string_view text, uint8_t* record) const {
+void TDbfFile::SetFieldText(const TDbfFieldDef& field, std::string_view text,
+                            uint8_t* record) const {
     text = text.substr(0, text.find('\0'));
     size_t n = std::min(text.size(), static_cast<size_t>(field.Size));
     uint8_t* dst = record + field.Offset;
@@ -787,7 +809,8 @@ int TDbfFile::Insert(const uint8_t* record) {
                 ++n;
             }
             if (++tries >= kMaxAppendLockTries)
-                throw EDbfError(FormatMessage(kCannotLockNewRecord, {kavelor::text::FileNameToAnsi(FileName)}));
+                throw EDbfError(
+                    FormatMessage(kCannotLockNewRecord, {kavelor::text::FileNameToAnsi(FileName)}));
         }
     }
     // The new record's lock (shared access) is released however the append ends.
@@ -845,7 +868,8 @@ void TDbfFile::LockHeader() {
     if (!NeedLocks()) return;
     for (int waited = 0; !LockPage(0, false); waited += kHeaderLockPollMs) {
         if (waited >= kHeaderLockWaitMs)
-            throw EDbfError(FormatMessage(kHeaderLocked, {kavelor::text::FileNameToAnsi(FileName)}));
+            throw EDbfError(
+                FormatMessage(kHeaderLocked, {kavelor::text::FileNameToAnsi(FileName)}));
         kavelor::os::SleepMilliseconds(kHeaderLockPollMs);
     }
 }
@@ -877,7 +901,8 @@ void TDbfFile::TakeBackRecord(int n, uint32_t countBefore) {
     ResetError();
 }
 
-void TDbfFile::UndoInsert(int n, const uint8_t* record, const std::vector<TDbfIndexHook*>& indexes) {
+void TDbfFile::UndoInsert(int n, const uint8_t* record,
+                          const std::vector<TDbfIndexHook*>& indexes) {
     for (TDbfIndexHook* index : indexes) {
         try {
             index->Delete(n, record);
@@ -976,7 +1001,7 @@ void TDbfFile::DeleteRecord(int n) {
 void TDbfFile::TryExclusive() {
     if (!NeedLocks() || InExclusivePhase()) return;
     TPagedFile::TryExclusive();
-    if (!InExclusivePhase()) return;   // another program has the table open: all stays shared
+    if (!InExclusivePhase()) return;  // another program has the table open: all stays shared
     for (TDbfIndexHook* index : indexFiles_) index->TryExclusiveIndex();
     if (memo_) memo_->TryExclusive();
 }

@@ -97,11 +97,11 @@ enum class TXBaseVersion { xUnknown, xBaseIII, xBaseIV, xBaseVII, xFoxPro };
 // One entry of the language driver table.
 struct TLanguageDriver {
     uint8_t Id;
-    int CodePage;      // Windows code page of the text
-    uint32_t Locale;   // Windows locale id of the collation; 0x10000: none
+    int CodePage;     // Windows code page of the text
+    uint32_t Locale;  // Windows locale id of the collation; 0x10000: none
 };
 
-inline constexpr uint32_t kNoLocale = 0x10000;   // the mark of a driver without a locale
+inline constexpr uint32_t kNoLocale = 0x10000;  // the mark of a driver without a locale
 
 // The entry of a language driver id, or nullptr when the id is unknown.
 const TLanguageDriver* FindLanguageDriver(uint8_t id);
@@ -115,9 +115,9 @@ using TProductionIndexOpener =
 
 // Engine settings shared by every table.
 struct TDbfGlobals {
-    int DefaultCodePage = kavelor::text::kAnsiCodePage;   // text of tables without a driver
-    std::string ComputerName;     // at most 16 characters (lock fields of level-7 tables)
-    TProductionIndexOpener ProductionIndexOpener;   // used when a table sets none of its own
+    int DefaultCodePage = kavelor::text::kAnsiCodePage;  // text of tables without a driver
+    std::string ComputerName;  // at most 16 characters (lock fields of level-7 tables)
+    TProductionIndexOpener ProductionIndexOpener;  // used when a table sets none of its own
 
     // The driver given to new tables: the one of the ANSI code page and the user's locale, else
     // the first one of the ANSI code page (0x03), so that new tables hold their text in 1252.
@@ -156,25 +156,25 @@ public:
     void FinishCreate(const TDbfFieldDefs& fields, int memoBlockLength = 512);
 
     // Settings made while closed.
-    void SetDbfVersion(TXBaseVersion version) { version_ = version; }   // for FinishCreate
-    void SetLanguageId(uint8_t id) { languageId_ = id; }   // for FinishCreate; 0: engine default
-    std::function<bool()> OnIndexMissing;   // drop the link to a missing .mdx? unset: yes
-    TProductionIndexOpener ProductionIndexOpener;   // unset: DbfGlobals()'s
+    void SetDbfVersion(TXBaseVersion version) { version_ = version; }  // for FinishCreate
+    void SetLanguageId(uint8_t id) { languageId_ = id; }  // for FinishCreate; 0: engine default
+    std::function<bool()> OnIndexMissing;          // drop the link to a missing .mdx? unset: yes
+    TProductionIndexOpener ProductionIndexOpener;  // unset: DbfGlobals()'s
 
     // --- what Open learnt -----------------------------------------------------------------
     TXBaseVersion DbfVersion() const { return version_; }
-    int TableLevel() const;   // 3, 4, 7 or 25 (FoxPro)
+    int TableLevel() const;  // 3, 4, 7 or 25 (FoxPro)
     uint8_t LanguageId() const { return languageId_; }
-    int FileCodePage() const { return fileCodePage_; }   // 0 when the driver names none
-    int UseCodePage() const { return useCodePage_; }     // the code page of the file's text
+    int FileCodePage() const { return fileCodePage_; }  // 0 when the driver names none
+    int UseCodePage() const { return useCodePage_; }    // the code page of the file's text
     const TDbfFieldDefs& FieldDefs() const { return fields_; }
     bool ForceClose() const { return forceClose_; }
     // Records the header counts that the file does not hold (a file cut short). A writing open
     // of such a table throws EDbfTableShort; a read-only one reads the records the file holds.
     int64_t MissingRecords() const { return missingRecords_; }
-    TMemoFile* MemoFile() { return memo_.get(); }   // nullptr when the table has no memo field
-    std::string MemoFileName() const;   // the table's name with the memo extension
-    std::string IndexFileName() const;  // the table's name with the .mdx extension
+    TMemoFile* MemoFile() { return memo_.get(); }  // nullptr when the table has no memo field
+    std::string MemoFileName() const;              // the table's name with the memo extension
+    std::string IndexFileName() const;             // the table's name with the .mdx extension
 
     // Header fields.
     uint8_t VersionByte() const { return HeaderFields().Version(); }
@@ -252,7 +252,7 @@ private:
     void UndoInsert(int n, const uint8_t* record, const std::vector<TDbfIndexHook*>& indexes);
     void TakeBackRecord(int n, uint32_t countBefore);
     std::string SiblingFileName(const char* extension) const;
-    void StampHeaderDate();   // bytes 1-3: today
+    void StampHeaderDate();  // bytes 1-3: today
     // The table-file header write: date, header, a byte 0x1A after the last record. REQUIRES
     // in shared access: the header lock held.
     void WriteHeaderAndMark();
@@ -273,10 +273,10 @@ private:
     TDbfFieldDefs fields_;
     std::unique_ptr<TMemoFile> memo_;
     std::vector<std::unique_ptr<TDbfIndexHook>> ownedIndexes_;
-    std::vector<TDbfIndexHook*> indexFiles_;   // in opening order
-    std::vector<std::string> indexNames_;      // tag names of the open index files
+    std::vector<TDbfIndexHook*> indexFiles_;  // in opening order
+    std::vector<std::string> indexNames_;     // tag names of the open index files
     TDbfIndexHook* productionIndex_ = nullptr;
-    std::vector<uint8_t> blankRecord_;         // built on first use
-    std::vector<uint8_t> prevRecord_;          // the image read by LockRecord
-    std::vector<uint8_t> scratchRecord_;       // a slot read while choosing a record number
+    std::vector<uint8_t> blankRecord_;    // built on first use
+    std::vector<uint8_t> prevRecord_;     // the image read by LockRecord
+    std::vector<uint8_t> scratchRecord_;  // a slot read while choosing a record number
 };

@@ -15,11 +15,12 @@ using namespace kavelor::dbf;
 namespace {
 
 struct TWalk {
-    TWalk(TIndexFile& f, TIndexTag& t, std::vector<std::string>* fl) : file(f), tag(t), faults(fl) {}
+    TWalk(TIndexFile& f, TIndexTag& t, std::vector<std::string>* fl)
+        : file(f), tag(t), faults(fl) {}
 
     TIndexFile& file;
     TIndexTag& tag;
-    std::vector<std::string>* faults;   // nullptr: throw at the first fault
+    std::vector<std::string>* faults;  // nullptr: throw at the first fault
     std::set<uint32_t> seen;
     std::vector<std::pair<int, std::string>> entries;
     std::string lastKey;
@@ -32,7 +33,8 @@ struct TWalk {
         broken = true;
         std::string line = "tag " + tag.Name() + ": " + what;
         if (!faults)
-            throw EDbfError(FormatMessage(kIndexDamaged, {kavelor::text::FileNameToAnsi(file.FileName), line}));
+            throw EDbfError(
+                FormatMessage(kIndexDamaged, {kavelor::text::FileNameToAnsi(file.FileName), line}));
         faults->push_back(line);
     }
 
@@ -57,8 +59,8 @@ struct TWalk {
         int kpp = tag.KeysPerPage(), el = tag.EntryLength(), kl = tag.KeyLength();
         uint32_t n = GetLE32(buffer.data());
         if (n > static_cast<uint32_t>(kpp)) {
-            Fault("page " + std::to_string(page) + " claims " + std::to_string(n) + " keys, more than " +
-                  std::to_string(kpp));
+            Fault("page " + std::to_string(page) + " claims " + std::to_string(n) +
+                  " keys, more than " + std::to_string(kpp));
             return false;
         }
         auto entry = [&](int k) { return buffer.data() + 8 + k * el; };
@@ -71,11 +73,12 @@ struct TWalk {
                 Fault("leaves at different depths");
             }
             for (int k = 0; k < static_cast<int>(n); ++k) {
-                std::string key(reinterpret_cast<const char*>(entry(k) + 4), static_cast<size_t>(kl));
+                std::string key(reinterpret_cast<const char*>(entry(k) + 4),
+                                static_cast<size_t>(kl));
                 if (haveLast && tag.Compare(reinterpret_cast<const uint8_t*>(key.data()),
                                             reinterpret_cast<const uint8_t*>(lastKey.data())) < 0)
-                    Fault("key of record " + std::to_string(GetLE32(entry(k))) + " on page " + std::to_string(page) +
-                          " is out of order");
+                    Fault("key of record " + std::to_string(GetLE32(entry(k))) + " on page " +
+                          std::to_string(page) + " is out of order");
                 lastKey = key;
                 haveLast = true;
                 entries.emplace_back(static_cast<int>(GetLE32(entry(k))), key);
@@ -91,7 +94,8 @@ struct TWalk {
             // The bound may be larger than the child's highest key (other programs write such
             // bounds), never smaller. The extra entry's key is not a bound.
             if (k < static_cast<int>(n) && childHasKeys &&
-                tag.Compare(entry(k) + 4, reinterpret_cast<const uint8_t*>(childHighest.data())) < 0)
+                tag.Compare(entry(k) + 4, reinterpret_cast<const uint8_t*>(childHighest.data())) <
+                    0)
                 Fault("inner key " + std::to_string(k) + " of page " + std::to_string(page) +
                       " is below the highest key of its child");
             if (childHasKeys) highest = childHighest;
@@ -122,8 +126,9 @@ int KeyedRecordCount(TDbfFile& table) {
     const int slots = table.RecordCount();
     if (!table.NeedLocks() || table.RecordSize() < 8) return slots;
     std::vector<uint8_t> start(static_cast<size_t>(table.RecordSize()));
-    if (table.ReadRecord(0, start.data()) < 8) return slots;   // record 0: the file's first bytes
-    const int counted = static_cast<int>(std::min<uint32_t>(GetLE32(start.data() + 4), static_cast<uint32_t>(slots)));
+    if (table.ReadRecord(0, start.data()) < 8) return slots;  // record 0: the file's first bytes
+    const int counted = static_cast<int>(
+        std::min<uint32_t>(GetLE32(start.data() + 4), static_cast<uint32_t>(slots)));
     // An append raises the count before its keys go in, and holds its record's lock until they
     // are in: the last records whose locks another program holds may still lack their keys.
     int keyed = counted;
@@ -165,7 +170,7 @@ std::vector<std::string> CheckIndexFile(TIndexFile& index) {
         if (walk.broken) continue;
         // One entry per record slot, holding the record's current key.
         std::map<int, std::vector<std::string>> byRecord;
-        std::set<std::string> keys;   // a unique tag holds a key once, for its first record
+        std::set<std::string> keys;  // a unique tag holds a key once, for its first record
         for (auto& [recNo, key] : walk.entries) {
             byRecord[recNo].push_back(key);
             keys.insert(key);
@@ -199,8 +204,11 @@ std::vector<std::string> CheckIndexFile(TIndexFile& index) {
                 report("the entry of record " + std::to_string(n) + " does not hold its key");
         }
         for (auto& [recNo, keys] : byRecord)
-            if (recNo < 1 || recNo > count) report("an entry names record " + std::to_string(recNo) + ", not in the table");
-        if (reported > 20) faults.push_back("tag " + t.Name() + ": " + std::to_string(reported - 20) + " more faults");
+            if (recNo < 1 || recNo > count)
+                report("an entry names record " + std::to_string(recNo) + ", not in the table");
+        if (reported > 20)
+            faults.push_back("tag " + t.Name() + ": " + std::to_string(reported - 20) +
+                             " more faults");
     }
     return faults;
 }

@@ -16,8 +16,8 @@ struct TTagInfo {
     int KeyLength = 0;
     int KeysPerPage = 0;
     uint32_t Root = 0;
-    int Depth = 0;      // levels from the root to the leaves
-    int64_t Keys = 0;   // leaf entries reached from the root
+    int Depth = 0;     // levels from the root to the leaves
+    int64_t Keys = 0;  // leaf entries reached from the root
 };
 
 // Every fault found, one line each (empty when sound): page pointers outside the file, pages

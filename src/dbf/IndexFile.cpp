@@ -1,18 +1,18 @@
 #include "dbf/IndexFile.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <strings.h>
 
 #include "dbf/DbfError.h"
-#include "dbf/ScopeGuard.h"
 #include "dbf/DbfFile.h"
 #include "dbf/IndexCheck.h"
 #include "dbf/Mdx4Tag.h"
+#include "dbf/ScopeGuard.h"
 #include "platform/os/File.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/Locale.h"
@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kHeaderLength = 2048;
 constexpr int kBlockLength = 512;
-constexpr uint32_t kFirstPage = 4;   // blocks 0-3 are the file header
+constexpr uint32_t kFirstPage = 4;  // blocks 0-3 are the file header
 // Reads of shared access that meet what looks like damage are tried this often.
 constexpr int kReadAttempts = 5;
 
@@ -94,7 +94,8 @@ void TIndexTag::RecordKey(const uint8_t* record, uint8_t* key) const {
 }
 
 void TIndexTag::CompileExpression(const TDbfFieldDefs& fields) {
-    expression_ = std::make_unique<TIndexKeyExpression>(Expression(), fields, file_.Table().UseCodePage());
+    expression_ =
+        std::make_unique<TIndexKeyExpression>(Expression(), fields, file_.Table().UseCodePage());
 }
 
 void TIndexTag::CheckPagePointer(uint32_t page, const char* what) {
@@ -121,10 +122,12 @@ void TIndexTag::ApplyHeaderSizes() {
     }
     if (keyLength < 1 || entryLength < keyLength + 4 || keysPerPage < 3 ||
         8 + keysPerPage * entryLength > kMdxPageLength)
-        file_.Damaged("the header of tag " + MessageName() + " gives sizes that do not fit a page (key length " +
+        file_.Damaged("the header of tag " + MessageName() +
+                      " gives sizes that do not fit a page (key length " +
                       std::to_string(keyLength) + ", entry length " + std::to_string(entryLength) +
                       ", keys per page " + std::to_string(keysPerPage) + ")");
-    bool resized = keyLength != keyLength_ || entryLength != entryLength_ || keysPerPage != keysPerPage_;
+    bool resized =
+        keyLength != keyLength_ || entryLength != entryLength_ || keysPerPage != keysPerPage_;
     keyLength_ = static_cast<int>(keyLength);
     entryLength_ = static_cast<int>(entryLength);
     keysPerPage_ = static_cast<int>(keysPerPage);
@@ -133,7 +136,7 @@ void TIndexTag::ApplyHeaderSizes() {
     descending_ = (flags & kKeyDescending) != 0;
     primary_ = (flags & kKeyPrimary) != 0;
     unique_ = !primary_ && (flags & kKeyUnique) != 0;
-    if (resized) root_.reset();   // page objects are made for one entry length
+    if (resized) root_.reset();  // page objects are made for one entry length
 }
 
 void TIndexTag::LeavesAtDifferentDepths(uint32_t page) {
@@ -149,7 +152,8 @@ void TIndexTag::ReadHeaderAndRoot() {
     ApplyHeaderSizes();
     uint32_t root = TMdxTagHeader(header_.data()).RootPage();
     CheckPagePointer(root, "the root page");
-    if (root == headerBlock_) file_.Damaged("the root of tag " + MessageName() + " is its own header");
+    if (root == headerBlock_)
+        file_.Damaged("the root of tag " + MessageName() + " is its own header");
     if (!root_) root_ = std::make_unique<TMdxPage>(*this, nullptr);
     root_->LoadPage(root);
     RecomputeWeights();
@@ -180,7 +184,7 @@ void TIndexTag::NewEmptyRoot() {
 }
 
 void TIndexTag::AddLevel() {
-    leafDepth_ = 0;   // every leaf goes one level down
+    leafDepth_ = 0;  // every leaf goes one level down
     uint32_t page = file_.AllocatePage();
     if (file_.NeedLocks()) {
         LockForChange();
@@ -222,7 +226,6 @@ void TIndexTag::Flush() {
     if (root_) root_->WriteChain();
 }
 
-
 template <typename F>
 auto TIndexTag::Reading(F f) -> decltype(f()) {
     if (!file_.NeedLocks() || reading_ || LockedForChange()) return f();
@@ -242,7 +245,8 @@ void TIndexTag::BeginWholeWalk(bool forward) {
     StartWalk();
     walkForward_ = forward;
     // A tag that holds a key for every record slot (deleted ones too) must meet them all.
-    if (!unique_ && !primary_ && file_.KeysMaintained()) walk_.records = KeyedRecordCount(file_.Table());
+    if (!unique_ && !primary_ && file_.KeysMaintained())
+        walk_.records = KeyedRecordCount(file_.Table());
 }
 
 void TIndexTag::CheckWholeWalk() {
@@ -253,8 +257,8 @@ void TIndexTag::CheckWholeWalk() {
     // In shared access another program may have moved a key from ahead of the walk to behind
     // it: the tree itself is measured before the walk is called short.
     if (file_.NeedLocks() && TreeHoldsEntries(records)) return;
-    file_.Damaged("a walk of tag " + MessageName() + " met " + std::to_string(met) + " entries where the table has " +
-                  std::to_string(records) + " records");
+    file_.Damaged("a walk of tag " + MessageName() + " met " + std::to_string(met) +
+                  " entries where the table has " + std::to_string(records) + " records");
 }
 
 bool TIndexTag::TreeHoldsEntries(int64_t wanted) {
@@ -275,7 +279,8 @@ bool TIndexTag::TreeHoldsEntries(int64_t wanted) {
         }
         // Under the lock the records whose keys must be in are counted again: an append that
         // raised the count after the walk began, and holds its record locked, is left out.
-        const int64_t keyed = locked ? std::min<int64_t>(wanted, KeyedRecordCount(file_.Table())) : wanted;
+        const int64_t keyed =
+            locked ? std::min<int64_t>(wanted, KeyedRecordCount(file_.Table())) : wanted;
         if (locked) file_.UnlockPage(static_cast<int>(headerBlock_));
         if (entries >= keyed) return true;
         // Short even so: measured again after a moment, a few times, before it is called damage
@@ -343,7 +348,7 @@ bool TIndexTag::Step(bool forward) {
         ++walk_.entries;
     } else {
         CheckWholeWalk();
-        StartWalk();   // the walk reached its end
+        StartWalk();  // the walk reached its end
     }
     return moved;
 }
@@ -369,7 +374,8 @@ void TIndexTag::CheckWalkLimit() {
     const int64_t pages = file_.RecordCount() / 2 + 8;
     walkLimit_ = pages * keysPerPage_ + 64;
     if (walk_.steps > walkLimit_)
-        file_.Damaged("a walk of tag " + MessageName() + " passes more entries than the pages of the file hold");
+        file_.Damaged("a walk of tag " + MessageName() +
+                      " passes more entries than the pages of the file hold");
 }
 
 bool TIndexTag::Walk(bool forward) {
@@ -382,7 +388,7 @@ bool TIndexTag::Walk(bool forward) {
     const TWalkCount walk = walk_;
     return Reading([&] {
         Resync();
-        walk_ = walk;   // the search of the re-synchronisation is no new walk
+        walk_ = walk;  // the search of the re-synchronisation is no new walk
         const bool moved = Step(forward);
         // Every step proves it went on in key order: keys out of order would make the next
         // search for the place land elsewhere and skip entries.
@@ -527,7 +533,8 @@ void TIndexTag::InsertKey(int n, const uint8_t* key) {
     if (primary_) {
         std::string text(reinterpret_cast<const char*>(key), static_cast<size_t>(keyLength_));
         while (!text.empty() && text.back() == ' ') text.pop_back();
-        throw EDbfError(KeyViolationMessage(MessageName(), static_cast<int>(leaf->EntryPointer(leaf->EntryNo())), text));
+        throw EDbfError(KeyViolationMessage(
+            MessageName(), static_cast<int>(leaf->EntryPointer(leaf->EntryNo())), text));
     }
     // A unique tag keeps the first record of a key.
 }
@@ -542,7 +549,8 @@ void TIndexTag::DeleteKey(int n, const uint8_t* key) {
         // where the search stopped belongs to another record.
         if (FindKey(key, false, n) != 0) return;
         leaf = Leaf();
-        if (!leaf->OnKey() || leaf->EntryPointer(leaf->EntryNo()) != static_cast<uint32_t>(n)) return;
+        if (!leaf->OnKey() || leaf->EntryPointer(leaf->EntryNo()) != static_cast<uint32_t>(n))
+            return;
     }
     leaf->DeleteEntry();
 }
@@ -584,7 +592,8 @@ uint8_t* TIndexFile::TagEntry(int i) {
 void TIndexFile::Open() {
     if (Active()) return;
     if (!EndsWithMdx(FileName))
-        throw EDbfError(FormatMessage(kNotProductionIndex, {kavelor::text::FileNameToAnsi(FileName)}));
+        throw EDbfError(
+            FormatMessage(kNotProductionIndex, {kavelor::text::FileNameToAnsi(FileName)}));
     forceClose_ = false;
     maintained_ = true;
     lastAllocated_ = 0;
@@ -619,8 +628,8 @@ void TIndexFile::WriteNewHeader() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    uint8_t date[3] = {static_cast<uint8_t>(local.tm_year % 256), static_cast<uint8_t>(local.tm_mon + 1),
-                       static_cast<uint8_t>(local.tm_mday)};
+    uint8_t date[3] = {static_cast<uint8_t>(local.tm_year % 256),
+                       static_cast<uint8_t>(local.tm_mon + 1), static_cast<uint8_t>(local.tm_mday)};
     h[0] = 2;
     std::memcpy(h + 1, date, 3);
     std::string name = std::filesystem::path(table_.FileName).stem().string();
@@ -634,7 +643,7 @@ void TIndexFile::WriteNewHeader() {
     PutLE32(h + 32, kFirstPage);
     std::memcpy(h + 44, date, 3);
     h[529] = 1;
-    SetRecordCount(kFirstPage);   // the file is the header alone
+    SetRecordCount(kFirstPage);  // the file is the header alone
     WriteHeader();
     FlushHeader();
 }
@@ -666,7 +675,7 @@ bool TIndexFile::ChooseCollation() {
         else locale = static_cast<uint32_t>(solution);
         if (!binary && !IsLocaleInstalled(locale)) {
             if (maintained_) return false;
-            binary = true;   // readable, never written
+            binary = true;  // readable, never written
         }
     }
     binary_ = binary;
@@ -685,9 +694,11 @@ void TIndexFile::ReadTags() {
     int length = TagTableEntryLength();
     int count = GetLE16(Header() + 28);
     if (count > kMdxMaxTags)
-        Damaged("the header counts " + std::to_string(count) + " tags, more than " + std::to_string(kMdxMaxTags));
+        Damaged("the header counts " + std::to_string(count) + " tags, more than " +
+                std::to_string(kMdxMaxTags));
     if (count > 0 && (length < kMdxTagEntryLength || 512 + length * (count + 1) > kHeaderLength))
-        Damaged("the tag table does not fit the header (entry length " + std::to_string(length) + ")");
+        Damaged("the tag table does not fit the header (entry length " + std::to_string(length) +
+                ")");
     for (int i = 0; i < count; ++i) {
         TMdx4Tag entry(TagEntry(i));
         auto tag = std::make_unique<TIndexTag>(*this, entry.TagName(), entry.HeaderBlock());
@@ -724,17 +735,21 @@ TIndexTag* TIndexFile::FindTag(const std::string& name) {
     return nullptr;
 }
 
-void TIndexFile::SetIndexName(const std::string& name) { selected_ = name.empty() ? nullptr : FindTag(name); }
+void TIndexFile::SetIndexName(const std::string& name) {
+    selected_ = name.empty() ? nullptr : FindTag(name);
+}
 
 std::string TIndexFile::IndexName() const { return selected_ ? selected_->Name() : std::string(); }
 
 void TIndexFile::CreateIndex(const std::string& expression, const std::string& tagName,
                              TIndexOptions options) {
     CheckExclusiveAccess();
-    auto key = std::make_unique<TIndexKeyExpression>(expression, table_.FieldDefs(), table_.UseCodePage());
+    auto key =
+        std::make_unique<TIndexKeyExpression>(expression, table_.FieldDefs(), table_.UseCodePage());
     int count = GetLE16(Header() + 28);
     int length = TagTableEntryLength();
-    if (count >= kMdxMaxTags || length < kMdxTagEntryLength || 512 + length * (count + 2) > kHeaderLength)
+    if (count >= kMdxMaxTags || length < kMdxTagEntryLength ||
+        512 + length * (count + 2) > kHeaderLength)
         throw EDbfError(std::string(kTooManyIndexes));
     TMdx4Tag entry(TagEntry(count));
     entry.Fill(tagName, (options & ixExpression) ? 0x00 : 0x10, key->KeyType());
@@ -755,7 +770,8 @@ void TIndexFile::CreateIndex(const std::string& expression, const std::string& t
         flags |= kKeyUnique;
         uniqueness = 1;
     }
-    TMdxTagHeader(tag->Header()).Fill(flags, key->KeyType(), key->KeyLength(), uniqueness, expression);
+    TMdxTagHeader(tag->Header())
+        .Fill(flags, key->KeyType(), key->KeyLength(), uniqueness, expression);
     tag->ReadSizesFromHeader();
     tag->SetExpression(std::move(key));
     tag->NewEmptyRoot();
@@ -877,10 +893,13 @@ void TIndexFile::CountPageForUnlockedTag(TIndexTag& tag) {
 
 void TIndexFile::ReadPage(uint32_t page, uint8_t* buffer) {
     int got = ReadRecord(static_cast<int>(page), buffer);
-    if (got < kMdxPageLength) std::memset(buffer + got, 0, static_cast<size_t>(kMdxPageLength - got));
+    if (got < kMdxPageLength)
+        std::memset(buffer + got, 0, static_cast<size_t>(kMdxPageLength - got));
 }
 
-bool TIndexFile::WritePage(uint32_t page, const uint8_t* buffer) { return WriteRecord(static_cast<int>(page), buffer); }
+bool TIndexFile::WritePage(uint32_t page, const uint8_t* buffer) {
+    return WriteRecord(static_cast<int>(page), buffer);
+}
 
 int TIndexFile::CompareKeys(const uint8_t* a, const uint8_t* b, int length, char keyType) const {
     if (keyType != 'C' && length == kNumericKeyLength) return CompareNumericKeys(a, b);
@@ -900,7 +919,7 @@ int TIndexFile::CompareKeys(const uint8_t* a, const uint8_t* b, int length, char
         kavelor::text::ConvertCodePageInto(tableCodePage_, localeCodePage_, sb, cb);
         return collator_->Compare(ca, cb);
     } catch (...) {
-        return 0;   // a comparison that fails counts as equal
+        return 0;  // a comparison that fails counts as equal
     }
 }
 
@@ -915,7 +934,9 @@ int TIndexFile::SetPhysicalRecNo(int n) { return selected_->SetPhysicalRecNo(n);
 int TIndexFile::SequentialRecNo() { return selected_->SequentialRecNo(); }
 void TIndexFile::SetSequentialRecNo(int k) { selected_->SetSequentialRecNo(k); }
 int TIndexFile::SequentialRecordCount() { return selected_->SequentialRecordCount(); }
-bool TIndexFile::SearchKey(const uint8_t* key, TSearchKind kind) { return selected_->SearchKey(key, kind); }
+bool TIndexFile::SearchKey(const uint8_t* key, TSearchKind kind) {
+    return selected_->SearchKey(key, kind);
+}
 int TIndexFile::CompareKey(const uint8_t* key) { return selected_->CompareKey(key); }
 const uint8_t* TIndexFile::CurrentKey() { return selected_->CurrentKey(); }
 
@@ -1049,8 +1070,9 @@ TIndexFile* OpenIndex(TDbfFile& table, const std::string& name, const std::strin
     if (!file && !separateFile) file = dynamic_cast<TIndexFile*>(table.ProductionIndex());
     if (!file) {
         if (separateFile) {
-            path = given.is_absolute() ? name
-                                       : (std::filesystem::path(table.FileName).parent_path() / given).string();
+            path = given.is_absolute()
+                       ? name
+                       : (std::filesystem::path(table.FileName).parent_path() / given).string();
             production = strcasecmp(path.c_str(), table.IndexFileName().c_str()) == 0;
         } else {
             path = table.IndexFileName();
@@ -1082,8 +1104,7 @@ TIndexFile* OpenIndex(TDbfFile& table, const std::string& name, const std::strin
         TScopeGuard endPhase([&table] {
             try {
                 table.EndExclusive();
-            } catch (...) {
-            }
+            } catch (...) {}
         });
         if (existing) file->DeleteIndex(tagName);
         file->CreateIndex(expression, tagName, options);

@@ -66,16 +66,18 @@
 
 class TDbfFile;
 class TIndexFile;
-namespace kavelor::text { class TLocaleCollator; }
+namespace kavelor::text {
+class TLocaleCollator;
+}
 
 // Options of a tag, as the dataset's index definitions give them.
 enum TIndexOption : unsigned {
     ixPrimary = 1,
     ixUnique = 2,
     ixDescending = 4,
-    ixCaseInsensitive = 8,   // ignored by this index format
+    ixCaseInsensitive = 8,  // ignored by this index format
     ixExpression = 16,
-    ixNonMaintained = 32,    // ignored
+    ixNonMaintained = 32,  // ignored
 };
 using TIndexOptions = unsigned;
 
@@ -88,16 +90,16 @@ enum TSearchKind : int {
 
 // The answers to OnLocaleError besides a locale id (the locale to order the keys by).
 enum TLocaleSolution : int {
-    lsRefuse = 0,          // the index is not opened
-    lsNotMaintained = 1,   // the index is opened, read as it is, its keys never written
+    lsRefuse = 0,         // the index is not opened
+    lsNotMaintained = 1,  // the index is opened, read as it is, its keys never written
 };
 
 // Locale errors at open: what keeps the index from ordering its keys.
 enum TLocaleError : int {
     leNone = 0,
-    leNoLocale = 1,             // a driver without locale
-    leTableIndexMismatch = 2,   // the table and the index name different drivers
-    leUnknownLocale = 3,        // a locale the system cannot order by
+    leNoLocale = 1,            // a driver without locale
+    leTableIndexMismatch = 2,  // the table and the index name different drivers
+    leUnknownLocale = 3,       // a locale the system cannot order by
 };
 
 // One tag of the index file: its header, its key expression and its chain of page objects.
@@ -110,7 +112,7 @@ public:
 
     TIndexFile& File() { return file_; }
     const std::string& Name() const { return name_; }
-    std::string MessageName() const;   // the name as the engine's ANSI messages show it
+    std::string MessageName() const;  // the name as the engine's ANSI messages show it
     uint32_t HeaderBlock() const { return headerBlock_; }
     uint8_t* Header() { return header_.data(); }
     int KeyLength() const { return keyLength_; }
@@ -122,7 +124,7 @@ public:
     bool IsDescending() const { return descending_; }
     std::string Expression() const;
     TMdxPage* Root() { return root_.get(); }
-    TMdxPage* Leaf();   // the lowest object of the chain
+    TMdxPage* Leaf();  // the lowest object of the chain
 
     // Compares a key with an entry's key in tag order. <0, 0, >0.
     int Compare(const uint8_t* key, const uint8_t* entryKey) const;
@@ -131,7 +133,7 @@ public:
 
     // Reads the tag header (checking that its sizes fit a page) and the root page.
     void ReadHeaderAndRoot();
-    void WriteHeader();       // shared: at once; else at Flush
+    void WriteHeader();  // shared: at once; else at Flush
     void FlushHeader();
     void CompileExpression(const class TDbfFieldDefs& fields);
     void SetExpression(std::unique_ptr<TIndexKeyExpression> e) { expression_ = std::move(e); }
@@ -175,13 +177,13 @@ public:
     bool Next();
     bool Prev();
     int PhysicalRecNo();
-    int SetPhysicalRecNo(int n);   // 0 when found
+    int SetPhysicalRecNo(int n);  // 0 when found
     int SequentialRecNo();
     void SetSequentialRecNo(int k);
     int SequentialRecordCount();
     bool SearchKey(const uint8_t* key, TSearchKind kind);
     int CompareKey(const uint8_t* key);
-    const uint8_t* CurrentKey();   // nullptr at BOF and EOF
+    const uint8_t* CurrentKey();  // nullptr at BOF and EOF
     // Returns the last comparison (0: found). insert: split full pages on the way down and stop
     // behind equal keys; otherwise recNo (> 0) seeks that record's entry among equal keys.
     int FindKey(const uint8_t* key, bool insert, int recNo);
@@ -197,12 +199,12 @@ private:
     // False when neither the entry nor its record was found: the position is where the search
     // stopped.
     bool Resync();
-    bool Walk(bool forward);   // Next and Prev
+    bool Walk(bool forward);  // Next and Prev
     bool Step(bool forward);
     // Throws the damaged-file error when the entry a step reached lies before the saved position
     // in the walk's direction (or is that position again): keys out of order.
     void CheckProgress(bool forward);
-    void StartWalk() { walk_ = TWalkCount{}; }   // a new position: the count of a walk starts again
+    void StartWalk() { walk_ = TWalkCount{}; }  // a new position: the count of a walk starts again
     // First and Last: a walk from one end, which must meet every entry the tag should hold.
     void BeginWholeWalk(bool forward);
     // At the other end: throws the damaged-file error when the walk met fewer entries than the
@@ -213,33 +215,34 @@ private:
     bool TreeHoldsEntries(int64_t wanted);
     void CheckWalkLimit();
     [[noreturn]] void LeavesAtDifferentDepths(uint32_t page);
-    int Search(const uint8_t* key, bool insert, int recNo);   // FindKey's descent
+    int Search(const uint8_t* key, bool insert, int recNo);  // FindKey's descent
     // Runs a reading operation; in shared access one that meets what looks like damage (a page
     // read while another program wrote it) reads its path again, a few times, before failing.
-    template <typename F> auto Reading(F f) -> decltype(f());
+    template <typename F>
+    auto Reading(F f) -> decltype(f());
 
     TIndexFile& file_;
-    std::string name_;                            // upper case
-    uint32_t headerBlock_;                        // block of the tag header
+    std::string name_;      // upper case
+    uint32_t headerBlock_;  // block of the tag header
     std::array<uint8_t, kMdxPageLength> header_{};
     bool headerChanged_ = false;
-    bool headerLocked_ = false;                   // held while a new root is put in
-    int changeLocks_ = 0;                         // nested locks of the tag header page
+    bool headerLocked_ = false;  // held while a new root is put in
+    int changeLocks_ = 0;        // nested locks of the tag header page
     enum class TPosition { Bof, Eof, Key };
-    TPosition position_ = TPosition::Bof;         // the position a step finds again
-    std::vector<uint8_t> positionKey_;            // its key (one buffer for every step)
-    int positionRecNo_ = 0;                       // its record number
-    bool reading_ = false;                        // inside Reading: no nested attempts
+    TPosition position_ = TPosition::Bof;  // the position a step finds again
+    std::vector<uint8_t> positionKey_;     // its key (one buffer for every step)
+    int positionRecNo_ = 0;                // its record number
+    bool reading_ = false;                 // inside Reading: no nested attempts
     struct TWalkCount {
-        int64_t steps = 0;                        // entries and empty pages passed
-        int64_t entries = 0;                      // entries stood on
-        int records = -1;                         // records to meet; -1: not a walk from an end
+        int64_t steps = 0;    // entries and empty pages passed
+        int64_t entries = 0;  // entries stood on
+        int records = -1;     // records to meet; -1: not a walk from an end
     };
-    TWalkCount walk_;                             // the walk since it began
-    int64_t walkLimit_ = 0;                       // what the file's pages hold, as last measured
-    bool walkForward_ = true;                     // the direction of the walk counted
-    int leafDepth_ = 0;                           // of the leaves met since the root was read
-    bool fullInnerPages_ = false;                 // inner pages with keys-per-page keys met
+    TWalkCount walk_;              // the walk since it began
+    int64_t walkLimit_ = 0;        // what the file's pages hold, as last measured
+    bool walkForward_ = true;      // the direction of the walk counted
+    int leafDepth_ = 0;            // of the leaves met since the root was read
+    bool fullInnerPages_ = false;  // inner pages with keys-per-page keys met
     int keyLength_ = 0;
     int entryLength_ = 0;
     int keysPerPage_ = 0;
@@ -270,13 +273,13 @@ public:
     void Close();
     bool ForceClose() const { return forceClose_; }
     bool KeysMaintained() const { return maintained_; }
-    bool IsNewFile() const { return created_; }    // Open made the file
+    bool IsNewFile() const { return created_; }  // Open made the file
 
     // --- tags -----------------------------------------------------------------------------
     int TagCount() const { return static_cast<int>(tags_.size()); }
     TIndexTag& Tag(int i) { return *tags_[i]; }
     std::vector<std::string> TagNames() const override;
-    TIndexTag* FindTag(const std::string& name);   // any case
+    TIndexTag* FindTag(const std::string& name);  // any case
     // Selects the tag of that name (any case); an empty or unknown name selects none.
     void SetIndexName(const std::string& name);
     std::string IndexName() const;
@@ -300,7 +303,7 @@ public:
     bool Next();
     bool Prev();
     int PhysicalRecNo();
-    int SetPhysicalRecNo(int n);   // 0 when found
+    int SetPhysicalRecNo(int n);  // 0 when found
     int SequentialRecNo();
     void SetSequentialRecNo(int k);
     int SequentialRecordCount();
@@ -335,13 +338,13 @@ public:
     int CompareKeys(const uint8_t* a, const uint8_t* b, int length, char keyType) const;
     uint32_t AllocatePage();
     void ReadPage(uint32_t page, uint8_t* buffer);
-    bool WritePage(uint32_t page, const uint8_t* buffer);   // false when not stored whole
+    bool WritePage(uint32_t page, const uint8_t* buffer);  // false when not stored whole
     [[noreturn]] void Damaged(const std::string& what) const;
     uint32_t NextFreeBlock() const;
     // The blocks of the file as last counted. The file only grows and pages are never freed, so
     // a page within them needs no new look at the file's size.
     uint32_t BlocksSeen() const { return blocksSeen_; }
-    uint32_t CountBlocks();   // counts them again (in shared access from the file's size)
+    uint32_t CountBlocks();  // counts them again (in shared access from the file's size)
     bool Binary() const { return binary_; }
     uint32_t CollationLocale() const { return locale_; }
 
@@ -355,7 +358,8 @@ private:
     uint8_t* TagEntry(int i);
     int TagTableEntryLength() const;
     // The tags a key change goes to: during a rebuild the selected one, else all.
-    template <typename F> void ForMaintainedTags(F f);
+    template <typename F>
+    void ForMaintainedTags(F f);
     void FlushShared(TIndexTag& tag);
     // Adds 2 to the block counter of a tag whose header this program does not hold locked.
     void CountPageForUnlockedTag(TIndexTag& tag);
@@ -366,19 +370,19 @@ private:
     bool CompleteSplits(TIndexTag& tag, uint32_t page, int depth, std::set<uint32_t>& seen);
 
     TDbfFile& table_;
-    std::vector<std::unique_ptr<TIndexTag>> tags_;   // in tag table order
+    std::vector<std::unique_ptr<TIndexTag>> tags_;  // in tag table order
     TIndexTag* selected_ = nullptr;
-    bool binary_ = true;                   // binary order; else locale_
+    bool binary_ = true;  // binary order; else locale_
     uint32_t locale_ = 0;
-    int localeCodePage_ = 0;               // the ANSI code page of locale_
-    int tableCodePage_ = 0;                // the code page of the keys
+    int localeCodePage_ = 0;  // the ANSI code page of locale_
+    int tableCodePage_ = 0;   // the code page of the keys
     std::unique_ptr<kavelor::text::TLocaleCollator> collator_;
-    bool maintained_ = true;               // keys follow the records
-    bool forceClose_ = false;              // must not be used
+    bool maintained_ = true;   // keys follow the records
+    bool forceClose_ = false;  // must not be used
     bool created_ = false;
     bool rebuilding_ = false;
-    uint32_t lastAllocated_ = 0;           // the last page this object allocated; 0: none
-    uint32_t blocksSeen_ = 0;              // blocks of the file as last counted
+    uint32_t lastAllocated_ = 0;  // the last page this object allocated; 0: none
+    uint32_t blocksSeen_ = 0;     // blocks of the file as last counted
 };
 
 // Opens the production index of a table for the table's open: nullptr when it refuses to open

@@ -29,7 +29,7 @@ public:
     // The names of the tags this file holds, for the table's list of index names.
     virtual std::vector<std::string> TagNames() const { return {}; }
 
-    virtual void OpenIndexFile() = 0;          // opening an open index does nothing
+    virtual void OpenIndexFile() = 0;  // opening an open index does nothing
     virtual void CloseIndexFile() = 0;
     virtual void TryExclusiveIndex() = 0;
     virtual void EndExclusiveIndex() = 0;

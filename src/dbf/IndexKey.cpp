@@ -30,8 +30,8 @@ TIndexKeyCompiler& Compiler() {
 
 void SetIndexKeyCompiler(TIndexKeyCompiler compiler) { Compiler() = std::move(compiler); }
 
-TIndexKeyExpression::TIndexKeyExpression(const std::string& expression,
-                                         const TDbfFieldDefs& fields, int codePage) {
+TIndexKeyExpression::TIndexKeyExpression(const std::string& expression, const TDbfFieldDefs& fields,
+                                         int codePage) {
     std::string name = std::string(kavelor::text::TrimSpacesAndTabs(expression));
     const TDbfFieldDef* field = IsIdentifier(name) ? fields.Find(name) : nullptr;
     if (!field && Compiler()) {
@@ -51,15 +51,15 @@ TIndexKeyExpression::TIndexKeyExpression(const std::string& expression,
         keyType_ = 'C';
         keyLength_ = field->Size;
         if (keyLength_ > kMaxTextKeyLength)
-            throw EDbfError(FormatMessage(kIndexResultTooLong, {expression, std::to_string(keyLength_)}));
+            throw EDbfError(
+                FormatMessage(kIndexResultTooLong, {expression, std::to_string(keyLength_)}));
         break;
     case 'N':
     case 'F':
         keyType_ = 'N';
         keyLength_ = kNumericKeyLength;
         break;
-    default:
-        throw EDbfError(std::string(kInvalidIndexType));
+    default: throw EDbfError(std::string(kInvalidIndexType));
     }
 }
 
@@ -97,7 +97,7 @@ void EncodeNumericKey(double value, uint8_t* key) {
     for (const char* p = digits; *p && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9') mantissa += *p;
     while (!mantissa.empty() && mantissa.back() == '0') mantissa.pop_back();
-    if (mantissa.empty()) {   // zero
+    if (mantissa.empty()) {  // zero
         key[0] = 52;
         key[1] = 1;
         return;

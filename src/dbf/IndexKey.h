@@ -23,7 +23,7 @@ inline constexpr int kNumericKeyLength = 12;
 class TIndexKeyProgram {
 public:
     virtual ~TIndexKeyProgram() = default;
-    virtual char KeyType() const = 0;     // 'C' or 'N'
+    virtual char KeyType() const = 0;  // 'C' or 'N'
     virtual int KeyLength() const = 0;
     // Writes the record's key, cut or padded to `length` bytes.
     virtual void Evaluate(const uint8_t* record, uint8_t* key, int length) = 0;
@@ -50,17 +50,17 @@ public:
     TIndexKeyExpression(const TIndexKeyExpression&) = delete;
     TIndexKeyExpression& operator=(const TIndexKeyExpression&) = delete;
 
-    char KeyType() const { return keyType_; }        // 'C' or 'N'
-    int KeyLength() const { return keyLength_; }     // length of the expression's result
+    char KeyType() const { return keyType_; }     // 'C' or 'N'
+    int KeyLength() const { return keyLength_; }  // length of the expression's result
     // Writes the record's key into `key`, cut or padded (blanks for text, zeros for numbers)
     // to `length` bytes. REQUIRES: `record` is a whole record image of the table.
     void Evaluate(const uint8_t* record, uint8_t* key, int length) const;
 
 private:
-    std::unique_ptr<TIndexKeyProgram> program_;   // for an expression that is not one field
+    std::unique_ptr<TIndexKeyProgram> program_;  // for an expression that is not one field
     char keyType_ = 'C';
     int keyLength_ = 0;
-    int fieldOffset_ = 0;    // the plain-field case: where the field lies in the record
+    int fieldOffset_ = 0;  // the plain-field case: where the field lies in the record
     int fieldSize_ = 0;
     char fieldLetter_ = 'C';
 };

@@ -19,7 +19,9 @@ namespace {
 constexpr size_t kHeaderLength = 2048;
 constexpr size_t kBlockLength = 512;
 
-std::string AnsiName(const std::string& fileName) { return kavelor::text::FileNameToAnsi(fileName); }
+std::string AnsiName(const std::string& fileName) {
+    return kavelor::text::FileNameToAnsi(fileName);
+}
 
 // The file the new index is written to before it takes the old one's place.
 std::string RebuildPath(const std::string& indexPath) {
@@ -32,7 +34,8 @@ std::string RebuildPath(const std::string& indexPath) {
 std::vector<TTagDefinition> ReadTagDefinitions(const std::string& indexPath) {
     std::ifstream in(indexPath, std::ios::binary);
     if (!in) return {};
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
     if (bytes.size() < kHeaderLength) return {};
     const int count = GetLE16(bytes.data() + 28);
     const int entryLength = bytes[26];
@@ -63,7 +66,7 @@ void RebuildProductionIndex(TDbfFile& table, const std::vector<TTagDefinition>& 
     table.CheckExclusiveAccess();
     const std::string target = table.IndexFileName();
     const std::string scratch = RebuildPath(target);
-    kavelor::os::DeleteFile(scratch);   // left by a rebuild that did not finish
+    kavelor::os::DeleteFile(scratch);  // left by a rebuild that did not finish
     {
         TIndexFile index(table);
         index.FileName = scratch;
@@ -77,8 +80,7 @@ void RebuildProductionIndex(TDbfFile& table, const std::vector<TTagDefinition>& 
                 index.RebuildTag();
             }
             index.Close();
-            if (index.WriteError())
-                throw EDbfWriteError(std::string(kIndexWriteFailed));
+            if (index.WriteError()) throw EDbfWriteError(std::string(kIndexWriteFailed));
         } catch (...) {
             index.Close();
             kavelor::os::DeleteFile(scratch);
@@ -94,12 +96,15 @@ void RebuildProductionIndex(TDbfFile& table, const std::vector<TTagDefinition>& 
     table.SetIndexFlag(1);
 }
 
-int RebuildProductionIndex(const std::string& tablePath, const std::vector<TTagDefinition>& fallback) {
+int RebuildProductionIndex(const std::string& tablePath,
+                           const std::vector<TTagDefinition>& fallback) {
     TDbfFile table;
     table.FileName = tablePath;
     table.Mode = pfExclusiveOpen;
     // The old index is not read: it is what is being repaired.
-    table.ProductionIndexOpener = [](TDbfFile&, const std::string&) { return std::unique_ptr<TDbfIndexHook>(); };
+    table.ProductionIndexOpener = [](TDbfFile&, const std::string&) {
+        return std::unique_ptr<TDbfIndexHook>();
+    };
     table.Open();
     if (table.ForceClose()) throw EDbfError(std::string(kInvalidDbfFile));
     std::vector<TTagDefinition> tags = ReadTagDefinitions(table.IndexFileName());
@@ -111,7 +116,8 @@ int RebuildProductionIndex(const std::string& tablePath, const std::vector<TTagD
 
 bool CanOpenExclusive(const std::string& tablePath) {
     kavelor::os::File file;
-    if (!file.Open(tablePath, kavelor::os::Access::ReadWrite, kavelor::os::Share::DenyWrite, false)) return false;
+    if (!file.Open(tablePath, kavelor::os::Access::ReadWrite, kavelor::os::Share::DenyWrite, false))
+        return false;
     file.Close();
     return true;
 }
@@ -120,13 +126,17 @@ std::string DiagnoseProductionIndex(const std::string& tablePath) {
     TDbfFile table;
     table.FileName = tablePath;
     table.Mode = pfReadOnly;
-    table.ProductionIndexOpener = [](TDbfFile&, const std::string&) { return std::unique_ptr<TDbfIndexHook>(); };
+    table.ProductionIndexOpener = [](TDbfFile&, const std::string&) {
+        return std::unique_ptr<TDbfIndexHook>();
+    };
     try {
         table.Open();
     } catch (const std::exception&) {
-        return {};   // the table's own fault: the dataset's open reports it
+        return {};  // the table's own fault: the dataset's open reports it
     }
-    if (table.ForceClose() || table.IndexFlag() == 0 || !kavelor::os::FileExists(table.IndexFileName())) return {};
+    if (table.ForceClose() || table.IndexFlag() == 0 ||
+        !kavelor::os::FileExists(table.IndexFileName()))
+        return {};
     // A table file cut short is the table's own fault: the open says so, not its index.
     if (table.MissingRecords() > 0) return {};
     try {
@@ -141,14 +151,15 @@ std::string DiagnoseProductionIndex(const std::string& tablePath) {
             TIndexTag& tag = index.Tag(i);
             const int64_t entries = CountTagEntries(tag);
             if (!tag.IsUnique() && !tag.IsPrimary() && entries < records)
-                return FormatMessage(kIndexTagShort, {AnsiName(index.FileName), tag.MessageName(),
-                                                      std::to_string(entries), std::to_string(records)});
+                return FormatMessage(kIndexTagShort,
+                                     {AnsiName(index.FileName), tag.MessageName(),
+                                      std::to_string(entries), std::to_string(records)});
             // An entry naming a record beyond the file's: the index is out of step (keys from a
             // table that held more records, or a crash the next writing open would tidy away).
             const int named = HighestRecordNamed(tag);
             if (named > table.RecordCount())
-                return FormatMessage(kIndexPastRecords,
-                                     {AnsiName(index.FileName), tag.MessageName(), std::to_string(named)});
+                return FormatMessage(kIndexPastRecords, {AnsiName(index.FileName),
+                                                         tag.MessageName(), std::to_string(named)});
         }
     } catch (const std::exception& e) {
         return e.what();

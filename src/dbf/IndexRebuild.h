@@ -12,7 +12,7 @@ class TDbfFile;
 
 // A tag as the rebuild makes it again.
 struct TTagDefinition {
-    std::string Name;         // upper case
+    std::string Name;  // upper case
     std::string Expression;
     TIndexOptions Options = 0;
 };
@@ -32,7 +32,8 @@ void RebuildProductionIndex(TDbfFile& table, const std::vector<TTagDefinition>& 
 // production index with the tags the old file declares, or `fallback` when it declares none.
 // Returns the number of tags made. Throws EDbfError ("Open: file ... is in use by another
 // program." while another program has the table open, and the failures of the rebuild).
-int RebuildProductionIndex(const std::string& tablePath, const std::vector<TTagDefinition>& fallback);
+int RebuildProductionIndex(const std::string& tablePath,
+                           const std::vector<TTagDefinition>& fallback);
 
 // Whether the table at `tablePath` could be had in exclusive access now (no other program, and
 // no other handle of this one, has it open).

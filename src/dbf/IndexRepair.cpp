@@ -24,12 +24,12 @@
 #include <utility>
 #include <vector>
 
+#include "dbf/Bytes.h"
 #include "dbf/DbfError.h"
 #include "dbf/DbfFile.h"
 #include "dbf/IndexCheck.h"
 #include "dbf/IndexFile.h"
 #include "dbf/Mdx4Tag.h"
-#include "dbf/Bytes.h"
 
 namespace {
 
@@ -48,11 +48,12 @@ void TIndexFile::RepairOutOfStep() {
     TIndexTag* selected = selected_;
     for (int i = 0; i < TagCount(); ++i) {
         TIndexTag& tag = Tag(i);
-        selected_ = &tag;   // the pages a repair adds count for the tag they belong to
+        selected_ = &tag;  // the pages a repair adds count for the tag they belong to
         try {
             TagChange lock(tag);
             std::set<uint32_t> seen;
-            if (CompleteSplits(tag, TMdxTagHeader(tag.Header()).RootPage(), 1, seen)) tag.ForgetPages();
+            if (CompleteSplits(tag, TMdxTagHeader(tag.Header()).RootPage(), 1, seen))
+                tag.ForgetPages();
             if (NeedLocks() || !tag.Root()) tag.ReadHeaderAndRoot();
             std::vector<std::pair<int, std::string>> entries;
             bool walked = true;
@@ -74,7 +75,8 @@ void TIndexFile::RepairOutOfStep() {
     ResetError();
 }
 
-bool TIndexFile::CompleteSplits(TIndexTag& tag, uint32_t page, int depth, std::set<uint32_t>& seen) {
+bool TIndexFile::CompleteSplits(TIndexTag& tag, uint32_t page, int depth,
+                                std::set<uint32_t>& seen) {
     const uint32_t blocks = static_cast<uint32_t>(RecordCount());
     auto inFile = [&](uint32_t p) { return p >= 4 && p <= 0x3FFFFFF0u && p + 2 <= blocks; };
     if (depth > 40 || !inFile(page) || !seen.insert(page).second) return false;
@@ -97,13 +99,17 @@ bool TIndexFile::CompleteSplits(TIndexTag& tag, uint32_t page, int depth, std::s
         ReadPage(p, a.data());
         ReadPage(q, b.data());
         const uint32_t na = GetLE32(a.data()), nb = GetLE32(b.data());
-        if (na > static_cast<uint32_t>(kpp) || nb > static_cast<uint32_t>(kpp) || isLeaf(a) != isLeaf(b)) continue;
-        const int extra = isLeaf(a) ? 0 : 1;   // an inner page's rightmost child entry
+        if (na > static_cast<uint32_t>(kpp) || nb > static_cast<uint32_t>(kpp) ||
+            isLeaf(a) != isLeaf(b))
+            continue;
+        const int extra = isLeaf(a) ? 0 : 1;  // an inner page's rightmost child entry
         const int aEntries = static_cast<int>(na) + extra, bEntries = static_cast<int>(nb) + extra;
-        const int kept = aEntries - bEntries;   // what the split left in the first half
+        const int kept = aEntries - bEntries;  // what the split left in the first half
         if (kept < 1 || bEntries < 1) continue;
-        if (std::memcmp(entry(a, kept - 1) + 4, entry(up, k) + 4, static_cast<size_t>(kl)) != 0) continue;
-        if (std::memcmp(entry(a, kept), entry(b, 0), static_cast<size_t>(bEntries) * el) != 0) continue;
+        if (std::memcmp(entry(a, kept - 1) + 4, entry(up, k) + 4, static_cast<size_t>(kl)) != 0)
+            continue;
+        if (std::memcmp(entry(a, kept), entry(b, 0), static_cast<size_t>(bEntries) * el) != 0)
+            continue;
         // The entries the new half holds leave the first half, as the split would have done.
         if (extra == 0) {
             PutLE32(a.data(), static_cast<uint32_t>(kept));
@@ -130,7 +136,9 @@ void TIndexFile::RepairTag(TIndexTag& tag, std::vector<std::pair<int, std::strin
         tag.RecordKey(record.data(), key.data());
         return true;
     };
-    auto holdsKey = [&](const std::string& k) { return std::memcmp(k.data(), key.data(), key.size()) == 0; };
+    auto holdsKey = [&](const std::string& k) {
+        return std::memcmp(k.data(), key.data(), key.size()) == 0;
+    };
     auto bytes = [](const std::string& k) { return reinterpret_cast<const uint8_t*>(k.data()); };
 
     // A unique tag holds a key once, for the first record that has it: a record whose key
@@ -152,7 +160,8 @@ void TIndexFile::RepairTag(TIndexTag& tag, std::vector<std::pair<int, std::strin
         // tag, or for a unique key another record holds).
         const size_t have = static_cast<size_t>(e - first);
         const std::string ownKey(key.begin(), key.end());
-        if (expected ? (have == 1 && holdsKey(first->second)) || (have == 0 && tag.IsUnique() && keys.count(ownKey))
+        if (expected ? (have == 1 && holdsKey(first->second)) ||
+                           (have == 0 && tag.IsUnique() && keys.count(ownKey))
                      : have == 0)
             continue;
         // The record's lock held: another program is changing it, its keys on their way.
@@ -162,7 +171,7 @@ void TIndexFile::RepairTag(TIndexTag& tag, std::vector<std::pair<int, std::strin
             int n;
             ~Unlock() { t.UnlockPage(n); }
         } unlock{table, n};
-        if (!readKey(n)) continue;   // read again under the lock
+        if (!readKey(n)) continue;  // read again under the lock
         bool kept = false;
         for (auto it = first; it != e; ++it) {
             if (expected && !kept && holdsKey(it->second)) {
@@ -171,7 +180,8 @@ void TIndexFile::RepairTag(TIndexTag& tag, std::vector<std::pair<int, std::strin
             }
             tag.DeleteKey(n, bytes(it->second));
         }
-        if (expected && !kept && !(tag.IsUnique() && keys.count(std::string(key.begin(), key.end())))) {
+        if (expected && !kept &&
+            !(tag.IsUnique() && keys.count(std::string(key.begin(), key.end())))) {
             tag.InsertKey(n, key.data());
             if (tag.IsUnique()) keys.emplace(key.begin(), key.end());
         }

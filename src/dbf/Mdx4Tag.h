@@ -57,15 +57,15 @@ public:
 
     uint32_t HeaderBlock() const { return GetLE32(p_); }
     void SetHeaderBlock(uint32_t block) { PutLE32(p_, block); }
-    std::string TagName() const;            // up to the first zero, at most 10 characters
-    void SetTagName(const std::string& name);   // upper-cased, cut to 10 characters
+    std::string TagName() const;               // up to the first zero, at most 10 characters
+    void SetTagName(const std::string& name);  // upper-cased, cut to 10 characters
     uint8_t KeyFormat() const { return p_[15]; }
     char KeyType() const { return static_cast<char>(p_[20]); }
     // Fills a fresh entry: every byte but the header block.
     void Fill(const std::string& name, uint8_t keyFormat, char keyType);
 
 private:
-    uint8_t* p_;   // the 32 bytes of the entry
+    uint8_t* p_;  // the 32 bytes of the entry
 };
 
 // A view of a tag header page.
@@ -97,5 +97,5 @@ public:
     static int KeysPerPageFor(int entryLength) { return (1024 - 8) / entryLength; }
 
 private:
-    uint8_t* p_;   // the 1024 bytes of the tag header
+    uint8_t* p_;  // the 1024 bytes of the tag header
 };

@@ -125,7 +125,8 @@ void TMdxPage::SetEntry(int e) {
                                 " is reached twice on the way down");
     int depth = 0;
     for (const TMdxPage* p = this; p; p = p->upper_) ++depth;
-    if (depth > 40) tag_.File().Damaged("tag " + tag_.MessageName() + " is deeper than any tree can be");
+    if (depth > 40)
+        tag_.File().Damaged("tag " + tag_.MessageName() + " is deeper than any tree can be");
     lower_->LoadPage(child);
 }
 
@@ -222,7 +223,8 @@ void TMdxPage::InsertEntry(uint32_t pointer, const uint8_t* key) {
     // leaf the zero pointer that marks a page with room.
     int moving = n - e;
     if (!leaf_ || n + 1 < keysPerPage_) ++moving;
-    if (moving > 0) std::memmove(Entry(e + 1), Entry(e), static_cast<size_t>(moving) * entryLength_);
+    if (moving > 0)
+        std::memmove(Entry(e + 1), Entry(e), static_cast<size_t>(moving) * entryLength_);
     SetKeyCount(n + 1);
     uint8_t* entry = Entry(e);
     std::memset(entry, 0, entryLength_);
@@ -306,7 +308,7 @@ void TMdxPage::Split() {
         PutLE32(Entry(keptInP), 0);
         SetKeyCount(keptInP);
     } else {
-        SetKeyCount(keptInP - 1);   // entry keptInP - 1 becomes the extra entry
+        SetKeyCount(keptInP - 1);  // entry keptInP - 1 becomes the extra entry
     }
     changed_ = true;
     UpdateBounds();
@@ -322,7 +324,7 @@ void TMdxPage::Split() {
     up->Unlock();
     tag_.UnlockHeaderIfLocked();
     if (insertAt >= keptInP) {
-        up->SetEntry(up->entry_ + 1);   // loads Q here (P is written first)
+        up->SetEntry(up->entry_ + 1);  // loads Q here (P is written first)
         SetEntry(insertAt - keptInP);
     } else {
         SetEntry(insertAt);

@@ -68,7 +68,7 @@ public:
     void LoadPage(uint32_t pageNo);
     // Holds a new page that is not in the file yet: every byte zero (an empty leaf).
     void InitNewPage(uint32_t pageNo);
-    void WritePage();   // writes the page when it changed
+    void WritePage();  // writes the page when it changed
     // Writes the changed pages of this object and of every object below.
     void WriteChain();
     // Drops what this object and those below could not write (shared access, at the end of a
@@ -80,9 +80,9 @@ public:
     // page the entry's child is loaded into the object below. REQUIRES on an inner page: e in
     // range.
     void SetEntry(int e);
-    void GotoFirst();   // this level and every level below to their first entries
+    void GotoFirst();  // this level and every level below to their first entries
     void GotoLast();
-    bool MoveNext();    // false at the end of the tree (a leaf then stands at EOF)
+    bool MoveNext();  // false at the end of the tree (a leaf then stands at EOF)
     bool MovePrev();
     // Binary search on this page. mode: a record number (> 0) to find among equal keys,
     // kSearchFirstEqual or kSearchAfterEqual. Returns 0 on an inner page; on a leaf the
@@ -103,7 +103,7 @@ public:
     void InitAsRootOver(uint32_t child, const uint8_t* key);
     void AttachUpper(TMdxPage* upper) { upper_ = upper; }
     void SetEntryPointer(int k, uint32_t pointer);
-    void SetChild(std::unique_ptr<TMdxPage> lower);   // for a new root above
+    void SetChild(std::unique_ptr<TMdxPage> lower);  // for a new root above
     std::unique_ptr<TMdxPage> ReleaseLower() { return std::move(lower_); }
     void SetWeight(int64_t w) { weight_ = w; }
     void MarkChanged() { changed_ = true; }
@@ -129,16 +129,16 @@ private:
     bool AncestorHasSeveralEntries() const;
 
     TIndexTag& tag_;
-    int entryLength_;                    // of the tag, fixed for the object's life
+    int entryLength_;  // of the tag, fixed for the object's life
     int keysPerPage_;
-    int pageNo_ = -1;                    // block number of the page held; -1: none
+    int pageNo_ = -1;  // block number of the page held; -1: none
     std::array<uint8_t, kMdxPageLength> buffer_{};
-    int entry_ = 0;                      // current entry
-    int high_ = -1;                      // HighIndex: n - 1 on a leaf, n on an inner page
+    int entry_ = 0;  // current entry
+    int high_ = -1;  // HighIndex: n - 1 on a leaf, n on an inner page
     bool leaf_ = true;
-    int lockCount_ = 0;                  // nested page locks
-    bool changed_ = false;               // the buffer differs from the file
-    int64_t weight_ = 1;                 // 1 for a leaf, weight below x keys per page above
-    TMdxPage* upper_;                    // the level above, or nullptr for the root
-    std::unique_ptr<TMdxPage> lower_;    // the level below, on an inner page
+    int lockCount_ = 0;                // nested page locks
+    bool changed_ = false;             // the buffer differs from the file
+    int64_t weight_ = 1;               // 1 for a leaf, weight below x keys per page above
+    TMdxPage* upper_;                  // the level above, or nullptr for the root
+    std::unique_ptr<TMdxPage> lower_;  // the level below, on an inner page
 };

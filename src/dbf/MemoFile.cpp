@@ -14,8 +14,8 @@ namespace {
 
 constexpr int kHeaderLength = 512;
 constexpr int kLevel3BlockLength = 512;
-constexpr uint8_t kBlockMark[4] = {0xFF, 0xFF, 0x08, 0x00};   // 0x0008FFFF, little-endian
-constexpr int kBlockHeaderLength = 8;                            // mark + length
+constexpr uint8_t kBlockMark[4] = {0xFF, 0xFF, 0x08, 0x00};  // 0x0008FFFF, little-endian
+constexpr int kBlockHeaderLength = 8;                        // mark + length
 constexpr uint8_t kTerminator = 0x1A;
 // A level-4 block must hold its 8-byte block header and some text.
 constexpr int kMinBlockLength = kBlockHeaderLength + 1;
@@ -42,7 +42,7 @@ void TDbaseMemoFile::Open() {
     OpenFile();
     try {
         bool creating = IsCreatingMode(Mode);
-        SetHeaderSize(0);   // a reopened object reads its header afresh
+        SetHeaderSize(0);  // a reopened object reads its header afresh
         SetHeaderSize(kHeaderLength);
         if (level_ == 3) Header()[16] = 3;
         if (creating) {
@@ -71,8 +71,9 @@ void TDbaseMemoFile::TakeBlockLength() {
         // Some writers leave the field 0; such files use the dBase default.
         if (length == 0) length = kLevel3BlockLength;
         if (length < kMinBlockLength)
-            throw EDbfError(FormatMessage(kInvalidMemoBlockLength,
-                                          {std::to_string(length), kavelor::text::FileNameToAnsi(FileName)}));
+            throw EDbfError(
+                FormatMessage(kInvalidMemoBlockLength,
+                              {std::to_string(length), kavelor::text::FileNameToAnsi(FileName)}));
     }
     SetRecordSize(length);
 }
@@ -109,11 +110,10 @@ void TDbaseMemoFile::ReadMemo(int64_t block, std::string& text) {
     // A record naming a block the file does not reach (a memo file cut short) has lost its
     // text: that is said, not shown as an empty memo.
     if (!ReadBlock(block))
-        throw EDbfError(FormatMessage(kMemoBlockPastEnd, {std::to_string(block), kavelor::text::FileNameToAnsi(FileName)}));
-    if (std::memcmp(buffer_.data(), kBlockMark, 4) == 0)
-        ReadLevel4(block, text);
-    else
-        ReadLevel3(block, text);
+        throw EDbfError(FormatMessage(
+            kMemoBlockPastEnd, {std::to_string(block), kavelor::text::FileNameToAnsi(FileName)}));
+    if (std::memcmp(buffer_.data(), kBlockMark, 4) == 0) ReadLevel4(block, text);
+    else ReadLevel3(block, text);
 }
 
 void TDbaseMemoFile::ReadLevel4(int64_t block, std::string& text) {
@@ -127,7 +127,8 @@ void TDbaseMemoFile::ReadLevel4(int64_t block, std::string& text) {
         int64_t end = block * bl + kBlockHeaderLength + size;
         int64_t fileEnd = (static_cast<int64_t>(RecordCount()) + 1) * bl;
         if (end > fileEnd)
-            throw EDbfError(FormatMessage(kMemoPastEnd, {std::to_string(block), kavelor::text::FileNameToAnsi(FileName)}));
+            throw EDbfError(FormatMessage(
+                kMemoPastEnd, {std::to_string(block), kavelor::text::FileNameToAnsi(FileName)}));
     }
     text.reserve(static_cast<size_t>(size));
     text.append(reinterpret_cast<const char*>(buffer_.data()) + kBlockHeaderLength,
@@ -147,7 +148,8 @@ void TDbaseMemoFile::ReadLevel3(int64_t block, std::string& text) {
         // The memo ends at a 0x1A followed by 0x1A (or 0): a lone 0x1A inside the text does not
         // end it. A 0x1A in the block's last byte is decided by the next block.
         for (int i = 0; i < bl - 1; ++i) {
-            if (buffer_[i] == kTerminator && (buffer_[i + 1] == kTerminator || buffer_[i + 1] == 0)) {
+            if (buffer_[i] == kTerminator &&
+                (buffer_[i + 1] == kTerminator || buffer_[i + 1] == 0)) {
                 text.append(data, static_cast<size_t>(i));
                 return;
             }
@@ -167,7 +169,8 @@ void TDbaseMemoFile::WriteMemo(int64_t& block, int64_t oldSize, std::string_view
         block = 0;
         return;
     }
-    if (!open_) throw EDbfError(FormatMessage(kMemoFileNotOpen, {kavelor::text::FileNameToAnsi(FileName)}));
+    if (!open_)
+        throw EDbfError(FormatMessage(kMemoFileNotOpen, {kavelor::text::FileNameToAnsi(FileName)}));
     const int64_t bl = RecordSize();
     const int64_t headerLength = level_ == 4 ? kBlockHeaderLength : 0;
     int64_t terminators = level_ == 3 ? 2 : 0;
@@ -201,8 +204,9 @@ void TDbaseMemoFile::WriteMemo(int64_t& block, int64_t oldSize, std::string_view
         int64_t blocksInFile = RecordCount() + 1;
         if (b > blocksInFile || b + needed > INT_MAX) {
             UnlockPage(0);
-            throw EDbfError(FormatMessage(kMemoNextFreeBeyondEnd,
-                                          {std::to_string(b), kavelor::text::FileNameToAnsi(FileName)}));
+            throw EDbfError(
+                FormatMessage(kMemoNextFreeBeyondEnd,
+                              {std::to_string(b), kavelor::text::FileNameToAnsi(FileName)}));
         }
     }
     const int64_t first = b;
@@ -230,7 +234,7 @@ void TDbaseMemoFile::WriteMemo(int64_t& block, int64_t oldSize, std::string_view
         if (placed == 0) break;
         std::fill(buffer_.begin() + end, buffer_.begin() + bl, ' ');
         WriteRecord(static_cast<int>(b), buffer_.data());
-        if (WriteError()) break;   // the caller raises the write error
+        if (WriteError()) break;  // the caller raises the write error
         ++b;
         start = 0;
     }

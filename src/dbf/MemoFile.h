@@ -72,17 +72,17 @@ public:
     int64_t MemoSize(int64_t block);
 
 protected:
-    void AfterReopen() override;   // the level-3 mark of the header copy comes back
+    void AfterReopen() override;  // the level-3 mark of the header copy comes back
 
 private:
     void ReadLevel3(int64_t block, std::string& text);
     void ReadLevel4(int64_t block, std::string& text);
-    bool ReadBlock(int64_t block);   // into buffer_, missing bytes zero; false when none read
+    bool ReadBlock(int64_t block);  // into buffer_, missing bytes zero; false when none read
     void TakeBlockLength();
 
-    int level_;               // 3 or 4
-    int createBlockLength_;   // block length written into a new file
-    std::vector<uint8_t> buffer_;   // one block plus two zero bytes
+    int level_;                    // 3 or 4
+    int createBlockLength_;        // block length written into a new file
+    std::vector<uint8_t> buffer_;  // one block plus two zero bytes
     bool open_ = false;
 };
 

@@ -20,7 +20,9 @@ namespace {
 constexpr int64_t kVirtualLockBase = 0xEFFFFFFELL;
 
 // Messages are the program's ANSI text; file names come from the system.
-std::string AnsiName(const std::string& fileName) { return kavelor::text::FileNameToAnsi(fileName); }
+std::string AnsiName(const std::string& fileName) {
+    return kavelor::text::FileNameToAnsi(fileName);
+}
 
 }  // namespace
 
@@ -53,7 +55,7 @@ void TPagedFile::OpenFile() {
         }
         Access access = (Mode == pfNone || Mode == pfReadOnly) ? Access::Read : Access::ReadWrite;
         Share share = (Mode == pfExclusiveCreate || Mode == pfExclusiveOpen) ? Share::DenyWrite
-                                                                              : Share::DenyNone;
+                                                                             : Share::DenyNone;
         if (!file_.Open(FileName, access, share, IsCreatingMode(Mode))) {
             Mode = modeAtOpen_;
             if (file_.SharingViolation())
@@ -120,7 +122,8 @@ void TPagedFile::FlushHeader() {
 int64_t TPagedFile::RecordOffset(int n) const {
     if (!RecordsAfterHeader) return static_cast<int64_t>(n) * pageSize_;
     if (n == 0) return 0;
-    return headerOffset_ + static_cast<int64_t>(header_.size()) + static_cast<int64_t>(n - 1) * pageSize_;
+    return headerOffset_ + static_cast<int64_t>(header_.size()) +
+           static_cast<int64_t>(n - 1) * pageSize_;
 }
 
 int TPagedFile::ReadRecord(int n, void* buffer) {
@@ -147,17 +150,18 @@ int64_t TPagedFile::FileSize() {
 int TPagedFile::RecordCount() {
     if (!active_ || pageSize_ <= 0) return 0;
     int64_t size = FileSize();
-    int64_t count = RecordsAfterHeader ? (size - static_cast<int64_t>(header_.size()) - headerOffset_) / pageSize_
-                                       : size / pageSize_;
+    int64_t count = RecordsAfterHeader
+                        ? (size - static_cast<int64_t>(header_.size()) - headerOffset_) / pageSize_
+                        : size / pageSize_;
     if (count < 0) count = 0;
     return static_cast<int>(std::min<int64_t>(count, INT_MAX));
 }
 
 void TPagedFile::SetRecordCount(int n) {
     if (!active_ || n < 0) return;
-    int64_t size = RecordsAfterHeader
-                       ? headerOffset_ + static_cast<int64_t>(header_.size()) + static_cast<int64_t>(n) * pageSize_
-                       : static_cast<int64_t>(n) * pageSize_;
+    int64_t size = RecordsAfterHeader ? headerOffset_ + static_cast<int64_t>(header_.size()) +
+                                            static_cast<int64_t>(n) * pageSize_
+                                      : static_cast<int64_t>(n) * pageSize_;
     if (memoryMode_) {
         memory_.resize(static_cast<size_t>(size), 0);
     } else if (!file_.Resize(size)) {

@@ -38,17 +38,20 @@ public:
     bool AutoCreate = false;
     bool VirtualLocks = true;
 
-    void OpenFile();     // throws EFileNotFound, EDbfError
+    void OpenFile();  // throws EFileNotFound, EDbfError
     void CloseFile();
-    void DeleteFile();   // REQUIRES: closed
+    void DeleteFile();  // REQUIRES: closed
     bool Active() const { return active_; }
 
     int HeaderOffset() const { return headerOffset_; }
     void SetHeaderOffset(int n) { headerOffset_ = n; }
     int HeaderSize() const { return static_cast<int>(header_.size()); }
-    void SetHeaderSize(int n);   // writes a pending header change, then reads n bytes
+    void SetHeaderSize(int n);  // writes a pending header change, then reads n bytes
     int RecordSize() const { return recordSize_; }
-    void SetRecordSize(int n) { recordSize_ = n; pageSize_ = n; }
+    void SetRecordSize(int n) {
+        recordSize_ = n;
+        pageSize_ = n;
+    }
     int PageSize() const { return pageSize_; }
     void SetPageSize(int n) { pageSize_ = n; }
     int PagesPerRecord() const { return pageSize_ ? recordSize_ / pageSize_ : 0; }
@@ -58,13 +61,13 @@ public:
     uint8_t* Header() { return header_.data(); }
     const uint8_t* Header() const { return header_.data(); }
     void ReadHeader();
-    void WriteHeader();   // marks the header changed; shared: writes it at once
+    void WriteHeader();  // marks the header changed; shared: writes it at once
     void FlushHeader();
     bool HeaderChanged() const { return headerChanged_; }
 
     int64_t RecordOffset(int n) const;
     int ReadRecord(int n, void* buffer);          // bytes read
-    bool WriteRecord(int n, const void* buffer);   // false when it did not store every byte
+    bool WriteRecord(int n, const void* buffer);  // false when it did not store every byte
     int RecordCount();
     void SetRecordCount(int n);
     bool IsRecordPresent(int n);
@@ -77,28 +80,32 @@ public:
 
     void TryExclusive();
     void EndExclusive();
-    void CheckExclusiveAccess() const;   // throws EDbfError when shared
+    void CheckExclusiveAccess() const;  // throws EDbfError when shared
     bool InExclusivePhase() const { return exclusivePhase_; }
 
     // One byte at the position after the last read or write (the field terminator of a table).
     void WriteChar(uint8_t c);
-    int ReadChar();   // -1 at the end
+    int ReadChar();  // -1 at the end
     // One byte at a file offset (the end-of-file mark after a table's last record).
     void WriteCharAt(int64_t offset, uint8_t c) { WriteBytes(offset, &c, 1); }
     // Bytes at a file offset (a record and the end-of-file mark in one write).
-    void WriteBytesAt(int64_t offset, const void* data, int64_t length) { WriteBytes(offset, data, length); }
+    void WriteBytesAt(int64_t offset, const void* data, int64_t length) {
+        WriteBytes(offset, data, length);
+    }
 
     bool WriteError() const { return writeError_; }
     void ResetError() { writeError_ = false; }
 
     // Counts of the file accesses of this object, for benchmarks.
-    struct Stats { int64_t reads = 0, writes = 0, locks = 0; };
+    struct Stats {
+        int64_t reads = 0, writes = 0, locks = 0;
+    };
     const Stats& IoStats() const { return stats_; }
 
 protected:
     // Hooks for owners that must re-read what they keep when the file is reopened.
     virtual void AfterReopen() {}
-    int64_t FileSize();   // in shared access asked of the system each time
+    int64_t FileSize();  // in shared access asked of the system each time
 
 private:
     int64_t LockOffset(int n) const;
@@ -107,7 +114,7 @@ private:
     int64_t ReadBytes(int64_t offset, void* data, int64_t length);
 
     kavelor::os::File file_;
-    std::vector<uint8_t> memory_;     // storage of the memory modes
+    std::vector<uint8_t> memory_;  // storage of the memory modes
     bool memoryMode_ = false;
     std::vector<uint8_t> header_;
     int headerOffset_ = 0;

@@ -7,10 +7,10 @@ class TVirtualCursor {
 public:
     virtual ~TVirtualCursor() = default;
 
-    virtual void First() = 0;   // before the first record
-    virtual void Last() = 0;    // after the last record
-    virtual bool Next() = 0;    // true when the new position is a record
-    virtual bool Prev() = 0;    // true when the new position is a record
+    virtual void First() = 0;  // before the first record
+    virtual void Last() = 0;   // after the last record
+    virtual bool Next() = 0;   // true when the new position is a record
+    virtual bool Prev() = 0;   // true when the new position is a record
 
     virtual int PhysicalRecNo() = 0;
     virtual void SetPhysicalRecNo(int recNo) = 0;

@@ -12,11 +12,14 @@ std::string CannotCreateFileText(const std::string& fileName) {
     std::error_code error;
     std::filesystem::path full = std::filesystem::absolute(fileName, error);
     if (error) full = fileName;
-    return "Impossible de cr\xE9" "er le fichier " + text::FileNameToAnsi(full.lexically_normal().string());
+    return "Impossible de cr\xE9"
+           "er le fichier " +
+           text::FileNameToAnsi(full.lexically_normal().string());
 }
 
 void SaveExportFile(const std::string& fileName, const std::string& bytes) {
-    if (const int error = os::SaveFile(fileName, bytes)) throw EInOutError(os::InOutErrorText(error), error);
+    if (const int error = os::SaveFile(fileName, bytes))
+        throw EInOutError(os::InOutErrorText(error), error);
 }
 
 }  // namespace kavelor::exports

@@ -35,7 +35,8 @@ std::string CannotCreateFileText(const std::string& fileName);
 // refusé", "Disque plein", "Erreur E/S <n>") and the system's error number.
 class EInOutError : public std::runtime_error {
 public:
-    EInOutError(const std::string& message, int errorCode) : std::runtime_error(message), ErrorCode(errorCode) {}
+    EInOutError(const std::string& message, int errorCode)
+        : std::runtime_error(message), ErrorCode(errorCode) {}
     int ErrorCode;
 };
 

@@ -4,7 +4,8 @@
 
 namespace kavelor::exports {
 
-void CheckGridExport(const TGridResourceStrings& messages, size_t columnCount, const TDataSource* source) {
+void CheckGridExport(const TGridResourceStrings& messages, size_t columnCount,
+                     const TDataSource* source) {
     if (columnCount == 0) throw EGridError(messages.Exception_NoGridColumns);
     if (!source) throw EGridError(messages.Exception_MissingDataSourceProperty);
     const TDataSet* dataSet = source->DataSet();
@@ -40,7 +41,8 @@ std::string GridText(const TGridTable& table) {
         }
         text += "\r\n";
     };
-    line([&](size_t i) -> const std::string& { return table.Columns[i].Title; }, table.Columns.size());
+    line([&](size_t i) -> const std::string& { return table.Columns[i].Title; },
+         table.Columns.size());
     for (const std::vector<std::string>& row : table.Rows)
         line([&](size_t i) -> const std::string& { return row[i]; }, row.size());
     return text;

@@ -34,7 +34,8 @@ struct TGridTable {
 
 // The checks an export makes before it reads anything, in order: columns, data source, data
 // set, open, records. Throws EGridError with the first failing one's message.
-void CheckGridExport(const TGridResourceStrings& messages, size_t columnCount, const TDataSource* source);
+void CheckGridExport(const TGridResourceStrings& messages, size_t columnCount,
+                     const TDataSource* source);
 
 // Walks the data set from its first record to its end and returns the cells of each record; a
 // view with no record gives one row of empty cells. `afterEachRecord` runs after each move (the

@@ -7,8 +7,8 @@ namespace {
 constexpr int kTwipsPerPixel = 15;  // 1440 twips per inch at 96 pixels per inch
 
 // Every cell drawn with a thin single line on its four sides.
-constexpr const char* kCellBorders =
-    "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
+constexpr const char* kCellBorders = "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\"
+                                     "brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
 
 }  // namespace
 
@@ -21,36 +21,33 @@ std::string RtfText(std::string_view ansi) {
     for (size_t i = 0; i < ansi.size(); ++i) {
         const auto c = static_cast<unsigned char>(ansi[i]);
         switch (c) {
-            case '\\':
-            case '{':
-            case '}':
-                out += '\\';
+        case '\\':
+        case '{':
+        case '}':
+            out += '\\';
+            out += static_cast<char>(c);
+            break;
+        case '\t': out += "\\tab "; break;
+        case '\r':
+            if (i + 1 < ansi.size() && ansi[i + 1] == '\n') ++i;
+            [[fallthrough]];
+        case '\n': out += "\\line "; break;
+        default:
+            if (c < 0x20 || c >= 0x80) {
+                out += "\\'";
+                out += kHex[c >> 4];
+                out += kHex[c & 15];
+            } else {
                 out += static_cast<char>(c);
-                break;
-            case '\t':
-                out += "\\tab ";
-                break;
-            case '\r':
-                if (i + 1 < ansi.size() && ansi[i + 1] == '\n') ++i;
-                [[fallthrough]];
-            case '\n':
-                out += "\\line ";
-                break;
-            default:
-                if (c < 0x20 || c >= 0x80) {
-                    out += "\\'";
-                    out += kHex[c >> 4];
-                    out += kHex[c & 15];
-                } else {
-                    out += static_cast<char>(c);
-                }
+            }
         }
     }
     return out;
 }
 
 TRtfDocument::TRtfDocument(TRtfFont font) {
-    body_ = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1036{\\fonttbl{\\f0\\fswiss\\fcharset0 " + RtfText(font.Name) +
+    body_ = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1036{\\fonttbl{\\f0\\fswiss\\fcharset0 " +
+            RtfText(font.Name) +
             ";}}\r\n"
             "\\paperw11906\\paperh16838\\margl1134\\margr1134\\margt1134\\margb1134\r\n"
             "\\viewkind4\\uc1\\pard\\plain\\f0\\fs" +
@@ -62,8 +59,8 @@ void TRtfDocument::AddParagraph(std::string_view text) {
     body_ += "\\par\r\n";
 }
 
-void TRtfDocument::AddTable(const std::vector<int>& columnWidths, const std::vector<std::vector<std::string>>& rows,
-                            bool titleRow) {
+void TRtfDocument::AddTable(const std::vector<int>& columnWidths,
+                            const std::vector<std::vector<std::string>>& rows, bool titleRow) {
     std::string cells;
     int right = 0;
     for (int width : columnWidths) {

@@ -46,8 +46,8 @@ public:
     // A table with a cell border. `columnWidths` in pixels at 96 dpi (15 twips each); each row
     // holds one cell per column. With `titleRow`, the first row is bold and repeated at the top
     // of each page.
-    void AddTable(const std::vector<int>& columnWidths, const std::vector<std::vector<std::string>>& rows,
-                  bool titleRow);
+    void AddTable(const std::vector<int>& columnWidths,
+                  const std::vector<std::vector<std::string>>& rows, bool titleRow);
 
     std::string Text() const { return body_ + "}\r\n"; }
 

@@ -31,7 +31,8 @@ TColor ColorToRGB(TColor color) {
 std::string TTblToHtml::ColorToHtml(TColor color) {
     const TColor rgb = ColorToRGB(color);
     char text[8];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", rgb & 0xFF, (rgb >> 8) & 0xFF,
+                  (rgb >> 16) & 0xFF);
     return text;
 }
 
@@ -40,10 +41,10 @@ std::string HtmlText(std::string_view ansi) {
     out.reserve(ansi.size());
     for (char c : ansi) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += c;
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out += c;
         }
     }
     return out;
@@ -53,14 +54,17 @@ std::string TTblToHtml::PageText() {
     TDataSet& dataSet = *DataSource->DataSet();
     std::vector<TField*> fields;
     for (int i = 0; i < dataSet.FieldCount(); ++i) fields.push_back(&dataSet.Fields(i));
-    const std::string cellStart =
-        "<td><font size=\"" + std::to_string(FontTableau.Size() / 4) + "\" face=\"" + FontTableau.Name + "\">";
+    const std::string cellStart = "<td><font size=\"" + std::to_string(FontTableau.Size() / 4) +
+                                  "\" face=\"" + FontTableau.Name + "\">";
     const std::string cellEnd = "</font></td>\r\n";
-    std::string page = "<HTML>\r\n<BODY bgcolor=\"" + ColorToHtml(Colorfond) + "\">\r\n<p><font size=\"5\">" + Titre +
-                       "</font></p>\r\n<table border=\"1\" bgcolor=\"" + ColorToHtml(Colortableau) + "\">\r\n";
+    std::string page = "<HTML>\r\n<BODY bgcolor=\"" + ColorToHtml(Colorfond) +
+                       "\">\r\n<p><font size=\"5\">" + Titre +
+                       "</font></p>\r\n<table border=\"1\" bgcolor=\"" + ColorToHtml(Colortableau) +
+                       "\">\r\n";
     if (EnteteColonne) {
         page += "<tr>\r\n";
-        for (TField* field : fields) page += cellStart + "<b>" + HtmlText(field->FieldName()) + "</b>" + cellEnd;
+        for (TField* field : fields)
+            page += cellStart + "<b>" + HtmlText(field->FieldName()) + "</b>" + cellEnd;
         page += "</tr>\r\n";
     }
     std::string text;

@@ -53,13 +53,13 @@ std::string HtmlText(std::string_view ansi);
 
 class TTblToHtml {
 public:
-    std::string Titre;                 // title above the table (1252)
-    std::string Filename;              // the file written (UTF-8 name, the platform's)
+    std::string Titre;                  // title above the table (1252)
+    std::string Filename;               // the file written (UTF-8 name, the platform's)
     TDataSource* DataSource = nullptr;  // the records: the data set's view
-    bool EnteteColonne = false;        // a first row of the field names
-    TColor Colorfond = clWhite;        // page background
-    TColor Colortableau = clWhite;     // table background
-    TFont FontTableau;                 // cells
+    bool EnteteColonne = false;         // a first row of the field names
+    TColor Colorfond = clWhite;         // page background
+    TColor Colortableau = clWhite;      // table background
+    TFont FontTableau;                  // cells
 
     // Writes the page for the data set's view to Filename, created or replaced; a failure leaves
     // any earlier file of that name as it was. The data set is left at its end (after the last

@@ -40,7 +40,8 @@ QStringList AboutLines(const TAboutDetails& details) {
         QStringLiteral("Les valeurs citent leurs sources publiées (voir l'aide)"),
         QStringLiteral("Table dBase IV partageable avec d'autres programmes"),
         QStringLiteral("Fenêtres et impression : Qt %1").arg(QString::fromLatin1(qVersion())),
-        QStringLiteral("Pages de code et ordre alphabétique : ICU %1").arg(QStringLiteral(U_ICU_VERSION)),
+        QStringLiteral("Pages de code et ordre alphabétique : ICU %1")
+            .arg(QStringLiteral(U_ICU_VERSION)),
         QStringLiteral("Polices Liberation, aux mesures d'Arial"),
         details.licence,
         QStringLiteral("© 2026 L'équipe KAVELOR"),
@@ -49,7 +50,8 @@ QStringList AboutLines(const TAboutDetails& details) {
 
 namespace {
 
-QLabel* CentredLine(QWidget* parent, const QString& text, int top, int height, int pixels, bool bold) {
+QLabel* CentredLine(QWidget* parent, const QString& text, int top, int height, int pixels,
+                    bool bold) {
     auto* label = new QLabel(text, parent);
     label->setFont(ui::WindowsFontPixels(QStringLiteral("Arial"), pixels, bold));
     label->setAlignment(Qt::AlignCenter);
@@ -77,7 +79,8 @@ TForm11::TForm11(QWidget* owner, const TAboutDetails& details) : QDialog(owner) 
     GradPan1->setPicture(info::ProductNamePicture(devicePixelRatioF()));
     auto* icon = new QLabel(GradPan1);
     icon->setGeometry(8, 3, 48, 48);
-    icon->setPixmap(ui::PicturePixmap(ui::PictureId::Application, QSize(48, 48), devicePixelRatioF()));
+    icon->setPixmap(
+        ui::PicturePixmap(ui::PictureId::Application, QSize(48, 48), devicePixelRatioF()));
 
     auto* copyright = new QLabel(QStringLiteral("©"), this);
     copyright->setObjectName("CopyrightSign");
@@ -116,8 +119,8 @@ TForm11::TForm11(QWidget* owner, const TAboutDetails& details) : QDialog(owner) 
         link->move(left + label->width() + 6, top);
         return link;
     };
-    MailLink = linkRow(QStringLiteral("E mail :"), details.mail, QStringLiteral("mailto:") + details.mail,
-                       QColor(0, 64, 128), 160);
+    MailLink = linkRow(QStringLiteral("E mail :"), details.mail,
+                       QStringLiteral("mailto:") + details.mail, QColor(0, 64, 128), 160);
     MailLink->setObjectName("MailLink");
     WebLink = linkRow(QStringLiteral("Site Web :"), details.website, details.website, Qt::red, 186);
     WebLink->setObjectName("WebLink");

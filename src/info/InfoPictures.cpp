@@ -84,7 +84,8 @@ void PaintFlask(QPainter& p, const QPainterPath& glass, qreal level) {
 }
 
 // An orange text with a dark edge, fitted into `box`.
-void PaintTitle(QPainter& p, const QRectF& box, const QString& text, bool bold, const QColor& fill) {
+void PaintTitle(QPainter& p, const QRectF& box, const QString& text, bool bold,
+                const QColor& fill) {
     QFont font = ui::WindowsFont(QStringLiteral("Arial"), 10, bold);
     font.setPixelSize(100);
     QPainterPath path;

@@ -23,24 +23,32 @@ const std::array<TLinkedSite, kLinkedSites>& LinkedSites() {
         {"ansm.sante.fr",
          "https://ansm.sante.fr/documents/reference/thesaurus-des-interactions-medicamenteuses-1",
          {"ANSM", "Agence du médicament", QColor(0, 32, 96), QColor(230, 0, 126)}},
-        {"https://ascopubs.org/journal/jco", "https://ascopubs.org/journal/jco",
+        {"https://ascopubs.org/journal/jco",
+         "https://ascopubs.org/journal/jco",
          {"JCO", "Oncologie clinique", QColor(0, 70, 127), QColor(246, 139, 31)}},
-        {"https://caliper.research.sickkids.ca", "https://caliper.research.sickkids.ca",
+        {"https://caliper.research.sickkids.ca",
+         "https://caliper.research.sickkids.ca",
          {"CALIPER", "Valeurs pédiatriques", QColor(0, 83, 155), QColor(255, 199, 44)}},
-        {"medlineplus.gov/lab-tests", "https://medlineplus.gov/lab-tests/complete-blood-count-cbc/",
+        {"medlineplus.gov/lab-tests",
+         "https://medlineplus.gov/lab-tests/complete-blood-count-cbc/",
          {"MedlinePlus", "Examens expliqués", QColor(0, 94, 162), QColor(46, 133, 64)}},
-        {"pubmed.ncbi.nlm.nih.gov/help ", "https://pubmed.ncbi.nlm.nih.gov/help/",
+        {"pubmed.ncbi.nlm.nih.gov/help ",
+         "https://pubmed.ncbi.nlm.nih.gov/help/",
          {"PubMed", "Littérature médicale", QColor(32, 84, 147), QColor(112, 160, 210)}},
-        {"www.ema.europa.eu/en", "https://www.ema.europa.eu/en/medicines",
+        {"www.ema.europa.eu/en",
+         "https://www.ema.europa.eu/en/medicines",
          {"EMA", "Agence européenne", QColor(0, 51, 153), QColor(255, 204, 0)}},
         {"www.ifcc.org/ifcc-scientific-division/sd-committees",
          "https://www.ifcc.org/ifcc-scientific-division/sd-committees/c-ridl/",
          {"IFCC", "Intervalles de référence", QColor(0, 87, 168), QColor(0, 170, 200)}},
-        {"https://www.isth.org", "https://www.isth.org",
+        {"https://www.isth.org",
+         "https://www.isth.org",
          {"ISTH", "Thrombose et hémostase", QColor(96, 40, 130), QColor(200, 16, 46)}},
-        {"https://www.sfbc.asso.fr", "https://www.sfbc.asso.fr/",
+        {"https://www.sfbc.asso.fr",
+         "https://www.sfbc.asso.fr/",
          {"SFBC", "Biologie clinique", QColor(180, 20, 40), QColor(40, 40, 40)}},
-        {"www.who.int/news-room/fact-sheets", "https://www.who.int/news-room/fact-sheets/detail/anaemia",
+        {"www.who.int/news-room/fact-sheets",
+         "https://www.who.int/news-room/fact-sheets/detail/anaemia",
          {"OMS", "Aide-mémoire", QColor(0, 154, 222), QColor(0, 90, 150)}},
     }};
     return sites;
@@ -61,7 +69,8 @@ TInternetForm::TInternetForm(QWidget* owner)
     const auto& sites = info::LinkedSites();
     QStringList addresses;
     for (int i = 0; i < info::kLinkedSites; ++i) {
-        auto* link = new ui::TLinkLabel(QString::fromUtf8(sites[i].caption), QString::fromUtf8(sites[i].address), panel);
+        auto* link = new ui::TLinkLabel(QString::fromUtf8(sites[i].caption),
+                                        QString::fromUtf8(sites[i].address), panel);
         link->setObjectName(QStringLiteral("Label%1").arg(i + 1));
         link->setFont(ui::WindowsFontPixels(QStringLiteral("Arial"), 13));
         link->SetColors(Qt::black, Qt::blue);
@@ -98,14 +107,17 @@ TInternetForm::TInternetForm(QWidget* owner)
 }
 
 void TInternetForm::Button1Click() {
-    if (!ui::TDialogs::Confirm(QStringLiteral("Copier le texte vers le presse papiers ?         "), this)) return;
+    if (!ui::TDialogs::Confirm(QStringLiteral("Copier le texte vers le presse papiers ?         "),
+                               this))
+        return;
     // Every address on its own line, CR LF between them, as rich text and as plain text.
     const QStringList lines = Memo1->toPlainText().split(QLatin1Char('\n'));
     auto* data = new QMimeData;
     data->setText(lines.join(QStringLiteral("\r\n")));
     QStringList html;
     for (const QString& line : lines) html.append(line.toHtmlEscaped());
-    data->setHtml(QStringLiteral("<p>") + html.join(QStringLiteral("<br>")) + QStringLiteral("</p>"));
+    data->setHtml(QStringLiteral("<p>") + html.join(QStringLiteral("<br>")) +
+                  QStringLiteral("</p>"));
     QApplication::clipboard()->setMimeData(data);
 }
 

@@ -61,8 +61,7 @@ void TSplashForm::mousePressEvent(QMouseEvent* event) {
 void TSplashForm::mouseMoveEvent(QMouseEvent* event) {
     if (dragging_ && (event->buttons() & Qt::LeftButton))
         move(event->globalPosition().toPoint() - dragOffset_);
-    else
-        dragging_ = false;
+    else dragging_ = false;
 }
 
 void TSplashForm::closeEvent(QCloseEvent* event) {

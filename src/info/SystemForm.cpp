@@ -29,7 +29,8 @@ QString GroupedText(std::uint64_t number, const QString& suffix) {
 }
 
 QString ProcessorText(double megahertz) {
-    return QLatin1Char(' ') + QString::number(megahertz, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')) +
+    return QLatin1Char(' ') +
+           QString::number(megahertz, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')) +
            QStringLiteral(" MHz");
 }
 
@@ -42,7 +43,9 @@ QString DiskText(std::optional<std::uint64_t> bytes) {
 
 std::array<QString, 4> MemoryTexts(const os::TMemoryStatus& status) {
     // Whole numbers, rounded as the sheet's format rounds them.
-    const auto rounded = [](std::uint64_t bytes, std::uint64_t unit) { return (bytes + unit / 2) / unit; };
+    const auto rounded = [](std::uint64_t bytes, std::uint64_t unit) {
+        return (bytes + unit / 2) / unit;
+    };
     return {GroupedText(rounded(status.totalVirtual, kMebi), QStringLiteral(" Mo")),
             GroupedText(rounded(status.totalPhysical, kMebi), QStringLiteral(" mégaoctets")),
             GroupedText(rounded(status.availablePhysical, kKibi), QStringLiteral(" kilooctets")),
@@ -61,13 +64,20 @@ struct TRow {
     const char* box;
 };
 constexpr TRow kRows[TSystemForm::kRows] = {
-    {"Nom de l' utilisateur", "Panel2"},   {"Nom de l' ordinateur", "Panel3"},
-    {"Plateforme", "Panel4"},              {"Version de Windows", "Panel10"},
-    {"Répertoire de Windows", "Panel9"},   {"Répertoire Système", "Panel11"},
-    {"Système de couleurs", "Panel5"},     {"Espace disque total", "Panel12"},
-    {"Espace libre", "Panel13"},           {"Vitesse du processeur", "Panel16"},
-    {"Mémoire virtuelle", "Panel14"},      {"Mémoire physique totale", "Panel6"},
-    {"Mémoire disponible", "Panel7"},      {"Mémoire utilisée", "Panel8"},
+    {"Nom de l' utilisateur", "Panel2"},
+    {"Nom de l' ordinateur", "Panel3"},
+    {"Plateforme", "Panel4"},
+    {"Version de Windows", "Panel10"},
+    {"Répertoire de Windows", "Panel9"},
+    {"Répertoire Système", "Panel11"},
+    {"Système de couleurs", "Panel5"},
+    {"Espace disque total", "Panel12"},
+    {"Espace libre", "Panel13"},
+    {"Vitesse du processeur", "Panel16"},
+    {"Mémoire virtuelle", "Panel14"},
+    {"Mémoire physique totale", "Panel6"},
+    {"Mémoire disponible", "Panel7"},
+    {"Mémoire utilisée", "Panel8"},
 };
 
 // Layout of the sheet's panel, in pixels.
@@ -75,13 +85,16 @@ constexpr int kPanelLeft = 104, kPanelTop = 8, kPanelWidth = 463, kPanelHeight =
 constexpr int kRowTop = 10, kRowPitch = 26, kRowHeight = 21;
 constexpr int kCaptionWidth = 150, kValueLeft = 162, kValueWidth = 290;
 
-QString Text(const std::string& systemText) { return QLatin1Char(' ') + QString::fromStdString(systemText); }
+QString Text(const std::string& systemText) {
+    return QLatin1Char(' ') + QString::fromStdString(systemText);
+}
 
 }  // namespace
 
 TSystemForm::TSystemForm(QWidget* owner)
-    : TSheetWindow(owner, QStringLiteral(" Windows"), ui::PictureId::Application, {"Imprimer", "Fermer"},
-                   QRect(kPanelLeft, kPanelTop, kPanelWidth, kPanelHeight), kClientWidth, kClientHeight),
+    : TSheetWindow(owner, QStringLiteral(" Windows"), ui::PictureId::Application,
+                   {"Imprimer", "Fermer"}, QRect(kPanelLeft, kPanelTop, kPanelWidth, kPanelHeight),
+                   kClientWidth, kClientHeight),
       diskFolder_(os::DataFolder()) {
     setObjectName("SystemForm");
     connect(Button(0), &QPushButton::clicked, this, &TSystemForm::Button1Click);
@@ -101,7 +114,8 @@ TSystemForm::TSystemForm(QWidget* owner)
         value->setGeometry(kValueLeft, top, kValueWidth, kRowHeight);
         value->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         value->setAutoFillBackground(true);
-        value->setStyleSheet(QStringLiteral("QLabel { background: white; border: 1px solid %1; }").arg(frame.name()));
+        value->setStyleSheet(QStringLiteral("QLabel { background: white; border: 1px solid %1; }")
+                                 .arg(frame.name()));
         values_[i] = value;
     }
 
@@ -125,7 +139,8 @@ void TSystemForm::FormActivate() {
     values_[1]->setText(Text(os::HostName()));
     if (const auto version = os::SystemVersion()) {
         values_[2]->setText(Text(version->platform));
-        values_[3]->setText(QStringLiteral(" Version n° %1.%2").arg(version->major).arg(version->minor));
+        values_[3]->setText(
+            QStringLiteral(" Version n° %1.%2").arg(version->major).arg(version->minor));
     }
     values_[4]->setText(Text(os::SystemFolder()));
     values_[5]->setText(Text(os::SystemLibraryFolder()));

@@ -61,11 +61,11 @@ public:
         print_ = std::move(print);
     }
 
-    void Timer1Timer();         // rows 11 to 14
-    void FormActivate();        // rows 1 to 10
-    void Button1Click();        // "Imprimer": the sheet to the printer, no question
-    void Button2Click();        // "Fermer"
-    void SpeedButton1Click();   // a click on the picture: close
+    void Timer1Timer();        // rows 11 to 14
+    void FormActivate();       // rows 1 to 10
+    void Button1Click();       // "Imprimer": the sheet to the printer, no question
+    void Button2Click();       // "Fermer"
+    void SpeedButton1Click();  // a click on the picture: close
 
 protected:
     bool event(QEvent* event) override;

@@ -12,7 +12,9 @@ using kavelor::ui::RunGuarded;
 
 namespace {
 
-bool Pending(const TDataSet* ds) { return ds && (ds->State() == dsEdit || ds->State() == dsInsert); }
+bool Pending(const TDataSet* ds) {
+    return ds && (ds->State() == dsEdit || ds->State() == dsInsert);
+}
 
 }  // namespace
 
@@ -35,11 +37,13 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::FormActivate() {
-    RunGuarded([this] {
-        // A fresh blank insertion: the one the command started is still unchanged and is dropped.
-        DataSet()->Insert();
-        DataSet()->Edit();
-    }, this);
+    RunGuarded(
+        [this] {
+            // A fresh blank insertion: the one the command started is still unchanged and is dropped.
+            DataSet()->Insert();
+            DataSet()->Edit();
+        },
+        this);
     FocusExamen();
 }
 
@@ -48,10 +52,12 @@ void TForm1::Button1Click() {
     // Leaving a field for the button hands its text to the record; make sure every control did.
     if (Pending(ds)) RunGuarded([ds] { ds->UpdateRecord(); }, this);
     if (Pages[0].examen->text().isEmpty()) return;  // no name: the insertion stays pending
-    bool posted = RunGuarded([ds] {
-        ds->Post();
-        ds->Refresh();
-    }, this);
+    bool posted = RunGuarded(
+        [ds] {
+            ds->Post();
+            ds->Refresh();
+        },
+        this);
     if (!posted) return;  // the error was shown; the record stays pending in the open dialog
     byButton_ = true;
     accept();

@@ -33,8 +33,8 @@ void AddLabel(QWidget* page, const QString& text, int top, int height) {
     label->setGeometry(0, top, 144, height);
 }
 
-TDBEdit* AddEdit(QWidget* page, TDataSource* source, const char* field, int left, int top, int width,
-                 bool readOnly) {
+TDBEdit* AddEdit(QWidget* page, TDataSource* source, const char* field, int left, int top,
+                 int width, bool readOnly) {
     auto* edit = new TDBEdit(page);
     edit->setObjectName(QString::fromLatin1(field) + "Edit");
     edit->setGeometry(left, top, width, 21);
@@ -78,7 +78,8 @@ TRecordDialog::TRecordDialog(QWidget* owner, TDataSource* source, const QString&
     PageControl1->setObjectName("PageControl1");
     PageControl1->setGeometry(96, 8, 470, 383);
     const char* suffixes[2] = {"1", "2"};
-    const QString titles[2] = {QStringLiteral(" Sang              "), QStringLiteral(" Urines             ")};
+    const QString titles[2] = {QStringLiteral(" Sang              "),
+                               QStringLiteral(" Urines             ")};
     for (int p = 0; p < 2; ++p) {
         TRecordPage& page = Pages[p];
         page.page = new QWidget;
@@ -129,7 +130,9 @@ void TRecordDialog::ShowModal() {
     exec();
 }
 
-TDBEdit* TRecordDialog::ActiveExamen() const { return Pages[PageControl1->currentIndex() == 1 ? 1 : 0].examen; }
+TDBEdit* TRecordDialog::ActiveExamen() const {
+    return Pages[PageControl1->currentIndex() == 1 ? 1 : 0].examen;
+}
 
 void TRecordDialog::FocusExamen() {
     TDBEdit* examen = ActiveExamen();

@@ -22,14 +22,14 @@ enum class PictureId;
 // The controls of one page, in tab order.
 struct TRecordPage {
     QWidget* page = nullptr;
-    kavelor::ui::TDBEdit* examen = nullptr;      // EXAMEN
-    kavelor::ui::TDBEdit* equivalent = nullptr;  // EQUIVALENT
-    kavelor::ui::TDBEdit* hommes = nullptr;      // HOMMES1 / HOMMES2
-    kavelor::ui::TDBEdit* femmes = nullptr;      // FEMMES1 / FEMMES2
-    kavelor::ui::TDBEdit* enfants = nullptr;     // ENFANTS1 / ENFANTS2
-    kavelor::ui::TDBComboBox* origine = nullptr; // ORIGINE (editors)
-    kavelor::ui::TDBEdit* origineText = nullptr; // ORIGINE (viewer: plain read-only text)
-    kavelor::ui::TDBMemo* remarques = nullptr;   // REMARQUES
+    kavelor::ui::TDBEdit* examen = nullptr;       // EXAMEN
+    kavelor::ui::TDBEdit* equivalent = nullptr;   // EQUIVALENT
+    kavelor::ui::TDBEdit* hommes = nullptr;       // HOMMES1 / HOMMES2
+    kavelor::ui::TDBEdit* femmes = nullptr;       // FEMMES1 / FEMMES2
+    kavelor::ui::TDBEdit* enfants = nullptr;      // ENFANTS1 / ENFANTS2
+    kavelor::ui::TDBComboBox* origine = nullptr;  // ORIGINE (editors)
+    kavelor::ui::TDBEdit* origineText = nullptr;  // ORIGINE (viewer: plain read-only text)
+    kavelor::ui::TDBMemo* remarques = nullptr;    // REMARQUES
 };
 
 class TRecordDialog : public QDialog {

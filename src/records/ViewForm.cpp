@@ -7,7 +7,8 @@
 #include "platform/ui/Pictures.h"
 
 TForm9::TForm9(QWidget* owner, TDataSource* source)
-    : TRecordDialog(owner, source, QStringLiteral(" Ouvrir"), kavelor::ui::PictureId::DocumentBlank, true) {
+    : TRecordDialog(owner, source, QStringLiteral(" Ouvrir"), kavelor::ui::PictureId::DocumentBlank,
+                    true) {
     setObjectName("Form9");
     connect(Button1, &QPushButton::clicked, this, &TForm9::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm9::Button2Click);

@@ -41,8 +41,9 @@ TQRLabel& AddPageFrame(TQuickRep& report, const QString& title) {
 
     TQRBand& titleBand = report.AddBand(TBandKind::Title, 12.7);
     AddGreyRule(titleBand, {9.3, 1.1, 171.7, 0.5});
-    TQRLabel& label = titleBand.Add<TQRLabel>("QRLabel1", TRectMm{0, 2.1, 171.7, 9.0}, title,
-                                              TFontSpec{QStringLiteral("Arial"), 22, false, kTitleGrey});
+    TQRLabel& label =
+        titleBand.Add<TQRLabel>("QRLabel1", TRectMm{0, 2.1, 171.7, 9.0}, title,
+                                TFontSpec{QStringLiteral("Arial"), 22, false, kTitleGrey});
     label.SetAlignment(TAlignment::Center).SetAlignToBand(true).SetAutoSize(true);
     AddGreyRule(titleBand, {9.0, 11.6, 171.7, 0.5});
 

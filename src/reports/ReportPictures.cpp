@@ -60,8 +60,12 @@ void Glint(QPainter& p, const QPainterPath& path) {
 
 }  // namespace
 
-void PaintStripA(QPainter& painter, const QRectF& target) { PaintStrip(painter, target, kOrange, Qt::white); }
-void PaintStripB(QPainter& painter, const QRectF& target) { PaintStrip(painter, target, Qt::white, kOrange); }
+void PaintStripA(QPainter& painter, const QRectF& target) {
+    PaintStrip(painter, target, kOrange, Qt::white);
+}
+void PaintStripB(QPainter& painter, const QRectF& target) {
+    PaintStrip(painter, target, Qt::white, kOrange);
+}
 
 void PaintGlassware(QPainter& p, const QRectF& target) {
     p.save();
@@ -102,7 +106,13 @@ void PaintGlassware(QPainter& p, const QRectF& target) {
     tube.lineTo(294, 30);
     tube.closeSubpath();
     Glass(p, tube, 96);
-    p.strokePath([] { QPainterPath r; r.addRoundedRect(QRectF(258, 24, 42, 8), 3, 3); return r; }(), QPen(kBrown, 4.2));
+    p.strokePath(
+        [] {
+            QPainterPath r;
+            r.addRoundedRect(QRectF(258, 24, 42, 8), 3, 3);
+            return r;
+        }(),
+        QPen(kBrown, 4.2));
     QPainterPath glintTube;
     glintTube.moveTo(271, 44);
     glintTube.lineTo(271, 150);
@@ -138,8 +148,8 @@ void PaintGlassware(QPainter& p, const QRectF& target) {
     // Bubbles rising in the liquids.
     p.setPen(QPen(kGoldLight.lighter(110), 1.8));
     p.setBrush(Qt::NoBrush);
-    for (const QPointF& c : {QPointF(92, 156), QPointF(106, 172), QPointF(82, 182), QPointF(196, 148),
-                             QPointF(210, 166), QPointF(279, 118)})
+    for (const QPointF& c : {QPointF(92, 156), QPointF(106, 172), QPointF(82, 182),
+                             QPointF(196, 148), QPointF(210, 166), QPointF(279, 118)})
         p.drawEllipse(c, 4.5, 4.5);
     p.restore();
 }
@@ -153,7 +163,8 @@ void PaintLogotype(QPainter& p, const QRectF& target) {
     letters.addText(0, 0, font, QStringLiteral("KAVELOR"));
     const QRectF bounds = letters.boundingRect();
     // Capitals 78 % of the box's height, kept inside its width.
-    const qreal scale = std::min(target.height() * 0.78 / bounds.height(), target.width() * 0.96 / bounds.width());
+    const qreal scale =
+        std::min(target.height() * 0.78 / bounds.height(), target.width() * 0.96 / bounds.width());
     p.translate(target.left() + target.width() * 0.02 - bounds.left() * scale,
                 target.center().y() - bounds.center().y() * scale);
     p.scale(scale, scale);

@@ -8,10 +8,11 @@ namespace kavelor::reports {
 
 TReportTemplates::TReportTemplates(TDataSet* dbf1, bool createAll) : dbf1_(dbf1) {
     if (!createAll) return;
-    for (const char* name : {"TQuickReportImage", "TQuickReportImage3", "TQuickReportImage5", "TQuickReportImage1",
-                             "TQuickReportImage4", "TQuickReportImage2", "TQuickReportImage6", "TQuickReportImage7",
-                             "TQuickReportImage8", "TQuickReportImage9", "TQuickReportImage10", "TQuickReportImage11",
-                             "TQuickReportImage12"})
+    for (const char* name :
+         {"TQuickReportImage", "TQuickReportImage3", "TQuickReportImage5", "TQuickReportImage1",
+          "TQuickReportImage4", "TQuickReportImage2", "TQuickReportImage6", "TQuickReportImage7",
+          "TQuickReportImage8", "TQuickReportImage9", "TQuickReportImage10", "TQuickReportImage11",
+          "TQuickReportImage12"})
         Create(name);
 }
 
@@ -55,7 +56,8 @@ TListReport* PrepareListReport(TReportTemplates& reports, int page) {
         {reports.QuickReportImage5.get(), nullptr},                    // Vitamines
     };
     if (page < 0 || page >= 8 || !pages[page].report) return nullptr;
-    if (pages[page].title) pages[page].report->QRLabel1->SetCaption(QString::fromUtf8(pages[page].title));
+    if (pages[page].title)
+        pages[page].report->QRLabel1->SetCaption(QString::fromUtf8(pages[page].title));
     return pages[page].report;
 }
 

@@ -27,16 +27,16 @@ public:
     // it exists. False for a name that is not a template's.
     bool Create(std::string_view className);
 
-    std::unique_ptr<TQuickReportImage> QuickReportImage;      // dosage methods text
-    std::unique_ptr<TQuickReportImage1> QuickReportImage1;    // Biochimie, Cancérologie
-    std::unique_ptr<TQuickReportImage2> QuickReportImage2;    // Hématologie
-    std::unique_ptr<TQuickReportImage3> QuickReportImage3;    // Hémostase, Immunologie, Médicaments
-    std::unique_ptr<TQuickReportImage4> QuickReportImage4;    // Hormonologie
-    std::unique_ptr<TQuickReportImage5> QuickReportImage5;    // Vitamines
-    std::unique_ptr<TQuickReportImage6> QuickReportImage6;    // conversion factors
-    std::unique_ptr<TQuickReportImage7> QuickReportImage7;    // leucocyte antigens
-    std::unique_ptr<TQuickReportImage8> QuickReportImage8;    // autoimmune diseases
-    std::unique_ptr<TQuickReportImage9> QuickReportImage9;    // tumour markers
+    std::unique_ptr<TQuickReportImage> QuickReportImage;    // dosage methods text
+    std::unique_ptr<TQuickReportImage1> QuickReportImage1;  // Biochimie, Cancérologie
+    std::unique_ptr<TQuickReportImage2> QuickReportImage2;  // Hématologie
+    std::unique_ptr<TQuickReportImage3> QuickReportImage3;  // Hémostase, Immunologie, Médicaments
+    std::unique_ptr<TQuickReportImage4> QuickReportImage4;  // Hormonologie
+    std::unique_ptr<TQuickReportImage5> QuickReportImage5;  // Vitamines
+    std::unique_ptr<TQuickReportImage6> QuickReportImage6;  // conversion factors
+    std::unique_ptr<TQuickReportImage7> QuickReportImage7;  // leucocyte antigens
+    std::unique_ptr<TQuickReportImage8> QuickReportImage8;  // autoimmune diseases
+    std::unique_ptr<TQuickReportImage9> QuickReportImage9;  // tumour markers
     std::unique_ptr<TQuickReportImage10> QuickReportImage10;  // structure of the table
     std::unique_ptr<TQuickReportImage11> QuickReportImage11;  // system sheet
     std::unique_ptr<TQuickReportImage12> QuickReportImage12;  // medical references text
@@ -59,9 +59,11 @@ void Preview(TQuickRep& report, QWidget* parent = nullptr);
 void PrinterSetup(QWidget* parent = nullptr);
 
 // The question asked before the structure sheet is printed.
-inline constexpr const char* kAskPrintStructure = "Imprimer la structure du fichier Kavelor ?       ";
+inline constexpr const char* kAskPrintStructure =
+    "Imprimer la structure du fichier Kavelor ?       ";
 // The questions the annex windows ask before they print.
-inline constexpr const char* kAskPrintTable = "Imprimer le contenu de la table ?                   ";
+inline constexpr const char* kAskPrintTable =
+    "Imprimer le contenu de la table ?                   ";
 inline constexpr const char* kAskPrintText = "Imprimer le texte de cette fiche ?                 ";
 
 }  // namespace kavelor::reports

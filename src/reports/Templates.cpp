@@ -28,7 +28,8 @@ std::string LabelName(int n) { return "QRLabel" + std::to_string(n); }
 // A label of fixed text in the sheets (no frame line).
 TQRLabel& SheetLabel(TQRBand& band, std::string name, TRectMm box, const char* text, TFontSpec font,
                      TAlignment alignment = TAlignment::Left) {
-    TQRLabel& label = band.Add<TQRLabel>(std::move(name), box, QString::fromUtf8(text), std::move(font));
+    TQRLabel& label =
+        band.Add<TQRLabel>(std::move(name), box, QString::fromUtf8(text), std::move(font));
     label.SetAlignment(alignment);
     return label;
 }
@@ -38,8 +39,8 @@ TQRLabel& SheetLabel(TQRBand& band, std::string name, TRectMm box, const char* t
 // ---------------------------------------------------------------------------------------------
 // Lists
 
-TListReport::TListReport(std::string name, const QString& title, TStyle style, const std::vector<TListColumn>& columns,
-                         TDataSet* dataSet)
+TListReport::TListReport(std::string name, const QString& title, TStyle style,
+                         const std::vector<TListColumn>& columns, TDataSet* dataSet)
     : TQuickRep(std::move(name)) {
     QRLabel1 = &AddPageFrame(*this, title);
     TQRBand& header = AddBand(TBandKind::ColumnHeader, 16.4);
@@ -47,14 +48,18 @@ TListReport::TListReport(std::string name, const QString& title, TStyle style, c
     int label = 2, text = 1;
     for (const TListColumn& column : columns) {
         auto heading = [&](const char* caption, qreal top) {
-            header.Add<TQRLabel>(LabelName(label++), TRectMm{column.left, top, column.width, style.titleHeight},
-                                 QString::fromUtf8(caption), Arial(style.titlePoints, true))
+            header
+                .Add<TQRLabel>(LabelName(label++),
+                               TRectMm{column.left, top, column.width, style.titleHeight},
+                               QString::fromUtf8(caption), Arial(style.titlePoints, true))
                 .SetFrameRight(true);
         };
         heading(column.title, 6.3);
         if (column.title2) heading(column.title2, 10.6);
-        detail.Add<TQRDBText>("QRDBText" + std::to_string(text++), TRectMm{column.cellLeft, 1.6, column.cellWidth, 4.5},
-                              column.field, Arial(style.cellPoints))
+        detail
+            .Add<TQRDBText>("QRDBText" + std::to_string(text++),
+                            TRectMm{column.cellLeft, 1.6, column.cellWidth, 4.5}, column.field,
+                            Arial(style.cellPoints))
             .SetFrameRight(true);
     }
     SetDataSet(dataSet);
@@ -110,30 +115,34 @@ TQuickReportImage6::TQuickReportImage6(TDataSet* dataSet)
 // ---------------------------------------------------------------------------------------------
 // Two-column tables fed by rows
 
-TTwoColumnReport::TTwoColumnReport(std::string name, const QString& title, const char* firstTitle, qreal firstLeft,
-                                   qreal firstWidth, const char* secondTitle, qreal secondLeft, qreal secondWidth)
+TTwoColumnReport::TTwoColumnReport(std::string name, const QString& title, const char* firstTitle,
+                                   qreal firstLeft, qreal firstWidth, const char* secondTitle,
+                                   qreal secondLeft, qreal secondWidth)
     : TQuickRep(std::move(name)) {
     QRLabel1 = &AddPageFrame(*this, title);
     TQRBand& header = AddBand(TBandKind::ColumnHeader, 16.4);
-    header.Add<TQRLabel>("QRLabel3", TRectMm{firstLeft, 6.3, firstWidth, 5.3}, QString::fromUtf8(firstTitle),
-                         Arial(10, true))
+    header
+        .Add<TQRLabel>("QRLabel3", TRectMm{firstLeft, 6.3, firstWidth, 5.3},
+                       QString::fromUtf8(firstTitle), Arial(10, true))
         .SetFrameRight(true);
-    header.Add<TQRLabel>("QRLabel4", TRectMm{secondLeft, 6.3, secondWidth, 5.3}, QString::fromUtf8(secondTitle),
-                         Arial(10, true))
+    header
+        .Add<TQRLabel>("QRLabel4", TRectMm{secondLeft, 6.3, secondWidth, 5.3},
+                       QString::fromUtf8(secondTitle), Arial(10, true))
         .SetFrameRight(true);
     TQRBand& detail = AddBand(TBandKind::Detail, 6.6);
-    QRLabel2 = &detail.Add<TQRLabel>("QRLabel2", TRectMm{firstLeft, 2.1, firstWidth, 4.5}, QStringLiteral("QRLabel2"),
-                                     Arial(10));
+    QRLabel2 = &detail.Add<TQRLabel>("QRLabel2", TRectMm{firstLeft, 2.1, firstWidth, 4.5},
+                                     QStringLiteral("QRLabel2"), Arial(10));
     QRLabel2->SetFrameRight(true);
-    QRLabel5 = &detail.Add<TQRLabel>("QRLabel5", TRectMm{secondLeft, 2.1, secondWidth, 4.5}, QStringLiteral("QRLabel5"),
-                                     Arial(10));
+    QRLabel5 = &detail.Add<TQRLabel>("QRLabel5", TRectMm{secondLeft, 2.1, secondWidth, 4.5},
+                                     QStringLiteral("QRLabel5"), Arial(10));
     QRLabel5->SetFrameRight(true);
     SetNeedData([this] { return QuickRepNeedData(); });
 }
 
 bool TTwoColumnReport::QuickRepNeedData() { return feeder_ && feeder_(*this); }
 
-TTwoColumnReport::TRowFeeder TTwoColumnReport::RowsFeeder(std::vector<std::pair<QString, QString>> rows) {
+TTwoColumnReport::TRowFeeder TTwoColumnReport::RowsFeeder(
+    std::vector<std::pair<QString, QString>> rows) {
     // The position lives with the routine: a new print starts again from the first row only when
     // the routine is set again, as a window does before each print.
     auto next = std::make_shared<size_t>(0);
@@ -147,21 +156,22 @@ TTwoColumnReport::TRowFeeder TTwoColumnReport::RowsFeeder(std::vector<std::pair<
 }
 
 TQuickReportImage7::TQuickReportImage7()
-    : TTwoColumnReport("QuickReportImage7", QStringLiteral("Antigènes leucocytaires"), "Maladies", 9.5, 86.0,
-                       "Système HLA", 99.5, 79.6) {}
+    : TTwoColumnReport("QuickReportImage7", QStringLiteral("Antigènes leucocytaires"), "Maladies",
+                       9.5, 86.0, "Système HLA", 99.5, 79.6) {}
 
 TQuickReportImage8::TQuickReportImage8()
-    : TTwoColumnReport("QuickReportImage8", QStringLiteral("Maladies autoimmunes"), "Maladies", 9.5, 71.2,
-                       "Antigènes immuns", 84.7, 94.5) {}
+    : TTwoColumnReport("QuickReportImage8", QStringLiteral("Maladies autoimmunes"), "Maladies", 9.5,
+                       71.2, "Antigènes immuns", 84.7, 94.5) {}
 
 TQuickReportImage9::TQuickReportImage9()
-    : TTwoColumnReport("QuickReportImage9", QStringLiteral("Marqueurs tumoraux"), "Organes", 9.5, 71.2,
-                       "Principaux marqueurs", 84.7, 94.5) {}
+    : TTwoColumnReport("QuickReportImage9", QStringLiteral("Marqueurs tumoraux"), "Organes", 9.5,
+                       71.2, "Principaux marqueurs", 84.7, 94.5) {}
 
 // ---------------------------------------------------------------------------------------------
 // Texts
 
-TTextReport::TTextReport(std::string name, const QString& title, qreal left, qreal width) : TQuickRep(std::move(name)) {
+TTextReport::TTextReport(std::string name, const QString& title, qreal left, qreal width)
+    : TQuickRep(std::move(name)) {
     QRLabel1 = &AddPageFrame(*this, title);
     TQRBand& detail = AddBand(TBandKind::Detail, 76.7);
     QRRichText1 = &detail.Add<TQRRichText>("QRRichText1", TRectMm{left, 8.5, width, 61.6});
@@ -186,8 +196,8 @@ TQuickReportImage10::TQuickReportImage10() : TQuickRep("QuickReportImage10") {
 
     TQRBand& band = AddBand(TBandKind::Detail, 276.2);
     AddGlassware(band, 148.2, 2.1);
-    SheetLabel(band, "QRLabel1", {9.0, 29.1, 171.7, 9.0}, "Structure de la table", Arial(22, false, kTitleGrey),
-               TAlignment::Center);
+    SheetLabel(band, "QRLabel1", {9.0, 29.1, 171.7, 9.0}, "Structure de la table",
+               Arial(22, false, kTitleGrey), TAlignment::Center);
     AddGreyRule(band, {19.6, 36.0, 0.5, 48.7});
     AddGreyRule(band, {169.9, 36.0, 0.5, 48.7});
     AddGreyRule(band, {9.0, 251.6, 171.7, 0.5});
@@ -195,7 +205,12 @@ TQuickReportImage10::TQuickReportImage10() : TQuickRep("QuickReportImage10") {
     AddStripB(band, 119.6, 259.3);
     AddOrangeBar(band, 168.0, 255.1);
 
-    struct Pair { qreal top; const char* key; const char* value; qreal valueWidth; };
+    struct Pair {
+        qreal top;
+        const char* key;
+        const char* value;
+        qreal valueWidth;
+    };
     const Pair file[] = {
         {45.2, "Fichier", "Kavelor.dbf", 36.2},
         {51.6, "Format", "dBase pour Windows", 46.8},
@@ -205,10 +220,18 @@ TQuickReportImage10::TQuickReportImage10() : TQuickRep("QuickReportImage10") {
     };
     int n = 2;
     for (const Pair& p : file) {
-        SheetLabel(band, LabelName(n++), {21.2, p.top, 36.2, 5.0}, p.key, Arial(10), TAlignment::Right);
-        SheetLabel(band, LabelName(n++), {65.6, p.top, p.valueWidth, 5.0}, p.value, Arial(10, true));
+        SheetLabel(band, LabelName(n++), {21.2, p.top, 36.2, 5.0}, p.key, Arial(10),
+                   TAlignment::Right);
+        SheetLabel(band, LabelName(n++), {65.6, p.top, p.valueWidth, 5.0}, p.value,
+                   Arial(10, true));
     }
-    struct Row { qreal top; const char* name; const char* type; const char* size; const char* decimals; };
+    struct Row {
+        qreal top;
+        const char* name;
+        const char* type;
+        const char* size;
+        const char* decimals;
+    };
     const Row rows[] = {
         {84.7, "CHAMPS", "TYPE", "TAILLE", "DECIMAL"},
         {93.1, "EXAMEN", "Caractère", "100 octets", "-"},
@@ -239,7 +262,8 @@ TQuickReportImage10::TQuickReportImage10() : TQuickRep("QuickReportImage10") {
 TQuickReportImage11::TQuickReportImage11() : TQuickRep("QuickReportImage11") {
     SetDocumentName(QStringLiteral("Windows"));
     TQRBand& page = PageItems();
-    SheetLabel(page, "QRLabel18", {90.2, 42.1, 29.9, 9.0}, "Windows", Arial(20, false, kTitleGrey)).SetAutoSize(true);
+    SheetLabel(page, "QRLabel18", {90.2, 42.1, 29.9, 9.0}, "Windows", Arial(20, false, kTitleGrey))
+        .SetAutoSize(true);
     AddGreyRule(page, {19.6, 51.1, 171.7, 0.5});
     AddGreyRule(page, {19.6, 261.4, 171.7, 0.5});
 
@@ -249,7 +273,8 @@ TQuickReportImage11::TQuickReportImage11() : TQuickRep("QuickReportImage11") {
     AddGlassware(band, 148.2, 2.1);
     AddGreyRule(band, {9.5, 31.2, 171.7, 0.5});
     band.Add<TQRShape>("QRShape10", TRectMm{19.1, 166.7, 152.7, 9.5}, Qt::white, Qt::black);
-    SheetLabel(band, "QRLabel30", {0, 167.7, 50, 7.4}, "Commentaires", Arial(18, false, kTitleGrey), TAlignment::Center)
+    SheetLabel(band, "QRLabel30", {0, 167.7, 50, 7.4}, "Commentaires", Arial(18, false, kTitleGrey),
+               TAlignment::Center)
         .SetAlignToBand(true)
         .SetAutoSize(true);
     band.Add<TQRShape>("QRShape11", TRectMm{19.1, 181.0, 152.7, 56.6}, Qt::white, Qt::black);
@@ -257,7 +282,12 @@ TQuickReportImage11::TQuickReportImage11() : TQuickRep("QuickReportImage11") {
     AddStripB(band, 119.6, 259.3);
     AddOrangeBar(band, 168.0, 255.1);
 
-    struct Pair { qreal top; const char* key; const char* value; TQRLabel** label; };
+    struct Pair {
+        qreal top;
+        const char* key;
+        const char* value;
+        TQRLabel** label;
+    };
     const Pair pairs[] = {
         {55.6, "Nom de l' utilisateur", "QRLabel1", &QRLabel1},
         {61.9, "Nom de l' ordinateur", "QRLabel6", &QRLabel6},
@@ -274,11 +304,13 @@ TQuickReportImage11::TQuickReportImage11() : TQuickRep("QuickReportImage11") {
         {145.0, "Mémoire disponible", "QRLabel28", &QRLabel28},
         {151.3, "Mémoire utilisée", "QRLabel29", &QRLabel29},
     };
-    const char* keyNames[] = {"QRLabel2", "QRLabel3", "QRLabel4", "QRLabel5", "QRLabel8", "QRLabel9", "QRLabel10",
-                              "QRLabel11", "QRLabel12", "QRLabel13", "QRLabel14", "QRLabel15", "QRLabel16", "QRLabel17"};
+    const char* keyNames[] = {"QRLabel2",  "QRLabel3",  "QRLabel4",  "QRLabel5",  "QRLabel8",
+                              "QRLabel9",  "QRLabel10", "QRLabel11", "QRLabel12", "QRLabel13",
+                              "QRLabel14", "QRLabel15", "QRLabel16", "QRLabel17"};
     for (size_t i = 0; i < std::size(pairs); ++i) {
         const Pair& p = pairs[i];
-        const TRectMm keyBox = i < 3 ? TRectMm{51.3, p.top, 36.2, 5.0} : TRectMm{42.3, p.top, 45.2, 5.0};
+        const TRectMm keyBox =
+            i < 3 ? TRectMm{51.3, p.top, 36.2, 5.0} : TRectMm{42.3, p.top, 45.2, 5.0};
         SheetLabel(band, keyNames[i], keyBox, p.key, Arial(10), TAlignment::Right);
         // As designed the value labels carry their key's text; the window replaces it.
         *p.label = &SheetLabel(band, p.value, {103.2, p.top, 55.3, 5.0}, p.key, Arial(10, true));

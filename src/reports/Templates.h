@@ -39,12 +39,12 @@ struct TListColumn {
 class TListReport : public TQuickRep {
 public:
     struct TStyle {
-        qreal titlePoints = 10;   // column titles
+        qreal titlePoints = 10;  // column titles
         qreal titleHeight = 5.3;
-        qreal cellPoints = 10;    // cells
+        qreal cellPoints = 10;  // cells
     };
-    TListReport(std::string name, const QString& title, TStyle style, const std::vector<TListColumn>& columns,
-                TDataSet* dataSet);
+    TListReport(std::string name, const QString& title, TStyle style,
+                const std::vector<TListColumn>& columns, TDataSet* dataSet);
 
     TQRLabel* QRLabel1;  // the title; a command may set it before a run
 };
@@ -81,8 +81,9 @@ class TTwoColumnReport : public TQuickRep {
 public:
     using TRowFeeder = std::function<bool(TTwoColumnReport& report)>;
 
-    TTwoColumnReport(std::string name, const QString& title, const char* firstTitle, qreal firstLeft,
-                     qreal firstWidth, const char* secondTitle, qreal secondLeft, qreal secondWidth);
+    TTwoColumnReport(std::string name, const QString& title, const char* firstTitle,
+                     qreal firstLeft, qreal firstWidth, const char* secondTitle, qreal secondLeft,
+                     qreal secondWidth);
 
     // The window's row routine (FeedReportRow); runs for every print until set again.
     void SetRowFeeder(TRowFeeder feeder) { feeder_ = std::move(feeder); }
@@ -148,8 +149,8 @@ public:
     // The value labels, in the order of the sheet: user, computer, platform, Windows version,
     // Windows folder, system folder, colours, total disk space, free space, processor speed,
     // virtual memory, total physical memory, available memory, used memory.
-    TQRLabel *QRLabel1, *QRLabel6, *QRLabel7, *QRLabel19, *QRLabel20, *QRLabel21, *QRLabel22, *QRLabel23,
-        *QRLabel24, *QRLabel25, *QRLabel26, *QRLabel27, *QRLabel28, *QRLabel29;
+    TQRLabel *QRLabel1, *QRLabel6, *QRLabel7, *QRLabel19, *QRLabel20, *QRLabel21, *QRLabel22,
+        *QRLabel23, *QRLabel24, *QRLabel25, *QRLabel26, *QRLabel27, *QRLabel28, *QRLabel29;
     std::array<TQRLabel*, 14> ValueLabels() const;
 };
 

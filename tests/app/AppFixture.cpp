@@ -15,8 +15,8 @@
 #include "platform/os/Paths.h"
 #include "platform/ui/AnsiText.h"
 #include "platform/ui/DBControls.h"
-#include "platform/ui/PrintDBGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/PrintDBGrid.h"
 
 namespace kavelor::test {
 
@@ -59,7 +59,8 @@ void AppTest::MakeTable(const std::vector<TFixtureRecord>& records, const std::s
 std::vector<TFixtureRecord> AppTest::SampleRecords() {
     return {
         {"Urée", "Biochimie", "2,5 - 7,5 mmol/l", "", "", "250 - 500 mmol/24 h", "0,15 - 0,45 g/l"},
-        {"Créatinine", "Biochimie", "60 - 110 µmol/l", "45 - 90 µmol/l", "", "9 - 18 mmol/24 h", ""},
+        {"Créatinine", "Biochimie", "60 - 110 µmol/l", "45 - 90 µmol/l", "", "9 - 18 mmol/24 h",
+         ""},
         {"Acide urique", "Biochimie", "210 - 420 µmol/l", "", "", "", ""},
         {"Glucose", "Biochimie", "3,9 - 5,8 mmol/l", "", "", "", "0,70 - 1,05 g/l"},
         {"Bilirubine totale", "Biochimie", "inférieur à 17 µmol/l", "", "", "", ""},

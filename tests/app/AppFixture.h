@@ -36,7 +36,8 @@ protected:
 
     // Writes Kavelor.dbf with these records (kavelor-db create and import) into `folder`, the data
     // folder $HOME/Kavelor/ when empty.
-    static void MakeTable(const std::vector<TFixtureRecord>& records, const std::string& folder = {});
+    static void MakeTable(const std::vector<TFixtureRecord>& records,
+                          const std::string& folder = {});
     // The default fixture: a few records in several Categories, one outside them.
     static std::vector<TFixtureRecord> SampleRecords();
     // Creates the windows as the program does at start and shows the main window; the shipped

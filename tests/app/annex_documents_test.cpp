@@ -27,9 +27,11 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         auto records = SampleRecords();
-        records.push_back({"Acide urique (facteur)", "Conversions", "mg/l", "x 5,95", "µmol/l", "", ""});
+        records.push_back(
+            {"Acide urique (facteur)", "Conversions", "mg/l", "x 5,95", "µmol/l", "", ""});
         records.push_back({"Glucose (facteur)", "Conversions", "g/l", "x 5,55", "mmol/l", "", ""});
-        records.push_back({"Hémoglobine (facteur)", "Conversions", "g/dl", "x 0,621", "mmol/l", "", ""});
+        records.push_back(
+            {"Hémoglobine (facteur)", "Conversions", "g/dl", "x 0,621", "mmol/l", "", ""});
         ASSERT_NO_FATAL_FAILURE(MakeTable(records));
         ASSERT_NO_FATAL_FAILURE(Start());
     }
@@ -39,10 +41,12 @@ protected:
     // out again, so that the lines show the blanks the document holds.
     std::vector<std::string> OfficeLines(const QString& document) {
         std::string error;
-        std::vector<std::string> lines = LibreOfficeLines(document.toStdString(), OutFolder(), error);
+        std::vector<std::string> lines =
+            LibreOfficeLines(document.toStdString(), OutFolder(), error);
         EXPECT_TRUE(error.empty()) << error;
         for (std::string& line : lines)
-            for (size_t at; (at = line.find(kSixPerEmSpace)) != std::string::npos;) line.erase(at, 3);
+            for (size_t at; (at = line.find(kSixPerEmSpace)) != std::string::npos;)
+                line.erase(at, 3);
         return lines;
     }
     static constexpr const char* kSixPerEmSpace = "\xE2\x80\x86 ";  // followed by its blank
@@ -85,7 +89,8 @@ TEST_F(AnnexDocumentsTest, TextAnnexesOpenWithEveryLineInTheWindowsFont) {
         EXPECT_EQ(TDialogs::shown().size(), 1u);  // the question only
         const std::string rtf = readFile(file);
         EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi\\ansicpg1252", 0), 0u);
-        EXPECT_NE(rtf.find("{\\fonttbl{\\f0\\fswiss\\fcharset0 MS Sans Serif;}}"), std::string::npos);
+        EXPECT_NE(rtf.find("{\\fonttbl{\\f0\\fswiss\\fcharset0 MS Sans Serif;}}"),
+                  std::string::npos);
         EXPECT_NE(rtf.find("\\f0\\fs16"), std::string::npos);  // 11 pixels: 8 points
 
         // Each line a paragraph: blank lines come out as empty lines, trailing blanks and
@@ -99,7 +104,8 @@ TEST_F(AnnexDocumentsTest, TextAnnexesOpenWithEveryLineInTheWindowsFont) {
         ASSERT_FALSE(fodt.empty()) << error;
         const std::string xml = readFile(fodt);
         EXPECT_NE(xml.find("<style:font-face style:name=\"MS Sans Serif\""), std::string::npos);
-        EXPECT_TRUE(std::regex_search(xml, std::regex("style:font-name=\"MS Sans Serif\"[^>]*fo:font-size=\"8pt\"")))
+        EXPECT_TRUE(std::regex_search(
+            xml, std::regex("style:font-name=\"MS Sans Serif\"[^>]*fo:font-size=\"8pt\"")))
             << "no text style in MS Sans Serif 8";
     }
     const std::vector<std::string> methodLines = OfficeLines(methods.SaveFileName());
@@ -135,11 +141,11 @@ TEST_F(AnnexDocumentsTest, FixedTablesOpenWithTheGridsRows) {
     // What the user reads, written out: accents and a cell's trailing blank.
     const std::vector<std::string> hla = OfficeLines(annexes.hlaAntigens->SaveFileName());
     ASSERT_GE(hla.size(), 10u);
-    EXPECT_EQ(
-        std::vector<std::string>(hla.begin(), hla.begin() + 10),
-        (std::vector<std::string>{"Maladies", "Système HLA", "Arthrites réactionnelles post-infectieuses", "B27",
-                                  "Dermatite herpétiforme", "B8 , Dw3", "Diabète sucré juvénile insulinodépendant",
-                                  "B8 , B15 , B18 , Cw3 , Dw3", "Hémochromatose idiopathique ", "A3 , B14 , Dw2"}));
+    EXPECT_EQ(std::vector<std::string>(hla.begin(), hla.begin() + 10),
+              (std::vector<std::string>{
+                  "Maladies", "Système HLA", "Arthrites réactionnelles post-infectieuses", "B27",
+                  "Dermatite herpétiforme", "B8 , Dw3", "Diabète sucré juvénile insulinodépendant",
+                  "B8 , B15 , B18 , Cw3 , Dw3", "Hémochromatose idiopathique ", "A3 , B14 , Dw2"}));
     const std::vector<std::string> markers = OfficeLines(annexes.tumourMarkers->SaveFileName());
     ASSERT_EQ(markers.size(), 59u);
     EXPECT_EQ(markers[56], "Voies biliaires");
@@ -161,12 +167,27 @@ TEST_F(AnnexDocumentsTest, ConversionFactorsOpenWithTheGridsRows) {
     Trigger(app::TActionId::kConversionFactors);
     ASSERT_TRUE(ran);
     EXPECT_EQ(form.SaveFileName().toStdString(), os::DataFolder() + "Facteurs de conversion.rtf");
-    EXPECT_EQ(OfficeLines(form.SaveFileName()),
-              (std::vector<std::string>{"Examen", "Conventionnel", "Conversion", "International",   //
-                                        "Acide urique (facteur)", "mg/l", "x 5,95", "µmol/l",       //
-                                        "Créatinine (facteur)", "mg/l", "x 8,84", "µmol/l",         //
-                                        "Glucose (facteur)", "g/l", "x 5,55", "mmol/l",             //
-                                        "Hémoglobine (facteur)", "g/dl", "x 0,621", "mmol/l", ""}));
+    EXPECT_EQ(OfficeLines(form.SaveFileName()), (std::vector<std::string>{"Examen",
+                                                                          "Conventionnel",
+                                                                          "Conversion",
+                                                                          "International",  //
+                                                                          "Acide urique (facteur)",
+                                                                          "mg/l",
+                                                                          "x 5,95",
+                                                                          "µmol/l",  //
+                                                                          "Créatinine (facteur)",
+                                                                          "mg/l",
+                                                                          "x 8,84",
+                                                                          "µmol/l",  //
+                                                                          "Glucose (facteur)",
+                                                                          "g/l",
+                                                                          "x 5,55",
+                                                                          "mmol/l",  //
+                                                                          "Hémoglobine (facteur)",
+                                                                          "g/dl",
+                                                                          "x 0,621",
+                                                                          "mmol/l",
+                                                                          ""}));
 }
 
 }  // namespace

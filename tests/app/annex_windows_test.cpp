@@ -46,11 +46,13 @@ int TrailingBlanks(const QString& text) {
 
 TEST(ConversionArithmetic, NumbersAsFrenchUsersTypeThemAndResultsToThreeFigures) {
     const std::pair<QString, std::optional<double>> numbers[] = {
-        {"12,5", 12.5}, {"12.5", 12.5}, {" 1 234,5 ", 1234.5}, {"-2,0", -2.0}, {"0,75", 0.75},
-        {"", std::nullopt}, {"abc", std::nullopt}, {"1,2,3", std::nullopt}, {"1e3", std::nullopt},
-        {",", std::nullopt}, {"12 mg", std::nullopt},
+        {"12,5", 12.5},        {"12.5", 12.5},          {" 1 234,5 ", 1234.5},
+        {"-2,0", -2.0},        {"0,75", 0.75},          {"", std::nullopt},
+        {"abc", std::nullopt}, {"1,2,3", std::nullopt}, {"1e3", std::nullopt},
+        {",", std::nullopt},   {"12 mg", std::nullopt},
     };
-    for (const auto& [text, value] : numbers) EXPECT_EQ(annex::ParseFrenchNumber(text), value) << text.toStdString();
+    for (const auto& [text, value] : numbers)
+        EXPECT_EQ(annex::ParseFrenchNumber(text), value) << text.toStdString();
     EXPECT_EQ(annex::ParseFactor("x 8,84"), 8.84);
     EXPECT_EQ(annex::ParseFactor("× 0,0259"), 0.0259);
     EXPECT_EQ(annex::ParseFactor("2,40"), 2.40);
@@ -58,10 +60,17 @@ TEST(ConversionArithmetic, NumbersAsFrenchUsersTypeThemAndResultsToThreeFigures)
     EXPECT_EQ(annex::ParseFactor("x 0"), std::nullopt);
     const QString nbsp(QChar(0x00A0));
     const std::pair<double, QString> shown[] = {
-        {97.24, "97,2"}, {0.045612, "0,0456"}, {1234.5, "1" + nbsp + "230"}, {8.84, "8,84"},
-        {2.0, "2"}, {0.1, "0,1"}, {-3.456, "-3,46"}, {999.6, "1" + nbsp + "000"},
+        {97.24, "97,2"},
+        {0.045612, "0,0456"},
+        {1234.5, "1" + nbsp + "230"},
+        {8.84, "8,84"},
+        {2.0, "2"},
+        {0.1, "0,1"},
+        {-3.456, "-3,46"},
+        {999.6, "1" + nbsp + "000"},
     };
-    for (const auto& [value, text] : shown) EXPECT_EQ(annex::FormatSignificant(value), text) << value;
+    for (const auto& [value, text] : shown)
+        EXPECT_EQ(annex::FormatSignificant(value), text) << value;
 }
 
 class AnnexWindowsTest : public AppTest {
@@ -69,9 +78,11 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         auto records = SampleRecords();
-        records.push_back({"Acide urique (facteur)", "Conversions", "mg/l", "x 5,95", "µmol/l", "", ""});
+        records.push_back(
+            {"Acide urique (facteur)", "Conversions", "mg/l", "x 5,95", "µmol/l", "", ""});
         records.push_back({"Glucose (facteur)", "Conversions", "g/l", "x 5,55", "mmol/l", "", ""});
-        records.push_back({"HbA1c (facteur)", "Conversions", "%", "voir la formule", "mmol/mol", "", ""});
+        records.push_back(
+            {"HbA1c (facteur)", "Conversions", "%", "voir la formule", "mmol/mol", "", ""});
         ASSERT_NO_FATAL_FAILURE(MakeTable(records));
         ASSERT_NO_FATAL_FAILURE(Start());
     }
@@ -99,8 +110,9 @@ TEST_F(AnnexWindowsTest, ConversionGridShowsTheConversionsAndGivesTheCategoryBac
     WhileOpen(TActionId::kConversionFactors, &Conversions(), [&](TForm2& form) {
         EXPECT_EQ(form.windowTitle(), " Facteurs de conversion");
         form.FormActivate();
-        EXPECT_EQ(ViewNames(), (std::vector<std::string>{"Acide urique (facteur)", "Créatinine (facteur)",
-                                                         "Glucose (facteur)", "HbA1c (facteur)"}));
+        EXPECT_EQ(ViewNames(),
+                  (std::vector<std::string>{"Acide urique (facteur)", "Créatinine (facteur)",
+                                            "Glucose (facteur)", "HbA1c (facteur)"}));
         Main().Dbf1.Last();
         TDialogs::setNextAnswer(TAnswer::No);
         form.Button2Click();  // "Copier" answered no still goes to the first record
@@ -109,7 +121,8 @@ TEST_F(AnnexWindowsTest, ConversionGridShowsTheConversionsAndGivesTheCategoryBac
         EXPECT_EQ(TDialogs::shown()[0].text, "Copier la table vers le presse papiers ?         ");
         TDialogs::setNextAnswer(TAnswer::Yes);
         form.Button3Click();
-        EXPECT_EQ(TDialogs::shown().back().text, "Enregistrer la table au format RTF ?             ");
+        EXPECT_EQ(TDialogs::shown().back().text,
+                  "Enregistrer la table au format RTF ?             ");
         EXPECT_EQ(TDialogs::shown().size(), 2u);  // no message after the save
         TDialogs::setNextAnswer(TAnswer::No);
         form.Button4Click();
@@ -134,9 +147,10 @@ TEST_F(AnnexWindowsTest, CalculatorConvertsBothWaysWithTheCurrentRowsFactor) {
             QString expected;
             bool hint;
         } cases[] = {
-            {form.ConventionalEdit, "1,10", form.InternationalEdit, "6,11", false},  // 1,10 g/l x 5,55
-            {form.ConventionalEdit, "0.9", form.InternationalEdit, "5", false},     // a dot works too
-            {form.InternationalEdit, "7", form.ConventionalEdit, "1,26", false},     // the other way
+            {form.ConventionalEdit, "1,10", form.InternationalEdit, "6,11",
+             false},                                                              // 1,10 g/l x 5,55
+            {form.ConventionalEdit, "0.9", form.InternationalEdit, "5", false},   // a dot works too
+            {form.InternationalEdit, "7", form.ConventionalEdit, "1,26", false},  // the other way
             {form.InternationalEdit, "", form.ConventionalEdit, "", true},
             {form.ConventionalEdit, "beaucoup", form.InternationalEdit, "", true},
         };
@@ -194,7 +208,8 @@ TEST_F(AnnexWindowsTest, FixedTablesHoldTheirCellsAndFeedTheirReportRowByRow) {
     // "Copier": the same text on the clipboard.
     TDialogs::setNextAnswer(TAnswer::Yes);
     hla.Button1Click();
-    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromLatin1(text.data(), static_cast<int>(text.size())));
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QString::fromLatin1(text.data(), static_cast<int>(text.size())));
 
     // "Imprimer" answered no changes nothing; the report then takes rows 1 to 28, once each.
     TDialogs::setNextAnswer(TAnswer::No);
@@ -240,8 +255,8 @@ TEST_F(AnnexWindowsTest, TextAnnexesShowTheirLinesReadOnlyAndCopyThemWhole) {
     const QStringList& lines = references.Lines();
     ASSERT_EQ(lines.size(), 200);
     const std::pair<int, QString> themes[] = {
-        {1, "Thème 5"},   {7, "Thème 6"},   {24, "Thème 7"},   {38, "Thème 8"},
-        {49, "Thème 13"}, {63, "Thème 15"}, {86, "Thème 16"},  {101, "Thème 17"},
+        {1, "Thème 5"},    {7, "Thème 6"},    {24, "Thème 7"},   {38, "Thème 8"},
+        {49, "Thème 13"},  {63, "Thème 15"},  {86, "Thème 16"},  {101, "Thème 17"},
         {122, "Thème 18"}, {139, "Thème 52"}, {155, "Thème 56"}, {185, "Thème 59"}};
     int themeLines = 0;
     for (const auto& [line, theme] : themes) {

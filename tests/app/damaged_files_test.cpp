@@ -5,25 +5,25 @@
 #include <QAction>
 #include <QTest>
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <sched.h>
-#include <sys/mount.h>
-#include <unistd.h>
 
 #include "AppFixture.h"
 #include "TempDir.h"
 #include "app/ErrorExplanations.h"
 #include "app/MainForm.h"
-#include "records/EditForms.h"
 #include "dbf/DbfError.h"
 #include "platform/os/File.h"
 #include "platform/os/Paths.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PrintDBGrid.h"
 #include "platform/ui/StatusBar.h"
+#include "records/EditForms.h"
 
 using enum kavelor::app::TActionId;
 using kavelor::test::AppTest;
@@ -44,7 +44,8 @@ protected:
     static std::map<std::string, std::string> Files() {
         std::map<std::string, std::string> bytes;
         for (const char* name : kFiles)
-            if (std::filesystem::exists(Path(name))) bytes[name] = kavelor::test::readFile(Path(name));
+            if (std::filesystem::exists(Path(name)))
+                bytes[name] = kavelor::test::readFile(Path(name));
         return bytes;
     }
     QString Status() const { return Main().EStatusBar1->message(); }
@@ -53,7 +54,8 @@ protected:
         for (auto id : {kNewRecord, kModifyRecord, kDeleteRecord, kClearFile, kNewRecordInPopup,
                         kModifyRecordInPopup, kDeleteRecordInPopup})
             EXPECT_FALSE(Main().Action(id)->isEnabled()) << kavelor::app::MainAction(id).objectName;
-        for (auto id : {kNewRecordButton, kModifyRecordButton, kDeleteRecordButton, kEmptyTableButton})
+        for (auto id :
+             {kNewRecordButton, kModifyRecordButton, kDeleteRecordButton, kEmptyTableButton})
             EXPECT_FALSE(Main().Button(id)->isEnabled()) << kavelor::app::MainAction(id).objectName;
         EXPECT_TRUE(Main().Action(kOpenRecord)->isEnabled());
         EXPECT_TRUE(Main().Action(kSearch)->isEnabled());
@@ -80,8 +82,10 @@ TEST_F(DamagedFilesTest, ATableFileCutShortOpensReadOnlyWithItsNameInTheErrorBox
         const auto& box = TDialogs::shown()[0];
         EXPECT_EQ(box.caption, QString::fromLatin1(kavelor::ui::kApplicationTitle));
         const QString table = QString::fromStdString(Path("Kavelor.dbf"));
-        EXPECT_TRUE(box.text.startsWith(QStringLiteral("Table file \"") + table + "\" is damaged")) << box.text.toStdString();
-        EXPECT_TRUE(box.text.contains(QStringLiteral("\n\nLe fichier ") + table + QStringLiteral(" est endommagé")));
+        EXPECT_TRUE(box.text.startsWith(QStringLiteral("Table file \"") + table + "\" is damaged"))
+            << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(QStringLiteral("\n\nLe fichier ") + table +
+                                      QStringLiteral(" est endommagé")));
         EXPECT_TRUE(box.text.contains(QStringLiteral("lecture seule")));
         EXPECT_TRUE(Main().TableReadOnly());
         EXPECT_EQ(Status(), QStringLiteral("Lecture seule"));
@@ -104,10 +108,11 @@ TEST_F(DamagedFilesTest, AMissingRemarksFileIsToldAtOpenAndTheTableIsRead) {
     Start();
     ASSERT_EQ(TDialogs::shown().size(), 1u);
     EXPECT_EQ(TDialogs::shown()[0].caption, QStringLiteral("Information"));
-    EXPECT_TRUE(TDialogs::shown()[0].text.startsWith(QStringLiteral("Le fichier des commentaires ") +
-                                                     QString::fromStdString(Path("Kavelor.dbt")) +
-                                                     QStringLiteral(" est absent")));
-    EXPECT_TRUE(TDialogs::shown()[0].text.contains(QStringLiteral("ne peuvent pas être enregistrés")));
+    EXPECT_TRUE(TDialogs::shown()[0].text.startsWith(
+        QStringLiteral("Le fichier des commentaires ") +
+        QString::fromStdString(Path("Kavelor.dbt")) + QStringLiteral(" est absent")));
+    EXPECT_TRUE(
+        TDialogs::shown()[0].text.contains(QStringLiteral("ne peuvent pas être enregistrés")));
     EXPECT_EQ(ViewNames().size(), 7u);
     EXPECT_FALSE(Main().TableReadOnly());
     app_.reset();
@@ -120,8 +125,10 @@ TEST_F(DamagedFilesTest, AMissingRemarksFileIsToldAtOpenAndTheTableIsRead) {
 std::string MakeDataFolderReadOnly() {
     const std::string folder = kavelor::os::DataFolder();
     if (::geteuid() != 0) {
-        for (const char* name : kFiles) std::filesystem::permissions(folder + name, std::filesystem::perms::owner_read);
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        for (const char* name : kFiles)
+            std::filesystem::permissions(folder + name, std::filesystem::perms::owner_read);
+        std::filesystem::permissions(
+            folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
         return {};
     }
     if (::unshare(CLONE_NEWNS) != 0) return std::string("unshare: ") + std::strerror(errno);
@@ -166,18 +173,23 @@ TEST(ErrorExplanationsTest, TheCommonEngineFailuresGetOneFrenchSentence) {
         std::string message;
         const char* starts;  // the start of the sentence, "" for none
     } cases[] = {
-        {std::string(kRecordLocked), "Cet enregistrement est en cours de modification dans un autre programme"},
+        {std::string(kRecordLocked),
+         "Cet enregistrement est en cours de modification dans un autre programme"},
         {FormatMessage(kFileInUse, {file}), "Le fichier est utilisé par un autre programme"},
         {FormatMessage(kFileNotFound, {file}), "Le fichier est introuvable"},
         {FormatMessage(kMemoFileNotFound, {file}), "Le fichier est introuvable"},
-        {FormatMessage(kCannotOpen, {file, kavelor::os::ErrorText(EACCES)}), "L'accès au fichier est refusé"},
-        {FormatMessage(kCannotOpen, {file, kavelor::os::ErrorText(EROFS)}), "L'accès au fichier est refusé"},
-        {FormatMessage(kCannotCreate, {file, kavelor::os::ErrorText(ENOSPC)}), "Le disque est plein"},
+        {FormatMessage(kCannotOpen, {file, kavelor::os::ErrorText(EACCES)}),
+         "L'accès au fichier est refusé"},
+        {FormatMessage(kCannotOpen, {file, kavelor::os::ErrorText(EROFS)}),
+         "L'accès au fichier est refusé"},
+        {FormatMessage(kCannotCreate, {file, kavelor::os::ErrorText(ENOSPC)}),
+         "Le disque est plein"},
         {std::string(kWriteFailed), "Le disque est plein"},
         {std::string(kIndexWriteFailed), "Le disque est plein"},
         {std::string(kInvalidDbfFile), "Le fichier est endommagé"},
         {FormatMessage(kTableShorterThanHeader, {file, "0", "558"}), "Le fichier est endommagé"},
-        {FormatMessage(kIndexDamaged, {file, "a page pointer outside the file"}), "Le fichier est endommagé"},
+        {FormatMessage(kIndexDamaged, {file, "a page pointer outside the file"}),
+         "Le fichier est endommagé"},
         {FormatMessage(kMemoPastEnd, {"3", file}), "Le fichier est endommagé"},
         {FormatMessage(kNotProductionIndex, {file}), ""},
         {FormatMessage(kKeyViolation, {"EXAMEN", "3", "Urée"}), ""},
@@ -185,8 +197,10 @@ TEST(ErrorExplanationsTest, TheCommonEngineFailuresGetOneFrenchSentence) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        const QString sentence = kavelor::app::ExplainEngineMessage(QString::fromStdString(c.message));
-        if (*c.starts) EXPECT_TRUE(sentence.startsWith(QString::fromUtf8(c.starts))) << sentence.toStdString();
+        const QString sentence =
+            kavelor::app::ExplainEngineMessage(QString::fromStdString(c.message));
+        if (*c.starts)
+            EXPECT_TRUE(sentence.startsWith(QString::fromUtf8(c.starts))) << sentence.toStdString();
         else EXPECT_TRUE(sentence.isEmpty()) << sentence.toStdString();
     }
 }

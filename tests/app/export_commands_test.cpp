@@ -34,7 +34,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Start());
     }
     // A file of the data folder, by its UTF-8 name.
-    static std::string DataFile(const std::string& name) { return kavelor::os::DataFolder() + name; }
+    static std::string DataFile(const std::string& name) {
+        return kavelor::os::DataFolder() + name;
+    }
     // The boxes shown since the last clear, as "<caption>|<text>".
     static QStringList Boxes() {
         QStringList boxes;
@@ -43,9 +45,8 @@ protected:
     }
 };
 
-const std::string kDrugsText =
-    "Examen\tEquivalence\tZone th\xE9rapeutique \r\n"
-    "Digoxine\t1,0 - 2,6 nmol/l\t0,8 - 2,0 \xB5g/l\r\n";
+const std::string kDrugsText = "Examen\tEquivalence\tZone th\xE9rapeutique \r\n"
+                               "Digoxine\t1,0 - 2,6 nmol/l\t0,8 - 2,0 \xB5g/l\r\n";
 
 TEST_F(ExportCommandsTest, TxtRtfAndDocFilesOfTheActiveCategoryWithTheirMessages) {
     Main().SelectPage(6);  // Médicaments
@@ -75,33 +76,40 @@ TEST_F(ExportCommandsTest, TxtRtfAndDocFilesOfTheActiveCategoryWithTheirMessages
     const std::string out = kavelor::test::TempDir().path().string();  // a fresh name, removed
     std::filesystem::create_directory(out);
     std::string error;
-    const std::string text =
-        kavelor::test::ConvertWithLibreOffice(DataFile("Médicaments.doc"), "txt:Text (encoded):UTF8", out, error);
+    const std::string text = kavelor::test::ConvertWithLibreOffice(
+        DataFile("Médicaments.doc"), "txt:Text (encoded):UTF8", out, error);
     ASSERT_FALSE(text.empty()) << error;
-    EXPECT_EQ(readFile(text),
-              "\xEF\xBB\xBF" "Examen\nEquivalence\nZone thérapeutique \nDigoxine\n1,0 - 2,6 nmol/l\n0,8 - 2,0 µg/l\n\n");
+    EXPECT_EQ(
+        readFile(text),
+        "\xEF\xBB\xBF"
+        "Examen\nEquivalence\nZone thérapeutique \nDigoxine\n1,0 - 2,6 nmol/l\n0,8 - 2,0 µg/l\n\n");
     std::filesystem::remove_all(out);
 
     // An empty Category: the titles and one line of empty cells.
     Main().SelectPage(7);
     Trigger(kSaveTxt);
-    EXPECT_EQ(readFile(DataFile("Vitamines.txt")), "Examen\tEquivalence\tDosage sanguin\tDosage urinaire\r\n\t\t\t\r\n");
+    EXPECT_EQ(readFile(DataFile("Vitamines.txt")),
+              "Examen\tEquivalence\tDosage sanguin\tDosage urinaire\r\n\t\t\t\r\n");
 }
 
 TEST_F(ExportCommandsTest, HtmlExportWritesTheCategoryPageInTheDataFolder) {
-    const char* names[] = {"Biochimie.htm",    "Cancérologie.htm", "Hématologie.htm", "Hémostase.htm",
-                           "Hormonologie.htm", "Immunologie.htm",  "Médicaments.htm", "Vitamines.htm"};
+    const char* names[] = {"Biochimie.htm",   "Cancérologie.htm", "Hématologie.htm",
+                           "Hémostase.htm",   "Hormonologie.htm", "Immunologie.htm",
+                           "Médicaments.htm", "Vitamines.htm"};
     for (int page = 0; page < 8; ++page) {
         Main().SelectPage(page);
         TDialogs::clear();
         Key(Qt::Key_H, Qt::ControlModifier);
-        EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Information|La table a été exportée au format HTML !      ")});
+        EXPECT_EQ(Boxes(), QStringList{QStringLiteral(
+                               "Information|La table a été exportée au format HTML !      ")});
         const std::string page_ = readFile(DataFile(names[page]));
         EXPECT_EQ(page_.rfind("<HTML>\r\n<BODY bgcolor=\"#FFFFFF\">\r\n", 0), 0u) << names[page];
-        EXPECT_NE(page_.find("<table border=\"1\" bgcolor=\"#FF8000\">\r\n"), std::string::npos) << names[page];
+        EXPECT_NE(page_.find("<table border=\"1\" bgcolor=\"#FF8000\">\r\n"), std::string::npos)
+            << names[page];
     }
     EXPECT_FALSE(std::filesystem::exists(kavelor::os::CurrentFolder() + "Vitamines.htm"));
-    Main().SelectPage(2);  // Hématologie: each row's ORIGINE cell names it; the view ends at its end
+    Main().SelectPage(
+        2);  // Hématologie: each row's ORIGINE cell names it; the view ends at its end
     Key(Qt::Key_H, Qt::ControlModifier);
     const std::string page = readFile(DataFile("Hématologie.htm"));
     EXPECT_NE(page.find("<td><font size=\"2\" face=\"System\">Plaquettes</font></td>\r\n"
@@ -116,7 +124,8 @@ TEST_F(ExportCommandsTest, CopyAsksThenPutsTheGridTextWithRtfAndHtmlAndGoesToThe
     Main().Dbf1.Last();
     TDialogs::setNextAnswer(TAnswer::No);
     Key(Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Confirmation|Copier la table vers le presse papiers ?         ")});
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral(
+                           "Confirmation|Copier la table vers le presse papiers ?         ")});
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
     EXPECT_EQ(CurrentName(), "Urée");
 
@@ -129,10 +138,12 @@ TEST_F(ExportCommandsTest, CopyAsksThenPutsTheGridTextWithRtfAndHtmlAndGoesToThe
     EXPECT_EQ(QApplication::clipboard()->text(), kavelor::ui::toQString(kDrugsText));
     Trigger(kSaveTxt);
     Trigger(kSaveRtf);
-    EXPECT_EQ(kavelor::ui::fromQString(QApplication::clipboard()->text()), readFile(DataFile("Médicaments.txt")));
+    EXPECT_EQ(kavelor::ui::fromQString(QApplication::clipboard()->text()),
+              readFile(DataFile("Médicaments.txt")));
     const QMimeData* data = QApplication::clipboard()->mimeData();
     EXPECT_EQ(data->data("text/rtf").toStdString(), readFile(DataFile("Médicaments.rtf")));
-    EXPECT_TRUE(data->html().contains(QStringLiteral("<tr><td>Digoxine</td><td>1,0 - 2,6 nmol/l</td><td>0,8 - 2,0 µg/l</td></tr>")))
+    EXPECT_TRUE(data->html().contains(QStringLiteral(
+        "<tr><td>Digoxine</td><td>1,0 - 2,6 nmol/l</td><td>0,8 - 2,0 µg/l</td></tr>")))
         << data->html().toStdString();
     EXPECT_EQ(CurrentName(), "Digoxine");
 }
@@ -160,7 +171,8 @@ TEST_F(ExportCommandsTest, AReadOnlyDataFolderShowsTheErrorAndNoSuccess) {
     for (const Case& c : cases) {
         TDialogs::clear();
         Trigger(c.command);
-        ASSERT_EQ(TDialogs::shown().size(), 1u) << c.file << ": " << Boxes().join(", ").toStdString();
+        ASSERT_EQ(TDialogs::shown().size(), 1u)
+            << c.file << ": " << Boxes().join(", ").toStdString();
         box = &TDialogs::shown()[0];
         EXPECT_EQ(box->caption, QString::fromLatin1(kavelor::ui::kApplicationTitle)) << c.file;
         EXPECT_EQ(box->icon, TBoxIcon::Error) << c.file;

@@ -24,7 +24,7 @@ TEST_F(FirstStartTest, AnEmptyHomeGetsTheShippedTableAndShowsIt) {
     MakeTable({{"Ferritine", "Biochimie", "30 - 300 µg/l", "", "", "", ""},
                {"Albumine", "Biochimie", "35 - 50 g/l", "", "", "", ""}},
               shipped.path().string());
-    std::filesystem::remove_all(data);   // a new user: not even the data folder exists
+    std::filesystem::remove_all(data);  // a new user: not even the data folder exists
     Start(shipped.path().string());
     EXPECT_TRUE(TDialogs::shown().empty());
     EXPECT_EQ(ViewNames(), (std::vector<std::string>{"Albumine", "Ferritine"}));
@@ -43,10 +43,11 @@ TEST_F(FirstStartTest, AUsersTableIsNeverReplaced) {
 
 TEST_F(FirstStartTest, WithoutAShippedTableTheMissingTableIsReportedAsBefore) {
     std::filesystem::remove_all(data);
-    Start(shipped.path().string());   // the folder holds no table
+    Start(shipped.path().string());  // the folder holds no table
     ASSERT_EQ(TDialogs::shown().size(), 1u);
     EXPECT_TRUE(TDialogs::shown()[0].text.startsWith(QStringLiteral("Open: file not found: \"") +
-                                                     QString::fromStdString(data) + QStringLiteral("Kavelor.dbf\".\n")));
+                                                     QString::fromStdString(data) +
+                                                     QStringLiteral("Kavelor.dbf\".\n")));
     EXPECT_FALSE(std::filesystem::exists(data + "Kavelor.dbf"));
 }
 

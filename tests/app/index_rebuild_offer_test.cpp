@@ -18,16 +18,16 @@ using kavelor::ui::TDialogs;
 
 namespace {
 
-const std::vector<std::string> kKeyOrder = {"Acide urique", "Bilirubine totale", "Calcium", "Créatinine",
-                                            "Glucose",      "Sodium",            "Urée"};
-const std::vector<std::string> kTableOrder = {"Urée",    "Créatinine", "Acide urique", "Glucose",
-                                              "Bilirubine totale", "Calcium", "Sodium"};
+const std::vector<std::string> kKeyOrder = {
+    "Acide urique", "Bilirubine totale", "Calcium", "Créatinine", "Glucose", "Sodium", "Urée"};
+const std::vector<std::string> kTableOrder = {
+    "Urée", "Créatinine", "Acide urique", "Glucose", "Bilirubine totale", "Calcium", "Sodium"};
 
 struct OfferCase {
     const char* what;
     std::function<void(std::string& mdx)> damage;
-    const char* reported;   // in the error box
-    bool otherProgram;      // another program has the table open
+    const char* reported;  // in the error box
+    bool otherProgram;     // another program has the table open
     TAnswer answer;
 };
 
@@ -38,13 +38,17 @@ TEST_F(IndexRebuildOfferTest, TheErrorBoxOffersTheRebuildAndNothingIsRebuiltWith
     const auto outOfOrder = [](std::string& mdx) {
         // The first key of the first leaf goes last in order: the tag header at block 4 names
         // the root, whose first entry names that leaf (14 records take two leaves).
-        const auto block = [&](size_t at) { return (uint8_t(mdx[at]) | uint8_t(mdx[at + 1]) << 8) * size_t(512); };
+        const auto block = [&](size_t at) {
+            return (uint8_t(mdx[at]) | uint8_t(mdx[at + 1]) << 8) * size_t(512);
+        };
         const size_t leaf = block(block(2048) + 8);
         mdx[leaf + 8 + 4] = 'z';
     };
     const auto pastTheRecords = [&](std::string& mdx) {
         // The first entry of the first leaf names record 999, which the table does not have.
-        const auto block = [&](size_t at) { return (uint8_t(mdx[at]) | uint8_t(mdx[at + 1]) << 8) * size_t(512); };
+        const auto block = [&](size_t at) {
+            return (uint8_t(mdx[at]) | uint8_t(mdx[at + 1]) << 8) * size_t(512);
+        };
         const size_t leaf = block(block(2048) + 8);
         mdx[leaf + 8] = char(0xE7);
         mdx[leaf + 9] = char(0x03);
@@ -77,7 +81,8 @@ TEST_F(IndexRebuildOfferTest, TheErrorBoxOffersTheRebuildAndNothingIsRebuiltWith
         const auto& shown = TDialogs::shown();
         ASSERT_FALSE(shown.empty());
         EXPECT_EQ(shown[0].icon, kavelor::ui::TBoxIcon::Error);
-        EXPECT_TRUE(shown[0].text.contains(QString::fromUtf8(c.reported))) << shown[0].text.toStdString();
+        EXPECT_TRUE(shown[0].text.contains(QString::fromUtf8(c.reported)))
+            << shown[0].text.toStdString();
         const bool offered = !c.otherProgram;
         ASSERT_EQ(shown.size() > 1, offered);
         if (offered) {

@@ -16,9 +16,9 @@
 #include "info/AboutForm.h"
 #include "info/InternetForm.h"
 #include "info/SystemForm.h"
-#include "platform/ui/GradientPanel.h"
 #include "platform/os/SystemInfo.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/GradientPanel.h"
 #include "platform/ui/LinkLabel.h"
 #include "platform/ui/TextFader.h"
 
@@ -37,7 +37,8 @@ TEST(SystemSheetFormats, ValueTextsInTheUsersFrenchFormats) {
         {info::GroupedText(1536, QStringLiteral(" mégaoctets")), " 1" + kNbsp + "536 mégaoctets"},
         {info::GroupedText(2048, QStringLiteral(" mégaoctets")), " 2" + kNbsp + "048 mégaoctets"},
         {info::GroupedText(999, QStringLiteral(" Mo")), " 999 Mo"},
-        {info::GroupedText(134217728, QStringLiteral(" Mo")), " 134" + kNbsp + "217" + kNbsp + "728 Mo"},
+        {info::GroupedText(134217728, QStringLiteral(" Mo")),
+         " 134" + kNbsp + "217" + kNbsp + "728 Mo"},
         {info::ProcessorText(2394.57), " 2394,57 MHz"},
         {info::ProcessorText(9000.0), " 9000,00 MHz"},  // beyond 2^32 ticks in 500 ms: not wrapped
         {info::LoadText(7), " 7 %"},
@@ -93,8 +94,7 @@ TEST_F(InfoWindowsTest, SystemSheetFillsItsRowsOnActivationAndItsMemoryRowsEachS
         if (format.startsWith('^'))
             EXPECT_TRUE(QRegularExpression(format).match(sheet.ValueText(row)).hasMatch())
                 << row << ": " << sheet.ValueText(row).toStdString();
-        else
-            EXPECT_EQ(sheet.ValueText(row), format) << row;
+        else EXPECT_EQ(sheet.ValueText(row), format) << row;
     }
 
     // The timer refreshes the memory rows and nothing else.
@@ -104,7 +104,8 @@ TEST_F(InfoWindowsTest, SystemSheetFillsItsRowsOnActivationAndItsMemoryRowsEachS
     EXPECT_EQ(sheet.Timer1().interval(), 1000);
     QTRY_VERIFY_WITH_TIMEOUT(!sheet.ValueText(14).isEmpty(), 2500);
     const QString grouped = "^ \\d{1,3}(" + kNbsp + "\\d{3})* ";
-    EXPECT_TRUE(QRegularExpression(grouped + "Mo$").match(sheet.ValueText(11)).hasMatch()) << sheet.ValueText(11).toStdString();
+    EXPECT_TRUE(QRegularExpression(grouped + "Mo$").match(sheet.ValueText(11)).hasMatch())
+        << sheet.ValueText(11).toStdString();
     EXPECT_TRUE(QRegularExpression(grouped + "mégaoctets$").match(sheet.ValueText(12)).hasMatch());
     EXPECT_TRUE(QRegularExpression(grouped + "kilooctets$").match(sheet.ValueText(13)).hasMatch());
     EXPECT_TRUE(QRegularExpression("^ \\d{1,3} %$").match(sheet.ValueText(14)).hasMatch());
@@ -120,7 +121,8 @@ TEST_F(InfoWindowsTest, AboutBoxNamesTheTeamFadesItsLinesAndClosesOnARightClick)
     ASSERT_EQ(lines.size(), 9);
     EXPECT_TRUE(lines.join(' ').contains("Qt " + QString::fromLatin1(qVersion())));
     EXPECT_TRUE(lines.join(' ').contains("ICU"));
-    QTRY_VERIFY_WITH_TIMEOUT(about.TextFader1->FadeStep() > 0 || about.TextFader1->CurrentLine() > 0, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        about.TextFader1->FadeStep() > 0 || about.TextFader1->CurrentLine() > 0, 3000);
     EXPECT_TRUE(about.MailLink->Address().startsWith("mailto:"));
     EXPECT_EQ(about.MailLink->Address().mid(7), about.MailLink->text());
 
@@ -139,7 +141,8 @@ TEST_F(InfoWindowsTest, LinksOpenTrimmedAndCopyPutsTheTenAddressesOnTheClipboard
     EXPECT_EQ(links.windowTitle(), " Internet");
     const auto& sites = info::LinkedSites();
     for (int i = 1; i < info::kLinkedSites; ++i)
-        EXPECT_LT(QString::fromUtf8(sites[i - 1].address), QString::fromUtf8(sites[i].address)) << i;
+        EXPECT_LT(QString::fromUtf8(sites[i - 1].address), QString::fromUtf8(sites[i].address))
+            << i;
     EXPECT_TRUE(links.Link(5)->text().endsWith(' '));  // the caption with its trailing blank
 
     QStringList opened;

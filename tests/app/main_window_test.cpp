@@ -16,9 +16,9 @@
 #include "platform/os/Paths.h"
 #include "platform/ui/AnsiText.h"
 #include "platform/ui/DBControls.h"
-#include "platform/ui/PrintDBGrid.h"
 #include "platform/ui/DBSearchEdit.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/PrintDBGrid.h"
 #include "platform/ui/StatusBar.h"
 #include "records/EditForms.h"
 #include "records/SearchForm.h"
@@ -32,8 +32,8 @@ using Names = std::vector<std::string>;
 
 namespace {
 
-const Names kBiochemistry = {"Acide urique", "Bilirubine totale", "Calcium", "Créatinine",
-                             "Glucose", "Sodium", "Urée"};
+const Names kBiochemistry = {
+    "Acide urique", "Bilirubine totale", "Calcium", "Créatinine", "Glucose", "Sodium", "Urée"};
 
 class MainWindowTest : public AppTest {
 protected:
@@ -50,8 +50,8 @@ protected:
 };
 
 TEST_F(MainWindowTest, EachTabListsItsCategoryInKeyOrderWithItsColumns) {
-    const std::vector<Names> expected = {kBiochemistry, {"ACE"}, {"Hémoglobine", "Plaquettes"},
-                                         {"INR"}, {}, {}, {"Digoxine"}, {}};
+    const std::vector<Names> expected = {
+        kBiochemistry, {"ACE"}, {"Hémoglobine", "Plaquettes"}, {"INR"}, {}, {}, {"Digoxine"}, {}};
     const auto& categories = kavelor::app::Categories();
     EXPECT_EQ(Main().PageControl1->currentIndex(), 0);
     for (int k = 0; k < 8; ++k) {
@@ -131,8 +131,12 @@ TEST_F(MainWindowTest, NavigationKeysMoveTheCurrentRecord) {
 }
 
 TEST_F(MainWindowTest, CountWritesTheNumberOfRecordsOfTheView) {
-    struct Case { int page; const char* message; };
-    for (Case c : {Case{4, "0 enregistrements"}, Case{1, "1 enregistrements"}, Case{0, "7 enregistrements"}}) {
+    struct Case {
+        int page;
+        const char* message;
+    };
+    for (Case c : {Case{4, "0 enregistrements"}, Case{1, "1 enregistrements"},
+                   Case{0, "7 enregistrements"}}) {
         Main().SelectPage(c.page);
         Key(Qt::Key_F4);
         Trigger(kCount);
@@ -150,12 +154,14 @@ TEST_F(MainWindowTest, CtrlDBacksUpTheThreeFilesNeverCounts) {
     EXPECT_NE(Message(), QStringLiteral("7 enregistrements"));
     for (const char* name : {"Kavelor.dbf", "Kavelor.dbt", "Kavelor.mdx"}) {
         EXPECT_EQ(kavelor::test::readFile(target.path() / name),
-                  kavelor::test::readFile(kavelor::os::DataFolder() + name)) << name;
+                  kavelor::test::readFile(kavelor::os::DataFolder() + name))
+            << name;
     }
     ASSERT_EQ(TDialogs::shown().size(), 2u);  // the folder choice, then the result
     EXPECT_EQ(TDialogs::shown()[1].caption, QStringLiteral("Information"));
     EXPECT_EQ(TDialogs::shown()[1].text, QStringLiteral("Le fichier Kavelor a été copié sur ") +
-                                             QString::fromStdString(target.path().string()) + "          ");
+                                             QString::fromStdString(target.path().string()) +
+                                             "          ");
 }
 
 TEST_F(MainWindowTest, BackupFailuresAreShownAndNothingIsClaimed) {
@@ -186,7 +192,8 @@ TEST_F(MainWindowTest, DeleteAsksThenDeletesTheCurrentRecord) {
     EXPECT_EQ(ViewNames(), kBiochemistry);
     ASSERT_EQ(TDialogs::shown().size(), 1u);
     EXPECT_EQ(TDialogs::shown()[0].caption, QStringLiteral("Confirmation"));
-    EXPECT_EQ(TDialogs::shown()[0].text, QStringLiteral("Voulez-vous supprimer cet enregistrement ?         "));
+    EXPECT_EQ(TDialogs::shown()[0].text,
+              QStringLiteral("Voulez-vous supprimer cet enregistrement ?         "));
     EXPECT_EQ(TDialogs::shown()[0].buttons, QStringList({"&Oui", "&Non"}));
     TDialogs::setNextAnswer(TAnswer::Yes);
     Key(Qt::Key_S, Qt::ControlModifier);
@@ -211,7 +218,8 @@ TEST_F(MainWindowTest, ClearingTheViewEmptiesEachOfItsRecordsOnce) {
     TDialogs::setNextAnswer(TAnswer::Yes);
     Key(Qt::Key_F, Qt::ControlModifier);
     EXPECT_TRUE(ViewNames().empty());
-    EXPECT_EQ(TDialogs::shown()[0].text, QStringLiteral("Effacer le contenu du fichier Kavelor ?         "));
+    EXPECT_EQ(TDialogs::shown()[0].text,
+              QStringLiteral("Effacer le contenu du fichier Kavelor ?         "));
     Trigger(kRemoveFilter);
     Names all = ViewNames();
     ASSERT_EQ(all.size(), SampleRecords().size());  // the records stay, emptied, first in order
@@ -224,7 +232,8 @@ TEST_F(MainWindowTest, TheEmptyButtonDeletesEveryRecordOfTheView) {
     Main().SelectPage(2);
     TDialogs::setNextAnswer(TAnswer::Yes);
     Trigger(kEmptyTableButton);
-    EXPECT_EQ(TDialogs::shown()[0].text, QStringLiteral("Voulez-vous vraiment vider toute la table ?         "));
+    EXPECT_EQ(TDialogs::shown()[0].text,
+              QStringLiteral("Voulez-vous vraiment vider toute la table ?         "));
     EXPECT_TRUE(ViewNames().empty());
     EXPECT_EQ(RecordsInTable(), static_cast<int>(SampleRecords().size()) - 2);
 }
@@ -236,10 +245,11 @@ TEST_F(MainWindowTest, StartingWithoutTheTableShowsOneErrorAndAnEmptyWindow) {
     Start();
     ASSERT_EQ(TDialogs::shown().size(), 1u);
     EXPECT_EQ(TDialogs::shown()[0].caption, QString::fromLatin1(kavelor::ui::kApplicationTitle));
-    EXPECT_EQ(TDialogs::shown()[0].text, QStringLiteral("Open: file not found: \"") +
-                                             QString::fromStdString(kavelor::os::DataFolder()) +
-                                             QStringLiteral("Kavelor.dbf\".\n\nLe fichier est introuvable : "
-                                                            "vérifiez qu'il se trouve dans le dossier des données."));
+    EXPECT_EQ(TDialogs::shown()[0].text,
+              QStringLiteral("Open: file not found: \"") +
+                  QString::fromStdString(kavelor::os::DataFolder()) +
+                  QStringLiteral("Kavelor.dbf\".\n\nLe fichier est introuvable : "
+                                 "vérifiez qu'il se trouve dans le dossier des données."));
     EXPECT_TRUE(VisibleNames().isEmpty());
     Key(Qt::Key_F6);  // the window stays usable
     EXPECT_EQ(Main().PageControl1->currentIndex(), 1);
@@ -251,17 +261,20 @@ TEST_F(MainWindowTest, StartingWithoutTheTableShowsOneErrorAndAnEmptyWindow) {
 using RecordDialogTest = MainWindowTest;
 
 TEST_F(RecordDialogTest, NewRecordIsPostedOnlyWithAName) {
-    WithDialog(app_->Form1(), [&](TForm1& form) {
-        EXPECT_TRUE(Eventually([&] { return form.Pages[0].examen->hasFocus(); }));
-        EXPECT_TRUE(form.Pages[0].examen->text().isEmpty());
-        QTest::mouseClick(form.Button1, Qt::LeftButton);  // no name: nothing happens
-        EXPECT_TRUE(form.isVisible());
-        Type(form.Pages[0].examen, QStringLiteral("Albumine"));
-        Type(form.Pages[0].hommes, QStringLiteral("35 - 50 g/l"));
-        Choose(form.Pages[0].origine, 0);
-        QTest::mouseClick(form.Button1, Qt::LeftButton);
-        EXPECT_FALSE(form.isVisible());
-    }, [&] { Key(Qt::Key_N, Qt::ControlModifier); });
+    WithDialog(
+        app_->Form1(),
+        [&](TForm1& form) {
+            EXPECT_TRUE(Eventually([&] { return form.Pages[0].examen->hasFocus(); }));
+            EXPECT_TRUE(form.Pages[0].examen->text().isEmpty());
+            QTest::mouseClick(form.Button1, Qt::LeftButton);  // no name: nothing happens
+            EXPECT_TRUE(form.isVisible());
+            Type(form.Pages[0].examen, QStringLiteral("Albumine"));
+            Type(form.Pages[0].hommes, QStringLiteral("35 - 50 g/l"));
+            Choose(form.Pages[0].origine, 0);
+            QTest::mouseClick(form.Button1, Qt::LeftButton);
+            EXPECT_FALSE(form.isVisible());
+        },
+        [&] { Key(Qt::Key_N, Qt::ControlModifier); });
     Names names = ViewNames();
     EXPECT_EQ(names.front(), "Acide urique");
     EXPECT_EQ(names[1], "Albumine");
@@ -269,31 +282,37 @@ TEST_F(RecordDialogTest, NewRecordIsPostedOnlyWithAName) {
 }
 
 TEST_F(RecordDialogTest, ANameTypedOnTheUrinesPageCounts) {
-    WithDialog(app_->Form1(), [&](TForm1& form) {
-        form.PageControl1->setCurrentIndex(1);
-        Type(form.Pages[1].examen, QStringLiteral("Zinc"));
-        Type(form.Pages[1].hommes, QStringLiteral("5 - 10 µmol/24 h"));
-        Choose(form.Pages[1].origine, 0);
-        QTest::mouseClick(form.Button1, Qt::LeftButton);
-        EXPECT_FALSE(form.isVisible());
-        form.PageControl1->setCurrentIndex(0);
-    }, [&] { Trigger(kNewRecord); });
+    WithDialog(
+        app_->Form1(),
+        [&](TForm1& form) {
+            form.PageControl1->setCurrentIndex(1);
+            Type(form.Pages[1].examen, QStringLiteral("Zinc"));
+            Type(form.Pages[1].hommes, QStringLiteral("5 - 10 µmol/24 h"));
+            Choose(form.Pages[1].origine, 0);
+            QTest::mouseClick(form.Button1, Qt::LeftButton);
+            EXPECT_FALSE(form.isVisible());
+            form.PageControl1->setCurrentIndex(0);
+        },
+        [&] { Trigger(kNewRecord); });
     EXPECT_EQ(ViewNames().back(), "Zinc");
 }
 
 TEST_F(RecordDialogTest, CancelledOrAbandonedNewRecordsLeaveTheTableUnchanged) {
     for (bool escape : {false, true}) {
         SCOPED_TRACE(escape ? "Escape" : "Annuler");
-        WithDialog(app_->Form1(), [&](TForm1& form) {
-            Type(form.Pages[0].examen, QStringLiteral("Abandonné"));
-            Type(form.Pages[1].enfants, QStringLiteral("non vide"));
-            if (escape) {
-                TDialogs::setNextAnswer(TAnswer::Yes);  // abandon the changes
-                QTest::keyClick(&form, Qt::Key_Escape);
-            } else {
-                QTest::mouseClick(form.Button2, Qt::LeftButton);
-            }
-        }, [&] { Key(Qt::Key_N, Qt::ControlModifier); });
+        WithDialog(
+            app_->Form1(),
+            [&](TForm1& form) {
+                Type(form.Pages[0].examen, QStringLiteral("Abandonné"));
+                Type(form.Pages[1].enfants, QStringLiteral("non vide"));
+                if (escape) {
+                    TDialogs::setNextAnswer(TAnswer::Yes);  // abandon the changes
+                    QTest::keyClick(&form, Qt::Key_Escape);
+                } else {
+                    QTest::mouseClick(form.Button2, Qt::LeftButton);
+                }
+            },
+            [&] { Key(Qt::Key_N, Qt::ControlModifier); });
         EXPECT_EQ(Main().Dbf1.State(), dsBrowse);
         Key(Qt::Key_F3);  // a later command posts nothing
         EXPECT_EQ(ViewNames(), kBiochemistry);
@@ -302,24 +321,30 @@ TEST_F(RecordDialogTest, CancelledOrAbandonedNewRecordsLeaveTheTableUnchanged) {
 
 TEST_F(RecordDialogTest, ModifyPostsOrCancelsTheChange) {
     Key(Qt::Key_F4);  // Urée
-    WithDialog(app_->Form6(), [&](TForm6& form) {
-        EXPECT_EQ(form.Pages[0].examen->text(), QStringLiteral("Urée"));
-        form.Pages[0].hommes->selectAll();
-        Type(form.Pages[0].hommes, QStringLiteral("2,8 - 7,2 mmol/l"));
-        QTest::mouseClick(form.Button1, Qt::LeftButton);
-    }, [&] { Key(Qt::Key_M, Qt::ControlModifier); });
+    WithDialog(
+        app_->Form6(),
+        [&](TForm6& form) {
+            EXPECT_EQ(form.Pages[0].examen->text(), QStringLiteral("Urée"));
+            form.Pages[0].hommes->selectAll();
+            Type(form.Pages[0].hommes, QStringLiteral("2,8 - 7,2 mmol/l"));
+            QTest::mouseClick(form.Button1, Qt::LeftButton);
+        },
+        [&] { Key(Qt::Key_M, Qt::ControlModifier); });
     EXPECT_EQ(Main().Dbf1.FieldByName("HOMMES1").AsString(), "2,8 - 7,2 mmol/l");
     for (bool escape : {false, true}) {
-        WithDialog(app_->Form6(), [&](TForm6& form) {
-            form.Pages[0].hommes->selectAll();
-            Type(form.Pages[0].hommes, QStringLiteral("changé"));
-            if (escape) {
-                TDialogs::setNextAnswer(TAnswer::Yes);  // abandon the changes
-                QTest::keyClick(&form, Qt::Key_Escape);
-            } else {
-                QTest::mouseClick(form.Button2, Qt::LeftButton);
-            }
-        }, [&] { Trigger(kModifyRecord); });
+        WithDialog(
+            app_->Form6(),
+            [&](TForm6& form) {
+                form.Pages[0].hommes->selectAll();
+                Type(form.Pages[0].hommes, QStringLiteral("changé"));
+                if (escape) {
+                    TDialogs::setNextAnswer(TAnswer::Yes);  // abandon the changes
+                    QTest::keyClick(&form, Qt::Key_Escape);
+                } else {
+                    QTest::mouseClick(form.Button2, Qt::LeftButton);
+                }
+            },
+            [&] { Trigger(kModifyRecord); });
         EXPECT_EQ(Main().Dbf1.State(), dsBrowse);
         Main().Dbf1.Refresh();
         EXPECT_EQ(Main().Dbf1.FieldByName("HOMMES1").AsString(), "2,8 - 7,2 mmol/l");
@@ -330,12 +355,15 @@ TEST_F(RecordDialogTest, OpenShowsTheCurrentRecordAndChangesNothing) {
     Key(Qt::Key_F3);  // Bilirubine totale
     for (auto button : {&TForm9::Button1, &TForm9::Button2}) {
         SCOPED_TRACE(button == &TForm9::Button1 ? "Valider" : "Annuler");
-        WithDialog(app_->Form9(), [&](TForm9& form) {
-            EXPECT_EQ(form.Pages[0].examen->text(), QStringLiteral("Bilirubine totale"));
-            EXPECT_EQ(form.Pages[0].origineText->text(), QStringLiteral("Biochimie"));
-            EXPECT_TRUE(form.Pages[0].examen->isReadOnly());
-            QTest::mouseClick(form.*button, Qt::LeftButton);
-        }, [&] { Key(Qt::Key_O, Qt::ControlModifier); });
+        WithDialog(
+            app_->Form9(),
+            [&](TForm9& form) {
+                EXPECT_EQ(form.Pages[0].examen->text(), QStringLiteral("Bilirubine totale"));
+                EXPECT_EQ(form.Pages[0].origineText->text(), QStringLiteral("Biochimie"));
+                EXPECT_TRUE(form.Pages[0].examen->isReadOnly());
+                QTest::mouseClick(form.*button, Qt::LeftButton);
+            },
+            [&] { Key(Qt::Key_O, Qt::ControlModifier); });
         EXPECT_EQ(Main().Dbf1.State(), dsBrowse);
         EXPECT_EQ(CurrentName(), "Bilirubine totale");
     }
@@ -343,31 +371,40 @@ TEST_F(RecordDialogTest, OpenShowsTheCurrentRecordAndChangesNothing) {
 
 TEST_F(RecordDialogTest, SearchMovesAtEachKeystrokeAndFollowsWhileHidden) {
     TForm10* search = app_->Form10();
-    WithDialog(search, [&](TForm10& form) {
-        EXPECT_TRUE(Eventually([&] { return form.Edit1->hasFocus(); }));
-        form.Edit1->selectAll();
-        struct Step { Qt::Key key; const char* current; };
-        for (Step s : {Step{Qt::Key_C, "Calcium"}, Step{Qt::Key_R, "Créatinine"},
-                       Step{Qt::Key_Z, "Glucose"}}) {
-            QTest::keyClick(form.Edit1, s.key);
-            EXPECT_EQ(CurrentName(), s.current);
-        }
-        form.Edit1->clear();
-        Type(form.Edit1, QStringLiteral("zzz"));  // after every name: nothing moves
-        EXPECT_EQ(CurrentName(), "Glucose");
-        QTest::mouseClick(form.Button2, Qt::LeftButton);
-    }, [&] { Trigger(kSearch); });
+    WithDialog(
+        search,
+        [&](TForm10& form) {
+            EXPECT_TRUE(Eventually([&] { return form.Edit1->hasFocus(); }));
+            form.Edit1->selectAll();
+            struct Step {
+                Qt::Key key;
+                const char* current;
+            };
+            for (Step s : {Step{Qt::Key_C, "Calcium"}, Step{Qt::Key_R, "Créatinine"},
+                           Step{Qt::Key_Z, "Glucose"}}) {
+                QTest::keyClick(form.Edit1, s.key);
+                EXPECT_EQ(CurrentName(), s.current);
+            }
+            form.Edit1->clear();
+            Type(form.Edit1, QStringLiteral("zzz"));  // after every name: nothing moves
+            EXPECT_EQ(CurrentName(), "Glucose");
+            QTest::mouseClick(form.Button2, Qt::LeftButton);
+        },
+        [&] { Trigger(kSearch); });
     EXPECT_EQ(CurrentName(), "Glucose");  // "Annuler" does not undo the move
     Key(Qt::Key_F4);
     EXPECT_EQ(search->Edit1->text(), QStringLiteral("Urée"));
     EXPECT_EQ(search->Edit1->selectedText(), QStringLiteral("Urée"));
     // Another Category's names are not found while its filter is on.
-    WithDialog(search, [&](TForm10& form) {
-        form.Edit1->setFocus();
-        form.Edit1->selectAll();
-        Type(form.Edit1, QStringLiteral("Plaq"));
-        EXPECT_NE(CurrentName(), "Plaquettes");
-    }, [&] { Trigger(kSearch); });
+    WithDialog(
+        search,
+        [&](TForm10& form) {
+            form.Edit1->setFocus();
+            form.Edit1->selectAll();
+            Type(form.Edit1, QStringLiteral("Plaq"));
+            EXPECT_NE(CurrentName(), "Plaquettes");
+        },
+        [&] { Trigger(kSearch); });
 }
 
 }  // namespace

@@ -15,9 +15,9 @@
 #include "annex/RichTextForms.h"
 #include "app/MainForm.h"
 #include "info/SystemForm.h"
-#include "reports/Reports.h"
 #include "platform/report/Preview.h"
 #include "platform/ui/Dialogs.h"
+#include "reports/Reports.h"
 
 namespace kavelor::test {
 namespace {
@@ -28,7 +28,8 @@ using kavelor::ui::TAnswer;
 using kavelor::ui::TDialogs;
 
 // Every examination of the view must appear in the text in the view's order.
-void ExpectInOrder(const std::string& text, const std::vector<std::string>& names, size_t from = 0) {
+void ExpectInOrder(const std::string& text, const std::vector<std::string>& names,
+                   size_t from = 0) {
     for (const std::string& name : names) {
         const size_t at = text.find(name, from);
         ASSERT_NE(at, std::string::npos) << name << " missing or out of order in: " << text;
@@ -45,8 +46,8 @@ protected:
 std::vector<TFixtureRecord> PrintCommandsTest::LongBiochemistry() {
     std::vector<TFixtureRecord> records = SampleRecords();
     for (int i = 1; i <= 40; ++i)
-        records.push_back({"Test " + std::string(i < 10 ? "0" : "") + std::to_string(i), "Biochimie", "1 - 2 mmol/l", "",
-                           "", "", ""});
+        records.push_back({"Test " + std::string(i < 10 ? "0" : "") + std::to_string(i),
+                           "Biochimie", "1 - 2 mmol/l", "", "", "", ""});
     return records;
 }
 
@@ -72,7 +73,7 @@ TEST_F(PrintCommandsTest, PrintListCommandSendsTheActivePagesListToTheDefaultPri
     ASSERT_GT(view.size(), 40u);
     Trigger(kPrintList);
     EXPECT_TRUE(TDialogs::shown().empty());  // printed at once, no dialog
-    EXPECT_EQ(CurrentName(), view.back());    // the run leaves the last record current
+    EXPECT_EQ(CurrentName(), view.back());   // the run leaves the last record current
     const auto pdfs = queue.WaitForPdfs(1);
     ASSERT_EQ(pdfs.size(), 1u) << queue.PendingJobs() << queue.Log();
     EXPECT_EQ(TPrintQueue::PdfPages(pdfs[0]), 2);
@@ -110,24 +111,29 @@ TEST_F(PrintCommandsTest, StructureReportAsksFirstAndPrintsTheFixedSheet) {
     TDialogs::setNextAnswer(TAnswer::No);
     Key(Qt::Key_A, Qt::ControlModifier);
     ASSERT_EQ(TDialogs::shown().size(), 1u);
-    EXPECT_EQ(TDialogs::shown()[0].text.toStdString(), "Imprimer la structure du fichier Kavelor ?       ");
+    EXPECT_EQ(TDialogs::shown()[0].text.toStdString(),
+              "Imprimer la structure du fichier Kavelor ?       ");
     EXPECT_EQ(TDialogs::shown()[0].caption.toStdString(), "Confirmation");
     TDialogs::setNextAnswer(TAnswer::Yes);
     Trigger(kStructureReportButton);
     const auto pdfs = queue.WaitForPdfs(1);
     ASSERT_EQ(pdfs.size(), 1u) << queue.Log();
-    EXPECT_EQ(queue.WaitForPdfs(2, std::chrono::seconds(2)).size(), 1u);  // the answer No printed nothing
+    EXPECT_EQ(queue.WaitForPdfs(2, std::chrono::seconds(2)).size(),
+              1u);  // the answer No printed nothing
     EXPECT_EQ(TPrintQueue::PdfPages(pdfs[0]), 1);
     // Read line by line as laid out: each row of the sheet is one line.
     std::vector<std::string> lines;
-    for (const QString& line : QString::fromStdString(TPrintQueue::PdfText(pdfs[0], true)).split('\n'))
+    for (const QString& line :
+         QString::fromStdString(TPrintQueue::PdfText(pdfs[0], true)).split('\n'))
         lines.push_back(TPrintQueue::Words(line.toStdString()));
     std::string joined;
     for (const auto& line : lines) joined += line + "\n";
-    ExpectInOrder(joined, {"Structure de la table", "Fichier Kavelor.dbf", "Format dBase pour Windows",
-                           "Date de création 15/02/2004", "Nombre de champs 10 champs", "Index secondaire EXAMEN",
-                           "CHAMPS TYPE TAILLE DECIMAL", "EXAMEN Caractère 100 octets -", "HOMMES1 Caractère 200 octets -",
-                           "REMARQUES Mémo - -", "EQUIVALENT Caractère 100 octets\n"});
+    ExpectInOrder(joined,
+                  {"Structure de la table", "Fichier Kavelor.dbf", "Format dBase pour Windows",
+                   "Date de création 15/02/2004", "Nombre de champs 10 champs",
+                   "Index secondaire EXAMEN", "CHAMPS TYPE TAILLE DECIMAL",
+                   "EXAMEN Caractère 100 octets -", "HOMMES1 Caractère 200 octets -",
+                   "REMARQUES Mémo - -", "EQUIVALENT Caractère 100 octets\n"});
 }
 
 TEST_F(PrintCommandsTest, WithNoPrinterThePrintCommandsSayItAndRunNothing) {
@@ -195,7 +201,9 @@ TEST_F(PrintCommandsTest, PreviewOfAnEmptyCategoryShowsOnePage) {
     Start();
     Trigger(kVitamins);
     bool ran = false;
-    WhenPreviewShown([](TQRPreview& preview) { EXPECT_EQ(preview.StatusText().toStdString(), "Page 1 de 1"); }, &ran);
+    WhenPreviewShown(
+        [](TQRPreview& preview) { EXPECT_EQ(preview.StatusText().toStdString(), "Page 1 de 1"); },
+        &ran);
     Trigger(kPrintPreviewButton);
     EXPECT_TRUE(ran);
 }
@@ -216,15 +224,18 @@ TEST_F(PrintCommandsTest, AnnexWindowsAndTheSystemSheetPrintTheirReports) {
     // The tumour markers: the window's rows 1 to 28, one detail each, "Anus" first.
     const std::string markers = TPrintQueue::Words(TPrintQueue::PdfText(pdfs[0], true));
     ExpectInOrder(markers, {"Marqueurs tumoraux", "Organes", "Principaux marqueurs", "Anus SCC",
-                            "Colôn ACE , CA 19 - 9 , CA 50 , TPA", "Voies biliaires CA 19 - 9 , CA 50 , CA 72 - 4"});
+                            "Colôn ACE , CA 19 - 9 , CA 50 , TPA",
+                            "Voies biliaires CA 19 - 9 , CA 50 , CA 72 - 4"});
     EXPECT_EQ(annexes.tumourMarkers->RowCounter(), 0);
     // The dosage methods run over two pages.
     EXPECT_EQ(TPrintQueue::PdfPages(pdfs[1]), 2);
     ExpectInOrder(TPrintQueue::Words(TPrintQueue::PdfText(pdfs[1])),
-                  {"Méthodes de dosage", "Automates de groupes sanguins", "Titrage du complément hémolytique CH 50"});
+                  {"Méthodes de dosage", "Automates de groupes sanguins",
+                   "Titrage du complément hémolytique CH 50"});
     const std::string sheet = TPrintQueue::Words(TPrintQueue::PdfText(pdfs[2], true));
     ExpectInOrder(sheet, {"Windows", "Nom de l' utilisateur", "Mémoire utilisée", "Commentaires"});
-    for (auto* label : app_->Reports()->QuickReportImage11->ValueLabels()) EXPECT_TRUE(label->Caption().isEmpty());
+    for (auto* label : app_->Reports()->QuickReportImage11->ValueLabels())
+        EXPECT_TRUE(label->Caption().isEmpty());
 }
 
 }  // namespace

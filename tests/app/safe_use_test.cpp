@@ -67,28 +67,34 @@ TEST_F(SafeUseTest, EditorsAskBeforeAbandoningChangesAndCloseAtOnceWithout) {
             auto open = [&] { Key(modify ? Qt::Key_M : Qt::Key_N, Qt::ControlModifier); };
             // Without a change: closed at once, nothing asked.
             TDialogs::clear();
-            WithDialog(dialog, [&](TRecordDialog& form) {
-                CloseBySystem(form, how);
-                EXPECT_FALSE(form.isVisible());
-            }, open);
+            WithDialog(
+                dialog,
+                [&](TRecordDialog& form) {
+                    CloseBySystem(form, how);
+                    EXPECT_FALSE(form.isVisible());
+                },
+                open);
             EXPECT_TRUE(TDialogs::shown().empty());
             // With a change, still held by the field being typed in: asked, Non by default.
-            WithDialog(dialog, [&](TRecordDialog& form) {
-                form.Pages[0].hommes->selectAll();
-                Type(form.Pages[0].hommes, QStringLiteral("tapé"));
-                CloseBySystem(form, how);  // unanswered: the default button
-                ASSERT_EQ(TDialogs::shown().size(), 1u);
-                const auto& box = TDialogs::shown()[0];
-                EXPECT_EQ(box.caption, QStringLiteral("Confirmation"));
-                EXPECT_EQ(box.text, kAskAbandon);
-                EXPECT_EQ(box.buttons, QStringList({"&Oui", "&Non"}));
-                EXPECT_EQ(box.defaultButton, QStringLiteral("&Non"));
-                EXPECT_TRUE(form.isVisible());  // Non: the dialog stays with what was typed
-                EXPECT_EQ(form.Pages[0].hommes->text(), QStringLiteral("tapé"));
-                TDialogs::setNextAnswer(TAnswer::Yes);
-                CloseBySystem(form, how);
-                EXPECT_FALSE(form.isVisible());
-            }, open);
+            WithDialog(
+                dialog,
+                [&](TRecordDialog& form) {
+                    form.Pages[0].hommes->selectAll();
+                    Type(form.Pages[0].hommes, QStringLiteral("tapé"));
+                    CloseBySystem(form, how);  // unanswered: the default button
+                    ASSERT_EQ(TDialogs::shown().size(), 1u);
+                    const auto& box = TDialogs::shown()[0];
+                    EXPECT_EQ(box.caption, QStringLiteral("Confirmation"));
+                    EXPECT_EQ(box.text, kAskAbandon);
+                    EXPECT_EQ(box.buttons, QStringList({"&Oui", "&Non"}));
+                    EXPECT_EQ(box.defaultButton, QStringLiteral("&Non"));
+                    EXPECT_TRUE(form.isVisible());  // Non: the dialog stays with what was typed
+                    EXPECT_EQ(form.Pages[0].hommes->text(), QStringLiteral("tapé"));
+                    TDialogs::setNextAnswer(TAnswer::Yes);
+                    CloseBySystem(form, how);
+                    EXPECT_FALSE(form.isVisible());
+                },
+                open);
             EXPECT_EQ(Main().Dbf1.State(), dsBrowse);
             Key(Qt::Key_F3);  // a later command posts nothing
             EXPECT_EQ(TableBytes(), before);
@@ -152,29 +158,34 @@ TEST_F(SafeUseTest, QuestionsThatDeleteHaveNonAsDefaultButton) {
 
 TEST_F(SafeUseTest, LookAlikesTypedOrPastedInARecordAreStoredAsTheTableHoldsThem) {
     struct Case {
-        const char* typed;  // UTF-8
-        const char* stored; // Windows-1252
+        const char* typed;   // UTF-8
+        const char* stored;  // Windows-1252
     } cases[] = {
-        {"3 - 7 \xCE\xBCmol/l", "3 - 7 \xB5mol/l"},     // Greek mu
-        {"\xE2\x89\xA4 5", "<= 5"},                       // ≤
-        {"\xE2\x89\xA5 40 ans", ">= 40 ans"},             // ≥
-        {"anti\xE2\x80\x91TPO", "anti-TPO"},              // non-breaking hyphen
-        {"\xE2\x80\x9Cnormal\xE2\x80\x9D", "\"normal\""}, // “ ”
-        {"l\xE2\x80\x99" "adulte", "l'adulte"},           // ’
+        {"3 - 7 \xCE\xBCmol/l", "3 - 7 \xB5mol/l"},        // Greek mu
+        {"\xE2\x89\xA4 5", "<= 5"},                        // ≤
+        {"\xE2\x89\xA5 40 ans", ">= 40 ans"},              // ≥
+        {"anti\xE2\x80\x91TPO", "anti-TPO"},               // non-breaking hyphen
+        {"\xE2\x80\x9Cnormal\xE2\x80\x9D", "\"normal\""},  // “ ”
+        {"l\xE2\x80\x99"
+         "adulte",
+         "l'adulte"},  // ’
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         Key(Qt::Key_F4);  // Urée
-        WithDialog(app_->Form6(), [&](TForm6& form) {
-            form.Pages[0].hommes->selectAll();
-            Type(form.Pages[0].hommes, QString::fromUtf8(c.typed));
-            form.Pages[0].equivalent->selectAll();
-            QApplication::clipboard()->setText(QString::fromUtf8(c.typed));
-            form.Pages[0].equivalent->setFocus();
-            form.Pages[0].equivalent->selectAll();
-            QTest::keyClick(form.Pages[0].equivalent, Qt::Key_V, Qt::ControlModifier);
-            QTest::mouseClick(form.Button1, Qt::LeftButton);
-        }, [&] { Key(Qt::Key_M, Qt::ControlModifier); });
+        WithDialog(
+            app_->Form6(),
+            [&](TForm6& form) {
+                form.Pages[0].hommes->selectAll();
+                Type(form.Pages[0].hommes, QString::fromUtf8(c.typed));
+                form.Pages[0].equivalent->selectAll();
+                QApplication::clipboard()->setText(QString::fromUtf8(c.typed));
+                form.Pages[0].equivalent->setFocus();
+                form.Pages[0].equivalent->selectAll();
+                QTest::keyClick(form.Pages[0].equivalent, Qt::Key_V, Qt::ControlModifier);
+                QTest::mouseClick(form.Button1, Qt::LeftButton);
+            },
+            [&] { Key(Qt::Key_M, Qt::ControlModifier); });
         Main().Dbf1.Refresh();
         EXPECT_EQ(Main().Dbf1.FieldByName("HOMMES1").AsString(), c.stored);
         EXPECT_EQ(Main().Dbf1.FieldByName("EQUIVALENT").AsString(), c.stored);
@@ -182,13 +193,16 @@ TEST_F(SafeUseTest, LookAlikesTypedOrPastedInARecordAreStoredAsTheTableHoldsThem
     // A pasted remark with one character the table cannot hold keeps the rest and names it.
     kavelor::ui::ClearLastRefusedCharacterHint();
     Key(Qt::Key_F4);
-    WithDialog(app_->Form6(), [&](TForm6& form) {
-        QApplication::clipboard()->setText(QString::fromUtf8("Dosage \xE2\x98\x85 \xCE\xBCg"));
-        form.Pages[0].remarques->setFocus();
-        form.Pages[0].remarques->selectAll();
-        QTest::keyClick(form.Pages[0].remarques, Qt::Key_V, Qt::ControlModifier);
-        QTest::mouseClick(form.Button1, Qt::LeftButton);
-    }, [&] { Key(Qt::Key_M, Qt::ControlModifier); });
+    WithDialog(
+        app_->Form6(),
+        [&](TForm6& form) {
+            QApplication::clipboard()->setText(QString::fromUtf8("Dosage \xE2\x98\x85 \xCE\xBCg"));
+            form.Pages[0].remarques->setFocus();
+            form.Pages[0].remarques->selectAll();
+            QTest::keyClick(form.Pages[0].remarques, Qt::Key_V, Qt::ControlModifier);
+            QTest::mouseClick(form.Button1, Qt::LeftButton);
+        },
+        [&] { Key(Qt::Key_M, Qt::ControlModifier); });
     EXPECT_EQ(kavelor::ui::LastRefusedCharacterHint(),
               kavelor::ui::RefusedCharacterHint({QString::fromUtf8("\xE2\x98\x85")}));
     Main().Dbf1.Refresh();
@@ -198,17 +212,21 @@ TEST_F(SafeUseTest, LookAlikesTypedOrPastedInARecordAreStoredAsTheTableHoldsThem
 TEST_F(SafeUseTest, SearchTakesTheKeyboardAtEachShowingAndTheFoundRowStaysMarked) {
     TForm10* search = app_->Form10();
     for (const char* typed : {"cr", "so"}) {
-        WithDialog(search, [&](TForm10& form) {
-            EXPECT_TRUE(Eventually([&] { return form.Edit1->hasFocus(); }));
-            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(typed));
-            // The grid behind marks the row found.
-            kavelor::ui::TDBGrid* grid = Main().ActiveGrid();
-            EXPECT_TRUE(grid->ShowsSelection());
-            const QImage picture = grid->viewport()->grab().toImage();
-            const QRect row = grid->RowRect(grid->CurrentRow());
-            EXPECT_EQ(picture.pixelColor(row.center()), grid->palette().color(QPalette::Active, QPalette::Highlight));
-            QTest::mouseClick(form.Button1, Qt::LeftButton);  // "Valider" had the focus last
-        }, [&] { Trigger(kSearch); });
+        WithDialog(
+            search,
+            [&](TForm10& form) {
+                EXPECT_TRUE(Eventually([&] { return form.Edit1->hasFocus(); }));
+                QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(typed));
+                // The grid behind marks the row found.
+                kavelor::ui::TDBGrid* grid = Main().ActiveGrid();
+                EXPECT_TRUE(grid->ShowsSelection());
+                const QImage picture = grid->viewport()->grab().toImage();
+                const QRect row = grid->RowRect(grid->CurrentRow());
+                EXPECT_EQ(picture.pixelColor(row.center()),
+                          grid->palette().color(QPalette::Active, QPalette::Highlight));
+                QTest::mouseClick(form.Button1, Qt::LeftButton);  // "Valider" had the focus last
+            },
+            [&] { Trigger(kSearch); });
         EXPECT_EQ(CurrentName(), typed[0] == 'c' ? "Créatinine" : "Sodium");
     }
 }
@@ -246,7 +264,8 @@ TEST_F(WindowSystemTest, TheErrorBoxIsWideEnoughForItsCaption) {
 
 TEST_F(WindowSystemTest, TheBackupFolderDialogIsInFrenchFromTheHomeFolderAndLeavesNoSettings) {
     const kavelor::ui::TFrenchWindowSystem french;
-    if (!french.Translated()) GTEST_SKIP() << "Qt's French translations are not installed (qt6-translations-l10n)";
+    if (!french.Translated())
+        GTEST_SKIP() << "Qt's French translations are not installed (qt6-translations-l10n)";
     EXPECT_EQ(QLocale().monthName(3), QStringLiteral("mars"));
     QString directory, texts;
     QTimer::singleShot(0, [&] {
@@ -254,7 +273,8 @@ TEST_F(WindowSystemTest, TheBackupFolderDialogIsInFrenchFromTheHomeFolderAndLeav
         ASSERT_NE(dialog, nullptr);
         directory = dialog->directory().absolutePath();
         for (QLabel* label : dialog->findChildren<QLabel*>()) texts += label->text() + u'|';
-        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) texts += button->text() + u'|';
+        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+            texts += button->text() + u'|';
         dialog->reject();
     });
     TDialogs::clear();

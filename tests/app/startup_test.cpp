@@ -25,13 +25,33 @@ TEST_F(StartUpTest, SplashFirstThenEveryWindowInOrderThenTheHold) {
     unsetenv("KAVELOR_SPLASH_HOLD_MS");
     ASSERT_TRUE(app_);
     // The windows and reports of the program in the order they are made.
-    const QStringList order = {
-        "TForm3",  "TQuickReportImage",  "TForm1",  "TForm6",  "TForm4",  "TForm2",
-        "TForm8",  "TQuickReportImage3", "TForm7",  "TForm5",  "TQuickReportImage5",
-        "TQuickReportImage1", "TQuickReportImage4", "TQuickReportImage2", "TQuickReportImage6",
-        "TQuickReportImage7", "TQuickReportImage8", "TQuickReportImage9", "TForm9", "TForm10",
-        "TForm11", "TQuickReportImage10", "TQuickReportImage11", "TSystemForm", "TForm12",
-        "TQuickReportImage12", "TInternetForm"};
+    const QStringList order = {"TForm3",
+                               "TQuickReportImage",
+                               "TForm1",
+                               "TForm6",
+                               "TForm4",
+                               "TForm2",
+                               "TForm8",
+                               "TQuickReportImage3",
+                               "TForm7",
+                               "TForm5",
+                               "TQuickReportImage5",
+                               "TQuickReportImage1",
+                               "TQuickReportImage4",
+                               "TQuickReportImage2",
+                               "TQuickReportImage6",
+                               "TQuickReportImage7",
+                               "TQuickReportImage8",
+                               "TQuickReportImage9",
+                               "TForm9",
+                               "TForm10",
+                               "TForm11",
+                               "TQuickReportImage10",
+                               "TQuickReportImage11",
+                               "TSystemForm",
+                               "TForm12",
+                               "TQuickReportImage12",
+                               "TInternetForm"};
     QStringList made;
     for (const QString& name : order)
         if (app_->CreationOrder().contains(name)) made.append(name);
@@ -50,12 +70,12 @@ TEST(SplashForm, TakesTheFlasksOutlineAndHoldsWhenClosed) {
     EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(splash.windowFlags() & Qt::WindowStaysOnTopHint);
     const QRegion outline = splash.mask();
-    EXPECT_FALSE(outline.contains(QPoint(0, 0)));      // the corners are see-through
+    EXPECT_FALSE(outline.contains(QPoint(0, 0)));  // the corners are see-through
     EXPECT_FALSE(outline.contains(QPoint(394, 0)));
     EXPECT_FALSE(outline.contains(QPoint(0, 279)));
-    EXPECT_FALSE(outline.contains(QPoint(5, 100)));    // beside the flasks
-    EXPECT_TRUE(outline.contains(QPoint(200, 190)));   // the round flask
-    EXPECT_TRUE(outline.contains(QPoint(100, 200)));   // under the product's name
+    EXPECT_FALSE(outline.contains(QPoint(5, 100)));   // beside the flasks
+    EXPECT_TRUE(outline.contains(QPoint(200, 190)));  // the round flask
+    EXPECT_TRUE(outline.contains(QPoint(100, 200)));  // under the product's name
     EXPECT_TRUE(outline.contains(QPoint(300, 230)));
     setenv("KAVELOR_SPLASH_HOLD_MS", "150", 1);
     EXPECT_EQ(TSplashForm::HoldMilliseconds(), 150);

@@ -24,13 +24,16 @@ namespace {
 constexpr int kCodePage = 1252;
 
 // The Reference record's fields in file order, with their widths (0: memo).
-struct FieldWidth { const char* name; int width; };
+struct FieldWidth {
+    const char* name;
+    int width;
+};
 constexpr FieldWidth kFields[] = {
-    {"EXAMEN", 100},   {"ORIGINE", 100},  {"HOMMES1", 200},  {"HOMMES2", 200},   {"FEMMES1", 200},
-    {"FEMMES2", 200},  {"ENFANTS1", 200}, {"ENFANTS2", 200}, {"REMARQUES", 0}, {"EQUIVALENT", 100},
+    {"EXAMEN", 100},  {"ORIGINE", 100},  {"HOMMES1", 200},  {"HOMMES2", 200}, {"FEMMES1", 200},
+    {"FEMMES2", 200}, {"ENFANTS1", 200}, {"ENFANTS2", 200}, {"REMARQUES", 0}, {"EQUIVALENT", 100},
 };
 
-using Record = std::map<std::string, std::string>;   // field name -> value in code page 1252
+using Record = std::map<std::string, std::string>;  // field name -> value in code page 1252
 
 std::string Utf8(const std::string& bytes) { return kavelor::text::ToUtf8(kCodePage, bytes); }
 
@@ -71,14 +74,17 @@ const std::vector<Record>& TableRecords() {
 std::optional<std::string> Unescape(const std::string& cell) {
     std::string out;
     for (size_t i = 0; i < cell.size(); ++i) {
-        if (cell[i] != '\\') { out += cell[i]; continue; }
+        if (cell[i] != '\\') {
+            out += cell[i];
+            continue;
+        }
         if (++i == cell.size()) return std::nullopt;
         switch (cell[i]) {
-            case '\\': out += '\\'; break;
-            case 't': out += '\t'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            default: return std::nullopt;
+        case '\\': out += '\\'; break;
+        case 't': out += '\t'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        default: return std::nullopt;
         }
     }
     return out;
@@ -94,8 +100,8 @@ std::vector<std::string> Split(const std::string& line, char separator) {
 }
 
 struct SourceRecord {
-    std::string where;   // file and line, for messages
-    Record values;       // converted to code page 1252
+    std::string where;  // file and line, for messages
+    Record values;      // converted to code page 1252
 };
 
 // Every record of data/*.tsv, converted to code page 1252; conversion and format failures are
@@ -107,7 +113,8 @@ std::vector<SourceRecord> SourceRecords() {
         if (entry.path().extension() == ".tsv") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     std::string header;
-    for (const FieldWidth& f : kFields) header += (header.empty() ? "" : "\t") + std::string(f.name);
+    for (const FieldWidth& f : kFields)
+        header += (header.empty() ? "" : "\t") + std::string(f.name);
     for (const auto& file : files) {
         std::ifstream in(file, std::ios::binary);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -132,7 +139,8 @@ std::vector<SourceRecord> SourceRecords() {
                     << where << " " << f.name << ": a character outside Windows-1252";
                 if (f.width > 0) {
                     EXPECT_LE(static_cast<int>(stored.size()), f.width) << where << " " << f.name;
-                    EXPECT_EQ(stored.find_first_of("\t\r\n"), std::string::npos) << where << " " << f.name;
+                    EXPECT_EQ(stored.find_first_of("\t\r\n"), std::string::npos)
+                        << where << " " << f.name;
                 }
                 r.values[f.name] = stored;
             }
@@ -177,14 +185,14 @@ TEST(ReferenceTable, HoldsExactlyTheSourceRecords) {
 
 TEST(ReferenceTable, EveryCategoryHasItsRecordsAndEveryRecordACategory) {
     const std::map<std::string, int> minimum = {
-        {"Biochimie", 130},  {"Cancérologie", 25}, {"Hématologie", 45}, {"Hémostase", 40},
-        {"Hormonologie", 60}, {"Immunologie", 90}, {"Médicaments", 80}, {"Vitamines", 15},
-        {"Conversions", 150}};
+        {"Biochimie", 130},  {"Cancérologie", 25}, {"Hématologie", 45},
+        {"Hémostase", 40},   {"Hormonologie", 60}, {"Immunologie", 90},
+        {"Médicaments", 80}, {"Vitamines", 15},    {"Conversions", 150}};
     std::map<std::string, int> counts;
     for (const Record& r : TableRecords()) counts[Utf8(r.at("ORIGINE"))]++;
     for (const auto& [category, count] : counts)
-        EXPECT_TRUE(minimum.count(category)) << "ORIGINE outside the nine Categories: \"" << category
-                                             << "\" (" << count << " records)";
+        EXPECT_TRUE(minimum.count(category)) << "ORIGINE outside the nine Categories: \""
+                                             << category << "\" (" << count << " records)";
     int tabs = 0;
     for (const auto& [category, least] : minimum) {
         EXPECT_GE(counts[category], least) << category;
@@ -214,7 +222,7 @@ TEST(ReferenceTable, TheGridColumnsOfEachCategoryAreFilled) {
     };
     for (const Record& r : TableRecords()) {
         auto it = shown.find(Utf8(r.at("ORIGINE")));
-        if (it == shown.end()) continue;   // reported by the Category test
+        if (it == shown.end()) continue;  // reported by the Category test
         for (const char* field : it->second)
             EXPECT_FALSE(r.at(field).empty())
                 << it->first << ": " << Utf8(r.at("EXAMEN")) << " has no " << field;
@@ -237,19 +245,24 @@ TEST(ReferenceTable, EveryValueIsSaidWhereTheGridShowsIt) {
     };
     for (const Record& r : TableRecords()) {
         auto it = shown.find(Utf8(r.at("ORIGINE")));
-        if (it == shown.end()) continue;   // Conversions, or reported by the Category test
-        for (const char* field : {"HOMMES1", "HOMMES2", "FEMMES1", "FEMMES2", "ENFANTS1", "ENFANTS2"}) {
+        if (it == shown.end()) continue;  // Conversions, or reported by the Category test
+        for (const char* field :
+             {"HOMMES1", "HOMMES2", "FEMMES1", "FEMMES2", "ENFANTS1", "ENFANTS2"}) {
             const std::string& value = r.at(field);
             const auto& fields = it->second;
-            if (value.empty() ||
-                std::any_of(fields.begin(), fields.end(), [&](const char* f) { return std::string(f) == field; }))
+            if (value.empty() || std::any_of(fields.begin(), fields.end(), [&](const char* f) {
+                    return std::string(f) == field;
+                }))
                 continue;
-            const bool said =
-                std::any_of(fields.begin(), fields.end(),
-                            [&](const char* f) { return r.at(f).find(value) != std::string::npos; }) ||
-                (std::string(field).rfind("ENFANTS", 0) == 0 && r.at("REMARQUES").find(value) != std::string::npos);
-            EXPECT_TRUE(said) << it->first << ": " << Utf8(r.at("EXAMEN")) << " holds \"" << Utf8(value)
-                              << "\" in " << field << ", which its grid does not show, and no shown field says it";
+            const bool said = std::any_of(fields.begin(), fields.end(),
+                                          [&](const char* f) {
+                                              return r.at(f).find(value) != std::string::npos;
+                                          }) ||
+                              (std::string(field).rfind("ENFANTS", 0) == 0 &&
+                               r.at("REMARQUES").find(value) != std::string::npos);
+            EXPECT_TRUE(said) << it->first << ": " << Utf8(r.at("EXAMEN")) << " holds \""
+                              << Utf8(value) << "\" in " << field
+                              << ", which its grid does not show, and no shown field says it";
         }
     }
 }
@@ -267,7 +280,8 @@ TEST(ReferenceTable, TextsAreWindows1252WithCrLfLinesInRemarks) {
                 const bool crlf = field == "REMARQUES" &&
                                   ((c == '\r' && i + 1 < value.size() && value[i + 1] == '\n') ||
                                    (c == '\n' && i > 0 && value[i - 1] == '\r'));
-                EXPECT_TRUE(crlf) << who << " " << field << ": control character " << int(c) << " at " << i;
+                EXPECT_TRUE(crlf) << who << " " << field << ": control character " << int(c)
+                                  << " at " << i;
             }
         }
     }
@@ -276,7 +290,7 @@ TEST(ReferenceTable, TextsAreWindows1252WithCrLfLinesInRemarks) {
 // The leading "a - b unit", "inférieur à x unit" or "supérieur à x unit" of a value; the unit runs
 // to an opening parenthesis (the qualifier) or the end.
 struct Bounds {
-    std::string form;        // "range", "inférieur à", "supérieur à"
+    std::string form;  // "range", "inférieur à", "supérieur à"
     double low = 0, high = 0;
     std::string unit;
 };
@@ -286,8 +300,12 @@ std::optional<double> Number(const std::string& s, size_t& pos) {
     if (pos < s.size() && (s[pos] == '-' || s[pos] == '+')) ++pos;
     size_t digits = pos;
     while (pos < s.size() && std::isdigit(static_cast<unsigned char>(s[pos]))) ++pos;
-    if (pos == digits) { pos = start; return std::nullopt; }
-    if (pos + 1 < s.size() && s[pos] == ',' && std::isdigit(static_cast<unsigned char>(s[pos + 1]))) {
+    if (pos == digits) {
+        pos = start;
+        return std::nullopt;
+    }
+    if (pos + 1 < s.size() && s[pos] == ',' &&
+        std::isdigit(static_cast<unsigned char>(s[pos + 1]))) {
         ++pos;
         while (pos < s.size() && std::isdigit(static_cast<unsigned char>(s[pos]))) ++pos;
     }
@@ -324,7 +342,12 @@ std::optional<Bounds> ParseBounds(const std::string& utf8) {
 }
 
 TEST(ReferenceTable, BoundsReadFromValues) {
-    struct Case { const char* text; const char* form; double low, high; const char* unit; };
+    struct Case {
+        const char* text;
+        const char* form;
+        double low, high;
+        const char* unit;
+    };
     const Case cases[] = {
         {"3,5 - 5,0 mmol/l", "range", 3.5, 5.0, "mmol/l"},
         {"0,70 - 1,10 g/l (à jeun)", "range", 0.70, 1.10, "g/l"},
@@ -356,7 +379,8 @@ std::vector<Part> Parts(const std::string& utf8) {
     std::vector<Part> parts;
     for (size_t start = 0;;) {
         const size_t end = utf8.find(" ; ", start);
-        Part part{"", utf8.substr(start, end == std::string::npos ? std::string::npos : end - start)};
+        Part part{"",
+                  utf8.substr(start, end == std::string::npos ? std::string::npos : end - start)};
         const size_t colon = part.text.find(" : ");
         if (colon != std::string::npos && part.text.find('(') > colon) {
             part.label = part.text.substr(0, colon);
@@ -369,12 +393,17 @@ std::vector<Part> Parts(const std::string& utf8) {
 }
 
 TEST(ReferenceTable, PartsReadFromValues) {
-    struct Case { const char* text; std::vector<Part> parts; };
+    struct Case {
+        const char* text;
+        std::vector<Part> parts;
+    };
     const Case cases[] = {
         {"inférieur à 5 ng/ml", {{"", "inférieur à 5 ng/ml"}}},
-        {"H : 62 - 106 µmol/l ; F : 44 - 80 µmol/l", {{"H", "62 - 106 µmol/l"}, {"F", "44 - 80 µmol/l"}}},
+        {"H : 62 - 106 µmol/l ; F : 44 - 80 µmol/l",
+         {{"H", "62 - 106 µmol/l"}, {"F", "44 - 80 µmol/l"}}},
         {"toxique : supérieur à 20 mg/l", {{"toxique", "supérieur à 20 mg/l"}}},
-        {"50 - 90 µmol/l (transferrine : g/l x 25)", {{"", "50 - 90 µmol/l (transferrine : g/l x 25)"}}},
+        {"50 - 90 µmol/l (transferrine : g/l x 25)",
+         {{"", "50 - 90 µmol/l (transferrine : g/l x 25)"}}},
         {"F : 12,5 - 166 pg/ml (phase folliculaire) ; pic ovulatoire 85,8 - 498",
          {{"F", "12,5 - 166 pg/ml (phase folliculaire)"}, {"", "pic ovulatoire 85,8 - 498"}}},
     };
@@ -398,7 +427,7 @@ TEST(ReferenceTable, ConversionFactorsAgreeWithTheValuesInBothUnits) {
         // "x 8,84", or "(valeur - 2,15) x 10,9" for scales whose zeros differ.
         const std::string factorText = Utf8(c.at("FEMMES1"));
         const std::string offsetPrefix = "(valeur - ";
-        std::vector<std::string> numbers;   // as written, for the count of significant figures
+        std::vector<std::string> numbers;  // as written, for the count of significant figures
         size_t pos = 0;
         double offset = 0;
         if (factorText.rfind(offsetPrefix, 0) == 0) {
@@ -429,8 +458,8 @@ TEST(ReferenceTable, ConversionFactorsAgreeWithTheValuesInBothUnits) {
             for (char ch : number)
                 if (std::isdigit(static_cast<unsigned char>(ch))) digits += ch;
             digits.erase(0, digits.find_first_not_of('0'));
-            EXPECT_EQ(digits.size(), 3u)
-                << examen << ": \"" << number << "\" of \"" << factorText << "\" is not written to three significant figures";
+            EXPECT_EQ(digits.size(), 3u) << examen << ": \"" << number << "\" of \"" << factorText
+                                         << "\" is not written to three significant figures";
         }
         auto [first, last] = byExamen.equal_range(c.at("EXAMEN"));
         EXPECT_NE(first, last) << examen << ": no examination of that name in the other Categories";
@@ -440,27 +469,33 @@ TEST(ReferenceTable, ConversionFactorsAgreeWithTheValuesInBothUnits) {
             // examination of the urine alone.
             std::vector<Part> values = Parts(Utf8(r.at("HOMMES1")));
             std::string field = "HOMMES1";
-            if (std::none_of(values.begin(), values.end(), [](const Part& p) { return ParseBounds(p.text); }) &&
+            if (std::none_of(values.begin(), values.end(),
+                             [](const Part& p) { return ParseBounds(p.text); }) &&
                 !r.at("HOMMES2").empty()) {
                 field = "HOMMES2";
                 values = Parts(Utf8(r.at(field)));
             }
             for (const Part& equivalence : Parts(Utf8(r.at("EQUIVALENT")))) {
                 std::optional<Bounds> other = ParseBounds(equivalence.text);
-                if (!other || (other->unit != conventional && other->unit != international)) continue;
-                auto value = std::find_if(values.begin(), values.end(),
-                                          [&](const Part& p) { return p.label == equivalence.label; });
+                if (!other || (other->unit != conventional && other->unit != international))
+                    continue;
+                auto value = std::find_if(values.begin(), values.end(), [&](const Part& p) {
+                    return p.label == equivalence.label;
+                });
                 // A labelled equivalence the value has no part for says something of its own
                 // ("toxique : ...").
                 if (value == values.end() && !equivalence.label.empty()) continue;
-                const std::string who = Utf8(r.at("ORIGINE")) + ": " + examen +
-                                        (equivalence.label.empty() ? "" : " (" + equivalence.label + ")");
-                const std::string wanted = other->unit == conventional ? international : conventional;
+                const std::string who =
+                    Utf8(r.at("ORIGINE")) + ": " + examen +
+                    (equivalence.label.empty() ? "" : " (" + equivalence.label + ")");
+                const std::string wanted =
+                    other->unit == conventional ? international : conventional;
                 std::optional<Bounds> blood;
                 if (value != values.end()) blood = ParseBounds(value->text);
                 if (!blood || blood->unit != wanted) {
-                    ADD_FAILURE() << who << ": the equivalence is in " << other->unit << " but the value \""
-                                  << Utf8(r.at(field)) << "\" has no bound in " << wanted << " beside it";
+                    ADD_FAILURE() << who << ": the equivalence is in " << other->unit
+                                  << " but the value \"" << Utf8(r.at(field))
+                                  << "\" has no bound in " << wanted << " beside it";
                     continue;
                 }
                 EXPECT_EQ(blood->form, other->form) << who;
@@ -468,8 +503,8 @@ TEST(ReferenceTable, ConversionFactorsAgreeWithTheValuesInBothUnits) {
                 const Bounds& to = blood->unit == conventional ? *other : *blood;
                 for (auto [x, y] : {std::pair{from.low, to.low}, std::pair{from.high, to.high}})
                     EXPECT_LE(std::fabs((x - offset) * *factor - y), 0.02 * std::fabs(y))
-                        << who << ": " << x << " " << from.unit << " gives " << (x - offset) * *factor
-                        << " " << to.unit << ", the value says " << y;
+                        << who << ": " << x << " " << from.unit << " gives "
+                        << (x - offset) * *factor << " " << to.unit << ", the value says " << y;
                 ++compared;
             }
         }

@@ -25,10 +25,21 @@ TEST(ShippedDataset, EachCategoryListsItsExaminationsInNameOrder) {
     kavelor::reference::Configure(dbf, dir.file("Kavelor.dbf"));
     dbf.Open();
 
-    struct Category { const char* value; int atLeast; };
+    struct Category {
+        const char* value;
+        int atLeast;
+    };
     const Category categories[] = {
-        {"Biochimie", 130}, {"Canc\xE9rologie", 25}, {"H\xE9matologie", 45}, {"H\xE9mostase", 40},
-        {"Hormonologie", 60}, {"Immunologie", 90}, {"M\xE9" "dicaments", 80}, {"Vitamines", 15},
+        {"Biochimie", 130},
+        {"Canc\xE9rologie", 25},
+        {"H\xE9matologie", 45},
+        {"H\xE9mostase", 40},
+        {"Hormonologie", 60},
+        {"Immunologie", 90},
+        {"M\xE9"
+         "dicaments",
+         80},
+        {"Vitamines", 15},
         {"Conversions", 150},
     };
     // The tag of a table with language driver 0x03 orders names as the locale 0x0809 does.
@@ -47,7 +58,8 @@ TEST(ShippedDataset, EachCategoryListsItsExaminationsInNameOrder) {
         EXPECT_GE(static_cast<int>(names.size()), c.atLeast);
         for (size_t i = 1; i < names.size(); ++i)
             EXPECT_LE(order.Compare(names[i - 1], names[i]), 0)
-                << kavelor::text::ToUtf8(1252, names[i - 1]) << " before " << kavelor::text::ToUtf8(1252, names[i]);
+                << kavelor::text::ToUtf8(1252, names[i - 1]) << " before "
+                << kavelor::text::ToUtf8(1252, names[i]);
         listed += static_cast<int>(names.size());
     }
     // Every record belongs to one of the nine Categories.

@@ -27,12 +27,20 @@ inline std::string Ansi(const std::string& utf8) {
 }
 
 inline TDbfFieldDefs ReferenceTableFields(bool withExamen = true, bool remarquesAsText = false) {
-    struct Column { const char* name; TFieldType kind; int size; };
+    struct Column {
+        const char* name;
+        TFieldType kind;
+        int size;
+    };
     const Column columns[] = {
-        {"EXAMEN", TFieldType::ftString, 100},   {"ORIGINE", TFieldType::ftString, 100},
-        {"HOMMES1", TFieldType::ftString, 200},  {"HOMMES2", TFieldType::ftString, 200},
-        {"FEMMES1", TFieldType::ftString, 200},  {"FEMMES2", TFieldType::ftString, 200},
-        {"ENFANTS1", TFieldType::ftString, 200}, {"ENFANTS2", TFieldType::ftString, 200},
+        {"EXAMEN", TFieldType::ftString, 100},
+        {"ORIGINE", TFieldType::ftString, 100},
+        {"HOMMES1", TFieldType::ftString, 200},
+        {"HOMMES2", TFieldType::ftString, 200},
+        {"FEMMES1", TFieldType::ftString, 200},
+        {"FEMMES2", TFieldType::ftString, 200},
+        {"ENFANTS1", TFieldType::ftString, 200},
+        {"ENFANTS2", TFieldType::ftString, 200},
         {"REMARQUES", remarquesAsText ? TFieldType::ftString : TFieldType::ftMemo, 10},
         {"EQUIVALENT", TFieldType::ftString, 100},
     };
@@ -50,7 +58,8 @@ inline TDbfFieldDefs ReferenceTableFields(bool withExamen = true, bool remarques
 
 // Creates the table file (with its memo file) and appends the rows in order.
 inline void CreateReferenceTable(const std::string& path, const std::vector<Row>& rows,
-                                 const TDbfFieldDefs& fields = ReferenceTableFields(), uint8_t languageId = 0x03) {
+                                 const TDbfFieldDefs& fields = ReferenceTableFields(),
+                                 uint8_t languageId = 0x03) {
     TDbfFile f;
     f.FileName = path;
     f.Mode = pfExclusiveCreate;
@@ -66,13 +75,16 @@ inline void CreateReferenceTable(const std::string& path, const std::vector<Row>
     for (const Row& row : rows) {
         f.InitRecord(record.data());
         if (const TDbfFieldDef* d = f.FieldDefs().Find("EXAMEN"))
-            f.SetFieldText(*d, TranslateString(kavelor::text::kAnsiCodePage, cp, row.examen), record.data());
-        f.SetFieldText(*f.FieldDefs().Find("ORIGINE"), TranslateString(kavelor::text::kAnsiCodePage, cp, row.origine),
+            f.SetFieldText(*d, TranslateString(kavelor::text::kAnsiCodePage, cp, row.examen),
+                           record.data());
+        f.SetFieldText(*f.FieldDefs().Find("ORIGINE"),
+                       TranslateString(kavelor::text::kAnsiCodePage, cp, row.origine),
                        record.data());
         const TDbfFieldDef* memo = f.FieldDefs().Find("REMARQUES");
         if (!row.remarques.empty() && memo && memo->IsMemo()) {
             int64_t block = 0;
-            f.MemoFile()->WriteMemo(block, 0, TranslateString(kavelor::text::kAnsiCodePage, cp, row.remarques));
+            f.MemoFile()->WriteMemo(
+                block, 0, TranslateString(kavelor::text::kAnsiCodePage, cp, row.remarques));
             f.SetMemoBlock(*memo, block, record.data());
         }
         const int n = f.Insert(record.data());
@@ -86,7 +98,8 @@ inline void AddReferenceFields(TDbf& dbf) { kavelor::reference::DeclareFields(db
 
 // A dataset named Dbf1 over folder/Kavelor.dbf with the persistent fields.
 struct Dataset {
-    explicit Dataset(const kavelor::test::TempDir& dir, const std::string& name = "Dbf1") : dbf(name) {
+    explicit Dataset(const kavelor::test::TempDir& dir, const std::string& name = "Dbf1")
+        : dbf(name) {
         dbf.SetFilePath(dir.path().string());
         dbf.SetTableName("Kavelor.dbf");
         AddReferenceFields(dbf);

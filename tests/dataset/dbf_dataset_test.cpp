@@ -25,9 +25,14 @@ const std::string kHema = Ansi("Hématologie");
 // Eight records: five of Hématologie in table order H1..H5 with others between, one deleted.
 std::vector<Row> MixedRows() {
     return {
-        {"H1", kHema, Ansi("première remarque")}, {"B1", "Biochimie", ""}, {"H2", kHema, ""},
-        {"Hx", kHema, "", true},                   {"H3", kHema, ""},     {"V1", "Vitamines", ""},
-        {"H4", kHema, ""},                         {"H5", kHema, ""},
+        {"H1", kHema, Ansi("première remarque")},
+        {"B1", "Biochimie", ""},
+        {"H2", kHema, ""},
+        {"Hx", kHema, "", true},
+        {"H3", kHema, ""},
+        {"V1", "Vitamines", ""},
+        {"H4", kHema, ""},
+        {"H5", kHema, ""},
     };
 }
 
@@ -63,7 +68,8 @@ TEST(DbfOpen, FailuresLeaveTheDatasetClosedWithTheirTexts) {
         std::filesystem::remove(path);
     }
     {
-        kavelor::test::CreateReferenceTable(path, {{"A", "B", ""}}, kavelor::test::ReferenceTableFields(false));
+        kavelor::test::CreateReferenceTable(path, {{"A", "B", ""}},
+                                            kavelor::test::ReferenceTableFields(false));
         Dataset d(dir);
         EXPECT_EQ(MessageOf([&] { d.dbf.Open(); }), Ansi("Dbf1: Champ 'EXAMEN' non trouvé"));
         EXPECT_FALSE(d.dbf.Active());
@@ -71,10 +77,12 @@ TEST(DbfOpen, FailuresLeaveTheDatasetClosedWithTheirTexts) {
         std::filesystem::remove(path);
     }
     {
-        kavelor::test::CreateReferenceTable(path, {{"A", "B", ""}}, kavelor::test::ReferenceTableFields(true, true));
+        kavelor::test::CreateReferenceTable(path, {{"A", "B", ""}},
+                                            kavelor::test::ReferenceTableFields(true, true));
         Dataset d(dir);
-        EXPECT_EQ(MessageOf([&] { d.dbf.Open(); }),
-                  Ansi("Dbf1: Type inadéquat pour le champ 'REMARQUES', attendu : Memo actuel : String"));
+        EXPECT_EQ(
+            MessageOf([&] { d.dbf.Open(); }),
+            Ansi("Dbf1: Type inadéquat pour le champ 'REMARQUES', attendu : Memo actuel : String"));
         EXPECT_FALSE(d.dbf.Active());
         std::filesystem::remove(path);
     }
@@ -100,7 +108,8 @@ TEST(DbfOpen, SettingsOfAnOpenTableAndTheFolderRules) {
     EXPECT_EQ(d.dbf.TableLevel(), 4);
     EXPECT_EQ(d.dbf.TranslationMode(), TTranslationMode::tmNoneNeeded);
     EXPECT_TRUE(d.dbf.CanModify());
-    const std::string open = Ansi("Dbf1: Impossible d'effectuer cette opération sur un ensemble de données ouvert");
+    const std::string open =
+        Ansi("Dbf1: Impossible d'effectuer cette opération sur un ensemble de données ouvert");
     EXPECT_EQ(MessageOf([&] { d.dbf.SetFilePath("/elsewhere"); }), open);
     EXPECT_EQ(MessageOf([&] { d.dbf.SetTableLevel(3); }), open);
     EXPECT_EQ(d.dbf.FilePathFull(), dir.path().string() + "/");
@@ -125,7 +134,8 @@ TEST(DbfWalk, CategoryFilterInTableOrder) {
     kavelor::test::CreateReferenceTable(dir.file("Kavelor.dbf"), MixedRows());
     Dataset d(dir);
     d.dbf.Open();
-    EXPECT_EQ(d.Walk(), (Names{"H1", "B1", "H2", "H3", "V1", "H4", "H5"}));  // the deleted one passed over
+    EXPECT_EQ(d.Walk(),
+              (Names{"H1", "B1", "H2", "H3", "V1", "H4", "H5"}));  // the deleted one passed over
     d.SelectCategory(kHema);
     EXPECT_TRUE(d.dbf.Bof());
     EXPECT_EQ(d.Examen(), "H1");
@@ -300,13 +310,15 @@ TEST(DbfFields, StringAndMemoValuesThroughTheDataset) {
     Dataset d(dir);
     d.dbf.Open();
     EXPECT_EQ(d.dbf.FieldByName("remarques").AsString(), Ansi("première remarque"));
-    EXPECT_EQ(MessageOf([&] { d.dbf.FieldByName("EXAMEN2"); }), Ansi("Dbf1: Champ 'EXAMEN2' non trouvé"));
+    EXPECT_EQ(MessageOf([&] { d.dbf.FieldByName("EXAMEN2"); }),
+              Ansi("Dbf1: Champ 'EXAMEN2' non trouvé"));
 
     d.dbf.Edit();
     d.dbf.FieldByName("EXAMEN").SetAsString(std::string(150, 'e'));  // cut to the field's 100
     d.dbf.FieldByName("HOMMES1").SetAsString("");
     d.dbf.FieldByName("REMARQUES").SetAsString(Ansi("texte réécrit"));
-    EXPECT_EQ(d.dbf.FieldByName("REMARQUES").AsString(), Ansi("texte réécrit"));  // the pending text
+    EXPECT_EQ(d.dbf.FieldByName("REMARQUES").AsString(),
+              Ansi("texte réécrit"));  // the pending text
     d.dbf.Post();
     d.dbf.Close();
     d.dbf.Open();
@@ -400,8 +412,9 @@ TEST(DbfEditing, InsertDeleteAndTheRecordLock) {
 TEST(DbfEditing, ReadOnlyAndTheOemTable) {
     kavelor::test::TempDir dir;
     const std::string path = dir.file("Kavelor.dbf");
-    kavelor::test::CreateReferenceTable(path, {{Ansi("Fer sérique"), kHema, Ansi("dosé à jeun")}}, kavelor::test::ReferenceTableFields(),
-                                  0x02);  // code page 850
+    kavelor::test::CreateReferenceTable(path, {{Ansi("Fer sérique"), kHema, Ansi("dosé à jeun")}},
+                                        kavelor::test::ReferenceTableFields(),
+                                        0x02);  // code page 850
     Dataset d(dir);
     d.dbf.Open();
     EXPECT_EQ(d.dbf.TranslationMode(), TTranslationMode::tmSimple);
@@ -413,7 +426,8 @@ TEST(DbfEditing, ReadOnlyAndTheOemTable) {
     d.dbf.SetReadOnly(true);
     d.dbf.Open();
     EXPECT_FALSE(d.dbf.CanModify());
-    EXPECT_EQ(MessageOf([&] { d.dbf.Edit(); }), Ansi("Dbf1: Impossible de modifier un ensemble de données en lecture seule"));
+    EXPECT_EQ(MessageOf([&] { d.dbf.Edit(); }),
+              Ansi("Dbf1: Impossible de modifier un ensemble de données en lecture seule"));
 }
 
 }  // namespace
@@ -424,9 +438,11 @@ namespace {
 // index is missing at first: the open makes it and the walk comes in key order.
 TEST(DbfIndex, TheExamenTagIsMadeAtOpenAndOrdersTheWalk) {
     kavelor::test::TempDir dir;
-    kavelor::test::CreateReferenceTable(dir.file("Kavelor.dbf"), {{"Zinc", kHema, ""}, {"Acide urique", "Biochimie", ""},
-                                                           {"Fer", kHema, ""}, {"Albumine", kHema, "", true},
-                                                           {"Calcium", kHema, ""}});
+    kavelor::test::CreateReferenceTable(dir.file("Kavelor.dbf"), {{"Zinc", kHema, ""},
+                                                                  {"Acide urique", "Biochimie", ""},
+                                                                  {"Fer", kHema, ""},
+                                                                  {"Albumine", kHema, "", true},
+                                                                  {"Calcium", kHema, ""}});
     Dataset d(dir);
     d.dbf.IndexDefs().Add("EXAMEN", "EXAMEN", ixExpression);
     d.dbf.SetIndexName("EXAMEN");
@@ -483,9 +499,12 @@ namespace {
 // The search dialog's Locate: key field EXAMEN, the typed text, case-insensitive and partial.
 TEST(DbfLocate, ThroughTheActiveIndexAndByWalkingTheTable) {
     kavelor::test::TempDir dir;
-    kavelor::test::CreateReferenceTable(dir.file("Kavelor.dbf"), {{"Zinc", kHema, ""}, {"Acide urique", "Biochimie", ""},
-                                                           {"Fer", kHema, ""}, {"Albumine", kHema, "", true},
-                                                           {"Calcium", kHema, ""}, {"Ferritine", kHema, ""}});
+    kavelor::test::CreateReferenceTable(dir.file("Kavelor.dbf"), {{"Zinc", kHema, ""},
+                                                                  {"Acide urique", "Biochimie", ""},
+                                                                  {"Fer", kHema, ""},
+                                                                  {"Albumine", kHema, "", true},
+                                                                  {"Calcium", kHema, ""},
+                                                                  {"Ferritine", kHema, ""}});
     Dataset d(dir);
     d.dbf.IndexDefs().Add("EXAMEN", "EXAMEN", ixExpression);
     d.dbf.SetIndexName("EXAMEN");
@@ -499,12 +518,11 @@ TEST(DbfLocate, ThroughTheActiveIndexAndByWalkingTheTable) {
         const char* current;  // afterwards
     };
     const Case cases[] = {
-        {"Fer", typed, true, "Fer"},
-        {"Ferr", typed, true, "Ferritine"},
-        {"", typed, true, "Calcium"},           // the first record of the view
-        {"Acide", typed, true, "Calcium"},      // another Category's name: the next one of the view
-        {"ZZZ", typed, false, "Calcium"},       // after every key: nothing changes
-        {"Fe", 0, false, "Calcium"},            // without partial keys only the whole key
+        {"Fer", typed, true, "Fer"},         {"Ferr", typed, true, "Ferritine"},
+        {"", typed, true, "Calcium"},       // the first record of the view
+        {"Acide", typed, true, "Calcium"},  // another Category's name: the next one of the view
+        {"ZZZ", typed, false, "Calcium"},   // after every key: nothing changes
+        {"Fe", 0, false, "Calcium"},        // without partial keys only the whole key
         {"Ferritine", 0, true, "Ferritine"},
     };
     for (const Case& c : cases) {
@@ -525,7 +543,8 @@ TEST(DbfLocate, ThroughTheActiveIndexAndByWalkingTheTable) {
     EXPECT_TRUE(d.dbf.Locate("ORIGINE", Ansi("hémato"), loCaseInsensitive | loPartialKey));
     EXPECT_EQ(d.Examen(), "Calcium");
     EXPECT_FALSE(d.dbf.Locate("EXAMEN;ORIGINE", "Fer", typed));  // one value for two fields
-    EXPECT_EQ(MessageOf([&] { d.dbf.Locate("NOPE", "x", 0); }), Ansi("Dbf1: Champ 'NOPE' non trouvé"));
+    EXPECT_EQ(MessageOf([&] { d.dbf.Locate("NOPE", "x", 0); }),
+              Ansi("Dbf1: Champ 'NOPE' non trouvé"));
 
     // A pending edit or insertion stays as it is: the search only tells whether a record is
     // found; the pending record stays current with its values.

@@ -27,13 +27,17 @@ const std::string kPlainWriteError(kWriteFailed);
 const std::string kIndexWriteError(kIndexWriteFailed);
 
 std::vector<Row> Rows() {
-    return {{"Zinc", kHema, "oligo"}, {"Acide urique", "Biochimie", ""}, {"Fer", kHema, Ansi("sérique")},
-            {"Calcium", kHema, ""},   {"Ferritine", kHema, ""}};
+    return {{"Zinc", kHema, "oligo"},
+            {"Acide urique", "Biochimie", ""},
+            {"Fer", kHema, Ansi("sérique")},
+            {"Calcium", kHema, ""},
+            {"Ferritine", kHema, ""}};
 }
 
 // Dbf1's configuration over the table, the Category Hématologie selected.
 struct Dbf1 : Dataset {
-    explicit Dbf1(const kavelor::test::TempDir& dir, const std::string& name = "Dbf1", bool exclusive = false)
+    explicit Dbf1(const kavelor::test::TempDir& dir, const std::string& name = "Dbf1",
+                  bool exclusive = false)
         : Dataset(dir, name) {
         dbf.SetExclusive(exclusive);
         dbf.IndexDefs().Add("EXAMEN", "EXAMEN", ixExpression);
@@ -73,14 +77,16 @@ std::string MessageOf(F&& action) {
 }
 
 // Every memo block number in use by a record, with the record's text: no two records share one.
-void ExpectMemosApart(const kavelor::test::TempDir& dir, const std::vector<std::pair<std::string, std::string>>& expected) {
+void ExpectMemosApart(const kavelor::test::TempDir& dir,
+                      const std::vector<std::pair<std::string, std::string>>& expected) {
     Dataset all(dir, "Check");
     all.dbf.Open();
     std::set<int64_t> blocks;
     std::vector<std::pair<std::string, std::string>> seen;
     for (all.dbf.First(); !all.dbf.Eof(); all.dbf.Next()) {
         const TDbfFile& file = *all.dbf.DbfFile();
-        const int64_t block = file.GetMemoBlock(*file.FieldDefs().Find("REMARQUES"), all.dbf.CurrentRecord());
+        const int64_t block =
+            file.GetMemoBlock(*file.FieldDefs().Find("REMARQUES"), all.dbf.CurrentRecord());
         if (block == 0) continue;
         EXPECT_TRUE(blocks.insert(block).second) << "block " << block << " shared";
         seen.emplace_back(all.Examen(), all.dbf.FieldByName("REMARQUES").AsString());
@@ -127,11 +133,13 @@ TEST(DbfWriteFailure, EveryWriteOfAPostOrDeleteThatStoresNothingIsReportedAndUnd
             std::string message;
             {
                 FailingWrite failing(n);
-                message = MessageOf([&] { c.kind == Kind::Delete ? d.dbf.Delete() : d.dbf.Post(); });
+                message =
+                    MessageOf([&] { c.kind == Kind::Delete ? d.dbf.Delete() : d.dbf.Post(); });
             }
             if (message == "no error") break;  // the operation writes fewer than n times
             messages.push_back(message);
-            ASSERT_TRUE(message == "write error: " + kPlainWriteError || message == "write error: " + kIndexWriteError)
+            ASSERT_TRUE(message == "write error: " + kPlainWriteError ||
+                        message == "write error: " + kIndexWriteError)
                 << message;
             EXPECT_EQ(d.dbf.DbfFile()->RecordCount(), 5);
             EXPECT_EQ(d.IndexFaults(), Names{});
@@ -143,7 +151,8 @@ TEST(DbfWriteFailure, EveryWriteOfAPostOrDeleteThatStoresNothingIsReportedAndUnd
                 ASSERT_TRUE(other.dbf.Locate("EXAMEN", "Fer", loCaseInsensitive | loPartialKey));
                 EXPECT_EQ(other.Remarques(), Ansi("sérique"));
                 const std::string otherEdit = MessageOf([&] { other.dbf.Edit(); });
-                EXPECT_EQ(otherEdit, c.kind == Kind::Edit ? std::string(kRecordLocked) : "no error");
+                EXPECT_EQ(otherEdit,
+                          c.kind == Kind::Edit ? std::string(kRecordLocked) : "no error");
             }
 
             if (c.kind == Kind::Delete) {
@@ -162,8 +171,9 @@ TEST(DbfWriteFailure, EveryWriteOfAPostOrDeleteThatStoresNothingIsReportedAndUnd
                 d.dbf.Post();
                 EXPECT_EQ(d.dbf.State(), dsBrowse);
                 EXPECT_EQ(d.Examen(), edit ? "Magnesium" : "Cuivre");
-                EXPECT_EQ(d.Walk(), edit ? (Names{"Calcium", "Ferritine", "Magnesium", "Zinc"})
-                                         : (Names{"Calcium", "Cuivre", "Fer", "Ferritine", "Zinc"}));
+                EXPECT_EQ(d.Walk(), edit
+                                        ? (Names{"Calcium", "Ferritine", "Magnesium", "Zinc"})
+                                        : (Names{"Calcium", "Cuivre", "Fer", "Ferritine", "Zinc"}));
                 EXPECT_EQ(d.IndexFaults(), Names{});
                 d.dbf.Close();
                 // A memo appended by another program afterwards takes blocks of its own.
@@ -175,9 +185,13 @@ TEST(DbfWriteFailure, EveryWriteOfAPostOrDeleteThatStoresNothingIsReportedAndUnd
                 other.dbf.Post();
                 EXPECT_EQ(other.IndexFaults(), Names{});
                 if (edit)
-                    ExpectMemosApart(dir, {{"Zinc", "oligo"}, {"Magnesium", "nouvelle remarque"}, {"Plomb", "autre programme"}});
+                    ExpectMemosApart(dir, {{"Zinc", "oligo"},
+                                           {"Magnesium", "nouvelle remarque"},
+                                           {"Plomb", "autre programme"}});
                 else
-                    ExpectMemosApart(dir, {{"Zinc", "oligo"}, {"Fer", Ansi("sérique")}, {"Cuivre", "nouvelle remarque"},
+                    ExpectMemosApart(dir, {{"Zinc", "oligo"},
+                                           {"Fer", Ansi("sérique")},
+                                           {"Cuivre", "nouvelle remarque"},
                                            {"Plomb", "autre programme"}});
             }
         }
@@ -198,7 +212,8 @@ TEST(DbfWriteFailure, EveryWriteOfAPostOrDeleteThatStoresNothingIsReportedAndUnd
                 EXPECT_EQ(messages[2], "write error: " + kIndexWriteError);  // the key moves
             }
         }
-        EXPECT_EQ(messages.back(), "write error: " + (insert && !c.exclusive ? kIndexWriteError : kPlainWriteError));
+        EXPECT_EQ(messages.back(),
+                  "write error: " + (insert && !c.exclusive ? kIndexWriteError : kPlainWriteError));
     }
 }
 
@@ -308,7 +323,8 @@ TEST(DbfMemoStreams, BlankClearedAndRewrittenMemos) {
 TEST(DbfLocate, ATextLongerThanTheKeyIsCut) {
     kavelor::test::TempDir dir;
     const std::string longName(100, 'L');
-    kavelor::test::CreateReferenceTable(dir.file("Kavelor.dbf"), {{"Fer", kHema, ""}, {longName, kHema, ""}, {"Zinc", kHema, ""}});
+    kavelor::test::CreateReferenceTable(
+        dir.file("Kavelor.dbf"), {{"Fer", kHema, ""}, {longName, kHema, ""}, {"Zinc", kHema, ""}});
     Dbf1 d(dir);
     ASSERT_EQ(d.Examen(), "Fer");
     EXPECT_TRUE(d.dbf.Locate("EXAMEN", longName + "ZZZ", 0));

@@ -30,8 +30,9 @@ std::vector<kavelor::test::Row> Rows(int count) {
 
 TEST(IndexDataset, ALostIndexIsMadeAgainFromEveryRecordAndTheTableNamesItAgain) {
     kavelor::test::TempDir dir;
-    kavelor::test::CreateReferenceTable(dir.file("Kavelor.dbf"), {{"Zinc", "Biochimie", ""}, {"Albumine", "Biochimie", "", true},
-                                                           {"Fer", "Biochimie", ""}});
+    kavelor::test::CreateReferenceTable(
+        dir.file("Kavelor.dbf"),
+        {{"Zinc", "Biochimie", ""}, {"Albumine", "Biochimie", "", true}, {"Fer", "Biochimie", ""}});
     {
         kavelor::test::Dataset d(dir);
         d.dbf.IndexDefs().Add("EXAMEN", "EXAMEN", ixExpression);
@@ -47,7 +48,7 @@ TEST(IndexDataset, ALostIndexIsMadeAgainFromEveryRecordAndTheTableNamesItAgain) 
     d.dbf.Open();
     EXPECT_EQ(kavelor::test::readFile(dir.path() / "Kavelor.dbf")[28], 1);
     EXPECT_EQ(d.Walk(), (Names{"Fer", "Zinc"}));
-    EXPECT_EQ(d.dbf.RecordCount(), 3);   // the deleted record keeps its key
+    EXPECT_EQ(d.dbf.RecordCount(), 3);  // the deleted record keeps its key
     auto* index = dynamic_cast<TIndexFile*>(d.dbf.DbfFile()->ProductionIndex());
     ASSERT_NE(index, nullptr);
     EXPECT_TRUE(CheckIndexFile(*index).empty());
@@ -76,10 +77,11 @@ TEST(IndexDataset, AKeyComputedByTheExpressionCompilerOrdersTheCursor) {
     InstallIndexKeyParser();
     kavelor::test::TempDir dir;
     std::string path = dir.file("Kavelor.dbf");
-    kavelor::test::CreateReferenceTable(path, {{"abc", "B", ""}, {"ABD", "A", ""}, {"Abb", "C", ""}}, kavelor::test::ReferenceTableFields(),
-                                  0x03);
+    kavelor::test::CreateReferenceTable(path,
+                                        {{"abc", "B", ""}, {"ABD", "A", ""}, {"Abb", "C", ""}},
+                                        kavelor::test::ReferenceTableFields(), 0x03);
     std::string bytes = kavelor::test::readFile(path);
-    bytes[29] = 0;   // binary order: upper case before lower case
+    bytes[29] = 0;  // binary order: upper case before lower case
     kavelor::test::writeFile(path, bytes);
 
     TDbfFile table;
@@ -104,8 +106,8 @@ TEST(IndexDataset, AKeyComputedByTheExpressionCompilerOrdersTheCursor) {
         while (cursor.Next()) order.push_back(cursor.PhysicalRecNo());
         return order;
     };
-    EXPECT_EQ(walk("EXAMEN"), (std::vector<int>{2, 3, 1}));   // ABD, Abb, abc
-    EXPECT_EQ(walk("nocase"), (std::vector<int>{3, 1, 2}));   // ABB, ABC, ABD
+    EXPECT_EQ(walk("EXAMEN"), (std::vector<int>{2, 3, 1}));  // ABD, Abb, abc
+    EXPECT_EQ(walk("nocase"), (std::vector<int>{3, 1, 2}));  // ABB, ABC, ABD
 
     // The new key follows an edit; the cursor finds records and keys.
     std::vector<uint8_t> rec(static_cast<size_t>(table.RecordSize()));
@@ -116,8 +118,8 @@ TEST(IndexDataset, AKeyComputedByTheExpressionCompilerOrdersTheCursor) {
     TIndexCursor cursor(*index, "NOCASE");
     EXPECT_TRUE(cursor.SearchKey("ABC", skEqual));
     EXPECT_EQ(cursor.PhysicalRecNo(), 1);
-    EXPECT_FALSE(cursor.SearchKey("abc", skEqual));   // keys are upper case
-    EXPECT_EQ(cursor.PhysicalRecNo(), 1);        // position kept
+    EXPECT_FALSE(cursor.SearchKey("abc", skEqual));  // keys are upper case
+    EXPECT_EQ(cursor.PhysicalRecNo(), 1);            // position kept
     cursor.SetPhysicalRecNo(3);
     EXPECT_EQ(cursor.SequentialRecNo(), 2);
     EXPECT_EQ(cursor.SequentialRecordCount(), 3);

@@ -133,7 +133,7 @@ TEST(FilterRecords, ReadsTheFieldInPlaceWithoutItsTrailingBlanks) {
     const TExprValue& v = parser.Evaluate(record.data());
     EXPECT_EQ(v.AsString(), "Vitamines");
     EXPECT_EQ(reinterpret_cast<const uint8_t*>(v.Str), record.data() + 101);
-    EXPECT_EQ(parser.ResultLength(), 0);  // the blank record's value: nothing left
+    EXPECT_EQ(parser.ResultLength(), 0);                // the blank record's value: nothing left
     EXPECT_TRUE(parser.EvaluateFilter(record.data()));  // a text result: its first byte
     record.Set("ORIGINE", "");
     EXPECT_FALSE(parser.EvaluateFilter(record.data()));

@@ -48,8 +48,8 @@ const ValueCase kValueCases[] = {
     {"1 + COUNT * 2 = 11", "T"},
     {"COUNT - 2 - 1 = 2", "T"},  // equal operators group from the left
     {"20 / COUNT / 2 = 2", "T"},
-    {"COUNT / 2 = 2", "T"},      // integer division
-    {"COUNT / 0 = 0", "T"},      // a zero divisor gives 0, never a stop
+    {"COUNT / 2 = 2", "T"},  // integer division
+    {"COUNT / 0 = 0", "T"},  // a zero divisor gives 0, never a stop
     {"AMOUNT / 2 = 6.25", "T"},
     {"AMOUNT > COUNT", "T"},
     {"AMOUNT <= 12.4", "F"},
@@ -91,8 +91,7 @@ TEST_P(Value, ComputesOverTheRecord) {
     const TExprValue& v = parser.Evaluate(record.data());
     if (v.Type == TExprType::etBoolean)
         EXPECT_EQ(v.AsBoolean ? "T" : "F", std::string(c.expected)) << c.expression;
-    else
-        EXPECT_EQ(std::string(v.AsString()), Ansi(c.expected)) << c.expression;
+    else EXPECT_EQ(std::string(v.AsString()), Ansi(c.expected)) << c.expression;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Value, ::testing::ValuesIn(kValueCases));
@@ -117,11 +116,16 @@ TEST(Language, ResultTypesAndLengths) {
         TExprType type;
         int length;
     } cases[] = {
-        {"COUNT", TExprType::etInteger, 4},    {"SERIAL + 1", TExprType::etInteger, 4},
-        {"AMOUNT", TExprType::etFloat, 8},     {"SEEN", TExprType::etDateTime, 8},
-        {"OK", TExprType::etBoolean, 1},       {"NAME", TExprType::etString, 20},
-        {"UPPER(NAME)", TExprType::etString, 20}, {"DTOS(SEEN) + NAME", TExprType::etString, 28},
-        {"STR(COUNT, 3)", TExprType::etString, 3}, {"'abc'", TExprType::etString, 3},
+        {"COUNT", TExprType::etInteger, 4},
+        {"SERIAL + 1", TExprType::etInteger, 4},
+        {"AMOUNT", TExprType::etFloat, 8},
+        {"SEEN", TExprType::etDateTime, 8},
+        {"OK", TExprType::etBoolean, 1},
+        {"NAME", TExprType::etString, 20},
+        {"UPPER(NAME)", TExprType::etString, 20},
+        {"DTOS(SEEN) + NAME", TExprType::etString, 28},
+        {"STR(COUNT, 3)", TExprType::etString, 3},
+        {"'abc'", TExprType::etString, 3},
         {"SUBSTR(NAME, SERIAL + 1, 30)", TExprType::etString, 20},  // binary 0 on the blank record
     };
     for (const auto& c : cases) {

@@ -10,14 +10,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <strings.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <random>
 #include <set>
 #include <thread>
-#include <strings.h>
-#include <algorithm>
 
 #include "DbfDatasetFixture.h"
 #include "dbf/DbfError.h"
@@ -35,8 +35,11 @@ namespace {
 const std::string kHema = Ansi("Hématologie");
 
 std::vector<Row> Rows() {
-    return {{"Zinc", kHema, "oligo"}, {"Acide urique", "Biochimie", ""}, {"Fer", kHema, Ansi("sérique")},
-            {"Calcium", kHema, ""}, {"Ferritine", kHema, ""}};
+    return {{"Zinc", kHema, "oligo"},
+            {"Acide urique", "Biochimie", ""},
+            {"Fer", kHema, Ansi("sérique")},
+            {"Calcium", kHema, ""},
+            {"Ferritine", kHema, ""}};
 }
 
 // A long text, for memos of several blocks.
@@ -73,8 +76,8 @@ struct Table {
 };
 
 uint32_t U32(const std::string& b, size_t at) {
-    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
-           uint32_t(uint8_t(b[at + 3])) << 24;
+    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 |
+           uint32_t(uint8_t(b[at + 2])) << 16 | uint32_t(uint8_t(b[at + 3])) << 24;
 }
 
 // The faults of the files as they stand: the header's count against the file's size, the memo
@@ -82,20 +85,22 @@ uint32_t U32(const std::string& b, size_t at) {
 Names FileFaults(const Folder& folder) {
     Names faults;
     const std::string dbf = kavelor::test::readFile(folder / "Kavelor.dbf");
-    const uint64_t count = U32(dbf, 4), header = U32(dbf, 8) & 0xFFFF, record = U32(dbf, 10) & 0xFFFF;
+    const uint64_t count = U32(dbf, 4), header = U32(dbf, 8) & 0xFFFF,
+                   record = U32(dbf, 10) & 0xFFFF;
     if (dbf.size() != header + count * record && dbf.size() != header + count * record + 1)
         faults.push_back("the header counts " + std::to_string(count) + " records, the file has " +
                          std::to_string(dbf.size()) + " bytes");
     const std::string dbt = kavelor::test::readFile(folder / "Kavelor.dbt");
     if (U32(dbt, 0) > dbt.size() / 512 + 1)
-        faults.push_back("the next free memo block " + std::to_string(U32(dbt, 0)) + " lies beyond the end");
+        faults.push_back("the next free memo block " + std::to_string(U32(dbt, 0)) +
+                         " lies beyond the end");
     return faults;
 }
 
 // What a writing open finds: the records in key order with their memos, and every fault.
 struct Outcome {
-    std::map<std::string, std::string> memos;   // EXAMEN -> REMARQUES of the live records
-    Names examens;                              // in key order
+    std::map<std::string, std::string> memos;  // EXAMEN -> REMARQUES of the live records
+    Names examens;                             // in key order
     Names faults;
 };
 
@@ -158,13 +163,17 @@ TEST(WriteFaults, EveryWriteOfAChangeFailingLeavesNoLastingFaultAndLosesNothingR
         const char* name;
         Op op;
     } changes[] = {{"append", Op::Append}, {"edit", Op::Edit}, {"delete", Op::Delete}};
-    const std::map<std::string, std::string> before = {
-        {"Zinc", "oligo"}, {"Acide urique", ""}, {"Fer", Ansi("sérique")}, {"Calcium", ""}, {"Ferritine", ""}};
+    const std::map<std::string, std::string> before = {{"Zinc", "oligo"},
+                                                       {"Acide urique", ""},
+                                                       {"Fer", Ansi("sérique")},
+                                                       {"Calcium", ""},
+                                                       {"Ferritine", ""}};
     int runs = 0;
     for (const Change& change : changes)
         for (const Fault& fault : faults)
             for (bool exclusive : {false, true}) {
-                SCOPED_TRACE(std::string(change.name) + ", " + fault.name + (exclusive ? ", exclusive" : ", shared"));
+                SCOPED_TRACE(std::string(change.name) + ", " + fault.name +
+                             (exclusive ? ", exclusive" : ", shared"));
                 for (int k = 1; k < 100; ++k) {
                     SCOPED_TRACE(k);
                     TempDir dir;
@@ -189,14 +198,16 @@ TEST(WriteFaults, EveryWriteOfAChangeFailingLeavesNoLastingFaultAndLosesNothingR
                             }
                         });
                         if (!message.empty()) {
-                            EXPECT_EQ(message.rfind("Error while writing occurred", 0), 0u) << message;
+                            EXPECT_EQ(message.rfind("Error while writing occurred", 0), 0u)
+                                << message;
                             t.dbf.Cancel();
                         }
                         if (!fault.sticky) kavelor::os::SetFailingWrite(0);
-                        t.dbf.Close();   // with every write from the K-th on failing, so does the close
+                        t.dbf
+                            .Close();  // with every write from the K-th on failing, so does the close
                         failed = kavelor::os::FailedWriteCount() > 0;
                     }
-                    if (!failed) break;   // the change and the close write fewer than K times
+                    if (!failed) break;  // the change and the close write fewer than K times
                     ++runs;
                     const Outcome after = AfterWritingOpen(dir.path());
                     EXPECT_EQ(after.faults, Names{});
@@ -217,9 +228,10 @@ TEST(WriteFaults, EveryWriteOfAChangeFailingLeavesNoLastingFaultAndLosesNothingR
                     EXPECT_EQ(after.memos, expected) << (done ? "reported done" : message);
                     Names order;
                     for (const auto& [examen, memo] : expected) order.push_back(examen);
-                    std::sort(order.begin(), order.end(), [](const std::string& a, const std::string& b) {
-                        return strcasecmp(a.c_str(), b.c_str()) < 0;
-                    });
+                    std::sort(order.begin(), order.end(),
+                              [](const std::string& a, const std::string& b) {
+                                  return strcasecmp(a.c_str(), b.c_str()) < 0;
+                              });
                     EXPECT_EQ(after.examens, order);
                 }
             }
@@ -251,7 +263,9 @@ TEST(WriteFaults, AFullDiskLeavesNoLastingFaultAndLosesNoRecordReportedWritten) 
     for (bool exclusive : {false, true}) {
         SCOPED_TRACE(exclusive ? "exclusive" : "shared");
         SmallDisk disk("160k");
-        if (!disk.mounted) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): the full disk is not tested";
+        if (!disk.mounted)
+            GTEST_SKIP()
+                << "cannot mount a small tmpfs here (needs root): the full disk is not tested";
         const Folder& folder = disk.mountPoint;
         kavelor::test::CreateReferenceTable((folder / "Kavelor.dbf").string(), Rows());
         const Folder ballast = folder / "ballast";
@@ -263,7 +277,8 @@ TEST(WriteFaults, AFullDiskLeavesNoLastingFaultAndLosesNoRecordReportedWritten) 
             Table t(folder, "Dbf1", exclusive);
             for (int i = 1; i <= 400 && refused < 5; ++i) {
                 const std::string examen = "E" + std::to_string(i);
-                const std::string memo = LongText(examen).substr(0, static_cast<size_t>(100 + (i * 37) % 900));
+                const std::string memo =
+                    LongText(examen).substr(0, static_cast<size_t>(100 + (i * 37) % 900));
                 const std::string message = MessageOf([&] { t.Append(examen, memo); });
                 if (message.empty()) {
                     reported[examen] = memo;
@@ -273,7 +288,9 @@ TEST(WriteFaults, AFullDiskLeavesNoLastingFaultAndLosesNoRecordReportedWritten) 
                     ++refused;
                 }
             }
-            MessageOf([&] { t.dbf.Close(); });   // in exclusive access the close may find the disk full too
+            MessageOf([&] {
+                t.dbf.Close();
+            });  // in exclusive access the close may find the disk full too
         }
         EXPECT_EQ(refused, 5) << "the disk never filled up";
         std::filesystem::remove(ballast);
@@ -303,33 +320,39 @@ TEST(WriteFaults, AnImportKilledAtRandomMomentsLosesNothingReportedAndIsRepaired
                 Table t(dir.path(), "Import");
                 for (int i = 1; i <= 2000; ++i) {
                     const std::string examen = "Import " + std::to_string(i);
-                    t.Append(examen, i % 3 ? LongText(examen).substr(0, static_cast<size_t>(i * 53 % 1200)) : "");
+                    t.Append(examen,
+                             i % 3 ? LongText(examen).substr(0, static_cast<size_t>(i * 53 % 1200))
+                                   : "");
                     const std::string line = examen + "\n";
                     if (::write(done[1], line.data(), line.size()) < 0) break;
                 }
-            } catch (...) {
-            }
+            } catch (...) {}
             ::_exit(0);
         }
         ::close(done[1]);
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 150000)(random)));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 150000)(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
         std::string reportedText;
         char buffer[4096];
-        for (ssize_t n; (n = ::read(done[0], buffer, sizeof buffer)) > 0;) reportedText.append(buffer, static_cast<size_t>(n));
+        for (ssize_t n; (n = ::read(done[0], buffer, sizeof buffer)) > 0;)
+            reportedText.append(buffer, static_cast<size_t>(n));
         ::close(done[0]);
 
         const Outcome after = AfterWritingOpen(dir.path());
         EXPECT_EQ(after.faults, Names{});
         size_t reported = 0;
-        for (size_t at = 0, end; (end = reportedText.find('\n', at)) != std::string::npos; at = end + 1) {
+        for (size_t at = 0, end; (end = reportedText.find('\n', at)) != std::string::npos;
+             at = end + 1) {
             const std::string examen = reportedText.substr(at, end - at);
             const int i = std::stoi(examen.substr(7));
-            const std::string memo = i % 3 ? LongText(examen).substr(0, static_cast<size_t>(i * 53 % 1200)) : "";
+            const std::string memo =
+                i % 3 ? LongText(examen).substr(0, static_cast<size_t>(i * 53 % 1200)) : "";
             auto it = after.memos.find(examen);
-            EXPECT_TRUE(it != after.memos.end() && it->second == memo) << examen << " reported appended, lost";
+            EXPECT_TRUE(it != after.memos.end() && it->second == memo)
+                << examen << " reported appended, lost";
             ++reported;
         }
         // At most the record in flight beyond those reported.
@@ -337,5 +360,6 @@ TEST(WriteFaults, AnImportKilledAtRandomMomentsLosesNothingReportedAndIsRepaired
         if (after.faults.empty()) ++consistent;
     }
     EXPECT_EQ(consistent, runs);
-    std::printf("kill -9 during an import: %d of %d consistent after the next writing open\n", consistent, runs);
+    std::printf("kill -9 during an import: %d of %d consistent after the next writing open\n",
+                consistent, runs);
 }

@@ -24,7 +24,8 @@ inline void PutLE16At(std::string& b, size_t at, uint16_t v) {
 
 // The bytes of an index file with one tag EXAMEN (key length 100, 9 keys per page) holding the
 // (record number, key) entries in the order given; keys are padded with blanks to 100 bytes.
-inline std::string ForeignIndexBytes(const std::vector<std::pair<int, std::string>>& entries, uint8_t driver) {
+inline std::string ForeignIndexBytes(const std::vector<std::pair<int, std::string>>& entries,
+                                     uint8_t driver) {
     constexpr size_t kPage = 1024, kBlock = 512, kEntry = 104, kKeys = 9;
     std::string file(4 * kBlock, '\0');
     // File header.
@@ -66,7 +67,7 @@ inline std::string ForeignIndexBytes(const std::vector<std::pair<int, std::strin
         return key;
     };
     // Leaves, then each level above, until one page is left: the root.
-    std::vector<std::pair<uint32_t, std::string>> level;   // (page, highest key of its subtree)
+    std::vector<std::pair<uint32_t, std::string>> level;  // (page, highest key of its subtree)
     for (size_t i = 0; i < entries.size() || level.empty(); i += kKeys) {
         uint32_t page = newPage();
         size_t n = std::min(kKeys, entries.size() - std::min(i, entries.size()));
@@ -86,7 +87,8 @@ inline std::string ForeignIndexBytes(const std::vector<std::pair<int, std::strin
             for (size_t k = 0; k < children; ++k) {
                 PutLE32At(file, at(page, k), level[i + k].first);
                 // The slot after the last of 9 keys holds its pointer alone.
-                if (at(page, k) + kEntry <= (page * kBlock) + kPage) file.replace(at(page, k) + 4, 100, level[i + k].second);
+                if (at(page, k) + kEntry <= (page * kBlock) + kPage)
+                    file.replace(at(page, k) + 4, 100, level[i + k].second);
             }
             above.emplace_back(page, level[i + children - 1].second);
         }
@@ -109,7 +111,8 @@ inline std::string ForeignIndexBytes(const std::vector<std::pair<int, std::strin
 }
 
 // Puts such an index beside the table and sets the table's production index flag.
-inline void WriteForeignIndex(const std::string& tablePath, const std::vector<std::pair<int, std::string>>& entries,
+inline void WriteForeignIndex(const std::string& tablePath,
+                              const std::vector<std::pair<int, std::string>>& entries,
                               uint8_t driver) {
     std::string mdx = tablePath.substr(0, tablePath.size() - 4) + ".mdx";
     writeFile(mdx, ForeignIndexBytes(entries, driver));

@@ -42,7 +42,8 @@ struct IndexedTable {
     std::vector<std::pair<int, std::string>> Walk() {
         std::vector<std::pair<int, std::string>> out;
         index->First();
-        while (index->Next()) out.emplace_back(index->PhysicalRecNo(), KeyText(index->CurrentKey()));
+        while (index->Next())
+            out.emplace_back(index->PhysicalRecNo(), KeyText(index->CurrentKey()));
         return out;
     }
     std::vector<int> WalkRecords() {
@@ -69,7 +70,9 @@ inline std::string Key100(const std::string& text) {
     k.resize(100, ' ');
     return k;
 }
-inline const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+inline const uint8_t* Bytes(const std::string& s) {
+    return reinterpret_cast<const uint8_t*>(s.data());
+}
 
 inline uint16_t U16At(const std::string& bytes, size_t at) {
     return uint16_t(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8);

@@ -16,7 +16,8 @@ inline TDbfFieldDefs ReferenceFields() { return kavelor::reference::FieldDefs();
 
 // Creates a closed table with these fields (the reference list by default).
 inline void CreateTable(const std::string& path, TXBaseVersion version = TXBaseVersion::xBaseIV,
-                        const TDbfFieldDefs& fields = ReferenceFields(), uint8_t languageId = 0x03) {
+                        const TDbfFieldDefs& fields = ReferenceFields(),
+                        uint8_t languageId = 0x03) {
     TDbfFile f;
     f.FileName = path;
     f.Mode = pfExclusiveCreate;

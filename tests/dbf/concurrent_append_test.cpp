@@ -4,12 +4,12 @@
 // tag meanwhile never meets a page that is not there.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
 #include <map>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "IndexFixture.h"
@@ -39,8 +39,7 @@ bool Renamed(int i) { return i + 2 < kRecordsEach && (i + 2) % 5 == 4; }
 // Waits until the parent closes the pipe, so that every child starts at once.
 void AwaitStart(int fd) {
     char c;
-    while (read(fd, &c, 1) > 0) {
-    }
+    while (read(fd, &c, 1) > 0) {}
     close(fd);
 }
 
@@ -86,8 +85,7 @@ int Read(const std::string& path, int startFd) {
         const int total = kAppenders * kRecordsEach + 1;
         for (int round = 0; round < 100000 && t.table.RecordCount() < total; ++round) {
             t.index->First();
-            for (int step = 0; step < 3 * total && t.index->Next(); ++step) {
-            }
+            for (int step = 0; step < 3 * total && t.index->Next(); ++step) {}
             t.index->SearchKey(Bytes(Key100(NameOf('B', round % kRecordsEach))), skEqualOrAfter);
         }
         return 0;
@@ -102,7 +100,7 @@ pid_t Spawn(int startFd, int otherFd, F body) {
     pid_t pid = fork();
     if (pid == 0) {
         close(otherFd);
-        alarm(120);   // a program that waits for ever fails instead of hanging the test
+        alarm(120);  // a program that waits for ever fails instead of hanging the test
         _exit(body(startFd));
     }
     return pid;
@@ -127,11 +125,12 @@ TEST(ConcurrentAppendTest, ProgramsAppendingAtOnceKeepEveryRecordAndKeyOnce) {
     std::vector<pid_t> children;
     for (int p = 0; p < kAppenders; ++p) {
         const char program = static_cast<char>('A' + p);
-        children.push_back(Spawn(start[0], start[1], [&](int fd) { return Append(path, program, fd); }));
+        children.push_back(
+            Spawn(start[0], start[1], [&](int fd) { return Append(path, program, fd); }));
     }
     children.push_back(Spawn(start[0], start[1], [&](int fd) { return Read(path, fd); }));
     close(start[0]);
-    close(start[1]);   // go
+    close(start[1]);  // go
     for (pid_t pid : children) {
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);

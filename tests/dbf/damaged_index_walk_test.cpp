@@ -42,7 +42,7 @@ enum class TWalkKind { Forward, Backward, Replaced };
 
 // Walks the whole tag; "complete", or the message of the error that stopped it.
 std::string WalkToTheEnd(TIndexFile& index, TWalkKind kind) {
-    constexpr int kRunaway = 100000;   // far more steps than the table has records
+    constexpr int kRunaway = 100000;  // far more steps than the table has records
     try {
         int steps = 0;
         if (kind == TWalkKind::Backward) {
@@ -68,7 +68,9 @@ std::string K(int i) { return "K0" + std::to_string(i); }
 // 8 (K01..K05) and whose extra entry names leaf 12 (K06..K10). Entries are 104 bytes.
 constexpr size_t kRoot = 10 * 512, kLeft = 8 * 512, kRight = 12 * 512;
 constexpr size_t Entry(size_t page, int k) { return page + 8 + 104 * static_cast<size_t>(k); }
-constexpr size_t KeyByte(size_t page, int k, int i) { return Entry(page, k) + 4 + static_cast<size_t>(i); }
+constexpr size_t KeyByte(size_t page, int k, int i) {
+    return Entry(page, k) + 4 + static_cast<size_t>(i);
+}
 
 void MakeTable(const std::string& path, const std::vector<std::string>& keys) {
     CreateTable(path);
@@ -89,7 +91,7 @@ TEST(DamagedIndexWalkTest, EveryWalkOverAOneByteDamageEndsCompleteOrWithTheDamag
         const std::vector<std::string>* keys;
         size_t at;
         char byte;
-        const char* shared;   // the error the shared forward walk must give, or nullptr
+        const char* shared;  // the error the shared forward walk must give, or nullptr
     };
     const Damage cases[] = {
         {"leaf key raised", &distinct, KeyByte(kLeft, 2, 0), '\xFF',
@@ -154,7 +156,8 @@ TEST(DamagedIndexWalkTest, ASoundTagIsWalkedWholeInBothDirectionsAndAfterEveryRe
     const std::string path = dir.file("Kavelor.dbf");
     std::vector<std::string> keys;
     // Equal keys across several leaves, and enough keys for three levels.
-    for (int i = 0; i < 300; ++i) keys.push_back(i % 7 == 0 ? std::string("Albumine") : "E" + std::to_string(i % 120));
+    for (int i = 0; i < 300; ++i)
+        keys.push_back(i % 7 == 0 ? std::string("Albumine") : "E" + std::to_string(i % 120));
     MakeTable(path, keys);
     AlarmGuard guard(60);
     for (TPagedFileMode mode : {pfReadWriteOpen, pfExclusiveOpen}) {
@@ -184,12 +187,12 @@ TEST(DamagedIndexWalkTest, ASoundTagIsWalkedWholeInBothDirectionsAndAfterEveryRe
 
 TEST(DamagedIndexWalkTest, MessagesNameTheFilesInTheProgramsCodePage) {
     TempDir dir;
-    std::filesystem::create_directory(dir.path() / "\xC3\x89lodie");   // "Élodie" in UTF-8
+    std::filesystem::create_directory(dir.path() / "\xC3\x89lodie");  // "Élodie" in UTF-8
     const std::string path = (dir.path() / "\xC3\x89lodie" / "Kavelor.dbf").string();
     MakeTable(path, {"K01", "K02", "K03", "K04"});
     std::string mdx = readFile(dir.path() / "\xC3\x89lodie" / "Kavelor.mdx");
     const size_t keysPerPage = 9;
-    mdx[kLeft] = static_cast<char>(keysPerPage + 1);   // the only leaf, page 8: too many keys
+    mdx[kLeft] = static_cast<char>(keysPerPage + 1);  // the only leaf, page 8: too many keys
     writeFile(dir.path() / "\xC3\x89lodie" / "Kavelor.mdx", mdx);
     std::remove((dir.path() / "\xC3\x89lodie" / "Kavelor.dbt").c_str());
 
@@ -201,7 +204,7 @@ TEST(DamagedIndexWalkTest, MessagesNameTheFilesInTheProgramsCodePage) {
     } catch (const EDbfError& e) {
         error = e.what();
     }
-    const std::string ansiFolder = "\xC9lodie";   // "Élodie" in Windows-1252
+    const std::string ansiFolder = "\xC9lodie";  // "Élodie" in Windows-1252
     EXPECT_NE(error.find("Index file "), std::string::npos) << error;
     EXPECT_NE(error.find("/" + ansiFolder + "/Kavelor.mdx damaged: "), std::string::npos) << error;
 
@@ -215,6 +218,8 @@ TEST(DamagedIndexWalkTest, MessagesNameTheFilesInTheProgramsCodePage) {
     } catch (const EDbfError& e) {
         error = e.what();
     }
-    EXPECT_NE(error.find(kMemoFileNotFound.substr(0, kMemoFileNotFound.find('%'))), std::string::npos) << error;
+    EXPECT_NE(error.find(kMemoFileNotFound.substr(0, kMemoFileNotFound.find('%'))),
+              std::string::npos)
+        << error;
     EXPECT_NE(error.find("/" + ansiFolder + "/Kavelor.dbt\"."), std::string::npos) << error;
 }

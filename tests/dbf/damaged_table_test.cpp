@@ -30,13 +30,18 @@ TEST(DamagedTableTest, EachDamageGivesItsErrorAndLeavesTheFileAlone) {
         {"empty file", [](std::string& b) { b.clear(); }, kInvalidDbfFile},
         {"cut inside the first 32 bytes", [](std::string& b) { b.resize(10); }, kInvalidDbfFile},
         {"unknown version", [](std::string& b) { b[0] = 0x01; }, kInvalidDbfFile},
-        {"header shorter than a descriptor", [](std::string& b) { Put16(b, 8, 20); }, kInvalidDbfFile},
-        {"header longer than the file", [](std::string& b) { Put16(b, 8, 60000); }, kInvalidDbfFile},
+        {"header shorter than a descriptor", [](std::string& b) { Put16(b, 8, 20); },
+         kInvalidDbfFile},
+        {"header longer than the file", [](std::string& b) { Put16(b, 8, 60000); },
+         kInvalidDbfFile},
         {"descriptor without name", [](std::string& b) { b[64] = 0; }, kInvalidDbfFile},
         {"unknown type letter", [](std::string& b) { b[32 + 11] = 'X'; }, kInvalidDbfFile},
-        {"field beyond the record", [](std::string& b) { b[32 * 10 + 16] = char(200); }, kInvalidDbfFile},
-        {"record length shorter than its fields", [](std::string& b) { Put16(b, 10, 100); }, kInvalidDbfFile},
-        {"level 7 table", [](std::string& b) { b[0] = 0x04; }, kLevel7NotSupported.substr(0, kLevel7NotSupported.find(':'))},
+        {"field beyond the record", [](std::string& b) { b[32 * 10 + 16] = char(200); },
+         kInvalidDbfFile},
+        {"record length shorter than its fields", [](std::string& b) { Put16(b, 10, 100); },
+         kInvalidDbfFile},
+        {"level 7 table", [](std::string& b) { b[0] = 0x04; },
+         kLevel7NotSupported.substr(0, kLevel7NotSupported.find(':'))},
         {"no header length", [](std::string& b) { Put16(b, 8, 0); }, {}},
         {"no record length", [](std::string& b) { Put16(b, 10, 0); }, {}},
     };
@@ -87,8 +92,10 @@ TEST(DamagedTableTest, ACountBelowTheFileIsCorrectedAFileCutShortOpensOnlyForRea
             AppendRecords(f, 3);
         }
         std::string bytes = readFile(path);
-        bytes.replace(4, 4, std::string{char(claimed), char(claimed >> 8), char(claimed >> 16), char(claimed >> 24)});
-        bytes.resize(bytes.size() - 700);   // the last record is cut short
+        bytes.replace(4, 4,
+                      std::string{char(claimed), char(claimed >> 8), char(claimed >> 16),
+                                  char(claimed >> 24)});
+        bytes.resize(bytes.size() - 700);  // the last record is cut short
         writeFile(path, bytes);
         if (claimed > 2) {
             // Records were lost: a writing open refuses the table and writes nothing; a read-only
@@ -100,7 +107,8 @@ TEST(DamagedTableTest, ACountBelowTheFileIsCorrectedAFileCutShortOpensOnlyForRea
                     ADD_FAILURE() << "opened";
                 } catch (const EDbfTableShort& e) {
                     EXPECT_EQ(std::string(e.what()),
-                              FormatMessage(kTableShorterThanHeader, {path, "2", std::to_string(claimed)}));
+                              FormatMessage(kTableShorterThanHeader,
+                                            {path, "2", std::to_string(claimed)}));
                 }
                 EXPECT_EQ(readFile(path), bytes);
             }
@@ -123,7 +131,7 @@ TEST(DamagedTableTest, ACountBelowTheFileIsCorrectedAFileCutShortOpensOnlyForRea
         std::vector<uint8_t> rec(kRecordSize);
         EXPECT_LT(f.ReadRecord(3, rec.data()), kRecordSize);
         f.InitRecord(rec.data());
-        EXPECT_EQ(f.Insert(rec.data()), 3);   // the cut record is overwritten, not followed
+        EXPECT_EQ(f.Insert(rec.data()), 3);  // the cut record is overwritten, not followed
         f.Close();
         EXPECT_EQ(U32At(readFile(path), 4), 3u);
     }
@@ -156,8 +164,8 @@ TEST(DamagedTableTest, TextFieldsLongerThan255KeepTheFieldsBehindThemInPlace) {
     }
     CreateTable(path, TXBaseVersion::xBaseIV, fields);
     std::string bytes = readFile(path);
-    bytes[32 + 17] = 1;      // A: 100 + 256 = 356 bytes, as some writers store wide text fields
-    Put16(bytes, 10, 457);   // record length 1 + 356 + 100
+    bytes[32 + 17] = 1;     // A: 100 + 256 = 356 bytes, as some writers store wide text fields
+    Put16(bytes, 10, 457);  // record length 1 + 356 + 100
     std::string record = " " + std::string(356, 'a') + "b" + std::string(99, ' ');
     bytes.resize(bytes.size() - 1);
     bytes += record;

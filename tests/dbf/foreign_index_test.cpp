@@ -22,8 +22,8 @@ struct ForeignCase {
     const char* what;
     uint8_t tableDriver, indexDriver;
     int records;
-    bool binaryOrder;         // keys sorted byte by byte (else they sort alike in both orders)
-    TExpect shared;           // what a walk in shared access gives
+    bool binaryOrder;  // keys sorted byte by byte (else they sort alike in both orders)
+    TExpect shared;    // what a walk in shared access gives
 };
 
 // Record n's EXAMEN: spread over the key space so that table order is not key order. Mixed case
@@ -31,7 +31,8 @@ struct ForeignCase {
 std::string KeyOf(int n, int records, bool mixedCase) {
     const int k = static_cast<int>((static_cast<int64_t>(n) * 7919) % records);
     char text[16];
-    if (mixedCase) std::snprintf(text, sizeof text, "%c%02d", (k % 2 ? 'a' : 'A') + (k / 2) % 26, k);
+    if (mixedCase)
+        std::snprintf(text, sizeof text, "%c%02d", (k % 2 ? 'a' : 'A') + (k / 2) % 26, k);
     else std::snprintf(text, sizeof text, "K%05d", k);
     return text;
 }
@@ -116,7 +117,8 @@ TEST(ForeignIndexTest, EachFileIsReadWholeOrRefusedWithTheMessage) {
             IndexedTable t;
             t.Open(path, mode);
             const TExpect expect = mode == pfReadOnly ? c.shared : TExpect::Whole;
-            for (auto [backward, replaced] : {std::pair{false, false}, {true, false}, {false, true}}) {
+            for (auto [backward, replaced] :
+                 {std::pair{false, false}, {true, false}, {false, true}}) {
                 WalkResult r = WalkTag(t, backward, replaced);
                 if (expect == TExpect::Whole) {
                     EXPECT_EQ(r.error, "");
@@ -125,7 +127,8 @@ TEST(ForeignIndexTest, EachFileIsReadWholeOrRefusedWithTheMessage) {
                         EXPECT_EQ(r.keys, SortedKeys(c, t.Tag()));
                     }
                 } else {
-                    EXPECT_NE(r.error.find("damaged"), std::string::npos) << r.keys.size() << " keys met";
+                    EXPECT_NE(r.error.find("damaged"), std::string::npos)
+                        << r.keys.size() << " keys met";
                 }
             }
         }

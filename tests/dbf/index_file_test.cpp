@@ -28,7 +28,7 @@ std::string Expect(const std::function<void()>& f) {
 TEST(IndexFileTest, NewIndexOfTheReferenceTableHasTheDBaseBytes) {
     TempDir dir;
     std::string path = dir.file("Kavelor.dbf");
-    CreateTable(path);   // language driver 0x03
+    CreateTable(path);  // language driver 0x03
     {
         IndexedTable t;
         t.Open(path);
@@ -65,7 +65,7 @@ TEST(IndexFileTest, NewIndexOfTheReferenceTableHasTheDBaseBytes) {
     // Tag table entry 0.
     EXPECT_EQ(U32At(mdx, 544), 4u);
     EXPECT_EQ(mdx.substr(548, 11), std::string("EXAMEN\0\0\0\0\0", 11));
-    EXPECT_EQ(mdx[559], 0x00);   // made as an expression tag
+    EXPECT_EQ(mdx[559], 0x00);  // made as an expression tag
     EXPECT_EQ(mdx.substr(560, 3), std::string(3, '\0'));
     EXPECT_EQ(mdx[563], 2);
     EXPECT_EQ(mdx[564], 'C');
@@ -121,7 +121,10 @@ TEST(IndexFileTest, TagsThatCannotBeMadeGiveTheirMessages) {
     TIndexFile* index = OpenIndex(table, "NOM", "NOM", 0, false);
     ASSERT_NE(index, nullptr);
 
-    struct Case { const char* expression; std::string message; };
+    struct Case {
+        const char* expression;
+        std::string message;
+    };
     const Case cases[] = {
         {"PRENOM", FormatMessage(kIndexUnknownField, {"PRENOM"})},
         {"NOTE", FormatMessage(kIndexFieldTypeInvalid, {"NOTE"})},
@@ -129,12 +132,12 @@ TEST(IndexFileTest, TagsThatCannotBeMadeGiveTheirMessages) {
         {"OK", std::string(kInvalidIndexType)},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Expect([&] { index->CreateIndex(c.expression, "T", 0); }), c.message) << c.expression;
+        EXPECT_EQ(Expect([&] { index->CreateIndex(c.expression, "T", 0); }), c.message)
+            << c.expression;
     EXPECT_EQ(index->TagCount(), 1);
 
     for (int i = 1; i < 47; ++i) index->CreateIndex("NOM", "T" + std::to_string(i), 0);
-    EXPECT_EQ(Expect([&] { index->CreateIndex("NOM", "T47", 0); }),
-              kTooManyIndexes);
+    EXPECT_EQ(Expect([&] { index->CreateIndex("NOM", "T47", 0); }), kTooManyIndexes);
     index->DeleteIndex("t3");
     EXPECT_EQ(index->TagCount(), 46);
     EXPECT_EQ(index->FindTag("T3"), nullptr);
@@ -181,7 +184,7 @@ TEST(IndexFileTest, MissingIndexIsMadeFromEveryRecordDeletedOnesIncluded) {
     IndexedTable t;
     t.table.ProductionIndexOpener = OpenProductionIndex;
     OpenTable(t.table, path);
-    EXPECT_EQ(readFile(path)[28], 0);   // the table dropped the link to the missing file
+    EXPECT_EQ(readFile(path)[28], 0);  // the table dropped the link to the missing file
     t.index = OpenIndex(t.table, "EXAMEN", "EXAMEN", ixExpression, false);
     ASSERT_NE(t.index, nullptr);
     EXPECT_TRUE(t.index->IsNewFile());
@@ -198,30 +201,43 @@ TEST(IndexFileTest, BinaryOrderForATableWithoutLanguageDriver) {
     std::string path = dir.file("t.dbf");
     CreateTable(path);
     std::string dbf = readFile(path);
-    dbf[29] = 0;   // no language driver
+    dbf[29] = 0;  // no language driver
     writeFile(path, dbf);
     IndexedTable t;
     t.Open(path);
     EXPECT_TRUE(t.index->Binary());
-    for (const char* k : {"abc", "Acide", "Z\xE8" "bre", "Abc\xE8s", "Zebre", " x"}) t.Append(k);
+    for (const char* k : {"abc", "Acide",
+                          "Z\xE8"
+                          "bre",
+                          "Abc\xE8s", "Zebre", " x"})
+        t.Append(k);
     std::vector<std::string> keys;
     for (auto& e : t.Walk()) keys.push_back(e.second);
     // Capitals before small letters, a blank before letters, accented letters after plain ones.
-    EXPECT_EQ(keys, (std::vector<std::string>{" x", "Abc\xE8s", "Acide", "Zebre", "Z\xE8" "bre", "abc"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{" x", "Abc\xE8s", "Acide", "Zebre",
+                                              "Z\xE8"
+                                              "bre",
+                                              "abc"}));
 }
 
 TEST(IndexFileTest, LocaleOrderForLanguageDriver3) {
     TempDir dir;
     std::string path = dir.file("t.dbf");
-    CreateTable(path);   // 0x03: code page 1252, locale 0x0809
+    CreateTable(path);  // 0x03: code page 1252, locale 0x0809
     IndexedTable t;
     t.Open(path);
     EXPECT_FALSE(t.index->Binary());
     EXPECT_EQ(t.index->CollationLocale(), 0x0809u);
-    for (const char* k : {"abc", "Acide", "Z\xE8" "bre", "Abc\xE8s", "Zebre", "zebre"}) t.Append(k);
+    for (const char* k : {"abc", "Acide",
+                          "Z\xE8"
+                          "bre",
+                          "Abc\xE8s", "Zebre", "zebre"})
+        t.Append(k);
     std::vector<std::string> keys;
     for (auto& e : t.Walk()) keys.push_back(e.second);
-    EXPECT_EQ(keys, (std::vector<std::string>{"abc", "Abc\xE8s", "Acide", "zebre", "Zebre", "Z\xE8" "bre"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"abc", "Abc\xE8s", "Acide", "zebre", "Zebre",
+                                              "Z\xE8"
+                                              "bre"}));
 }
 
 TEST(IndexFileTest, IndexOfAnotherLanguageDriverIsNotOpened) {
@@ -234,7 +250,7 @@ TEST(IndexFileTest, IndexOfAnotherLanguageDriverIsNotOpened) {
         t.Append("Fer");
     }
     std::string dbf = readFile(path);
-    dbf[29] = 0x02;   // the table now says code page 850, the index still 0x03
+    dbf[29] = 0x02;  // the table now says code page 850, the index still 0x03
     writeFile(path, dbf);
     TDbfFile table;
     table.ProductionIndexOpener = OpenProductionIndex;
@@ -246,7 +262,10 @@ TEST(IndexFileTest, IndexOfAnotherLanguageDriverIsNotOpened) {
     index.FileName = table.IndexFileName();
     index.Mode = pfReadWriteOpen;
     int askedKind = 0;
-    index.OnLocaleError = [&](int kind, uint32_t) { askedKind = kind; return lsNotMaintained; };
+    index.OnLocaleError = [&](int kind, uint32_t) {
+        askedKind = kind;
+        return lsNotMaintained;
+    };
     index.Open();
     EXPECT_EQ(askedKind, leTableIndexMismatch);
     EXPECT_FALSE(index.ForceClose());

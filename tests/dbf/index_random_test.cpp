@@ -13,8 +13,8 @@ using namespace kavelor::test;
 namespace {
 
 struct ModelEntry {
-    std::string key;   // 100 bytes
-    long order;        // when the key went in: equal keys keep this order
+    std::string key;  // 100 bytes
+    long order;       // when the key went in: equal keys keep this order
     int record;
 };
 
@@ -23,7 +23,7 @@ void RunRandomised(TPagedFileMode mode, unsigned seed, int operations) {
     std::string path = dir.file("Kavelor.dbf");
     CreateTable(path);
     std::string dbf = readFile(path);
-    dbf[29] = 0;   // binary order: the model sorts bytes
+    dbf[29] = 0;  // binary order: the model sorts bytes
     writeFile(path, dbf);
     IndexedTable t;
     t.Open(path, mode);
@@ -40,7 +40,8 @@ void RunRandomised(TPagedFileMode mode, unsigned seed, int operations) {
     std::vector<ModelEntry> model;
     long clock = 0;
     auto entryOf = [&](int record) {
-        return std::find_if(model.begin(), model.end(), [&](const ModelEntry& e) { return e.record == record; });
+        return std::find_if(model.begin(), model.end(),
+                            [&](const ModelEntry& e) { return e.record == record; });
     };
 
     for (int op = 1; op <= operations; ++op) {
@@ -60,7 +61,7 @@ void RunRandomised(TPagedFileMode mode, unsigned seed, int operations) {
             }
             t.SetExamen(n, k);
         } else {
-            t.table.DeleteRecord(1 + static_cast<int>(random() % count));   // the key stays
+            t.table.DeleteRecord(1 + static_cast<int>(random() % count));  // the key stays
         }
         if (op % 250 == 0 || op == operations) {
             SCOPED_TRACE("after operation " + std::to_string(op));
@@ -84,6 +85,8 @@ void RunRandomised(TPagedFileMode mode, unsigned seed, int operations) {
 
 }  // namespace
 
-TEST(IndexRandomTest, SharedAccessFollowsTheModel) { RunRandomised(pfReadWriteOpen, 20261220, 3000); }
+TEST(IndexRandomTest, SharedAccessFollowsTheModel) {
+    RunRandomised(pfReadWriteOpen, 20261220, 3000);
+}
 
 TEST(IndexRandomTest, ExclusiveAccessFollowsTheModel) { RunRandomised(pfExclusiveOpen, 7, 3000); }

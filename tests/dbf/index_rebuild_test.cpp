@@ -33,7 +33,8 @@ struct RebuildCase {
 
 TEST(IndexRebuildTest, ADamagedOrForeignIndexIsMadeAnewFromTheRecordsAndChecksClean) {
     const RebuildCase cases[] = {
-        {"the index names another language driver", [](const std::string& mdx) { Poke(mdx, 31, "\x1B"); }},
+        {"the index names another language driver",
+         [](const std::string& mdx) { Poke(mdx, 31, "\x1B"); }},
         {"a page pointer leaves the file",
          [](const std::string& mdx) {
              // The root of the tag (its block in the tag header) holds pointers to the leaves.
@@ -41,7 +42,8 @@ TEST(IndexRebuildTest, ADamagedOrForeignIndexIsMadeAnewFromTheRecordsAndChecksCl
              uint32_t root = U32At(bytes, 4 * 512);
              Poke(mdx, root * 512 + 8, std::string("\xFF\xFF\x00\x00", 4));
          }},
-        {"the header says no tag", [](const std::string& mdx) { Poke(mdx, 28, std::string("\0\0", 2)); }},
+        {"the header says no tag",
+         [](const std::string& mdx) { Poke(mdx, 28, std::string("\0\0", 2)); }},
     };
     for (const RebuildCase& c : cases) {
         SCOPED_TRACE(c.what);

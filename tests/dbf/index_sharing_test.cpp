@@ -17,15 +17,15 @@ TEST(IndexSharingTest, TheOtherProgramsNextStepAndSearchSeeTheChange) {
     CreateTable(path);
     IndexedTable a;
     a.Open(path);
-    a.Append("Bore");     // 1
-    a.Append("Dopamine"); // 2
+    a.Append("Bore");      // 1
+    a.Append("Dopamine");  // 2
     IndexedTable b;
     b.Open(path);
 
     b.index->First();
     ASSERT_TRUE(b.index->Next());
     EXPECT_EQ(b.index->PhysicalRecNo(), 1);
-    a.Append("Cuivre");   // 3, between B's position and its next key
+    a.Append("Cuivre");  // 3, between B's position and its next key
     ASSERT_TRUE(b.index->Next());
     EXPECT_EQ(b.index->PhysicalRecNo(), 3);
     EXPECT_TRUE(b.index->SearchKey(Bytes(Key100("Cuivre")), skEqual));
@@ -55,10 +55,10 @@ TEST(IndexSharingTest, AStepFromAKeyThatAnotherProgramMovedGoesOnFromTheRecord) 
     for (const char* k : {"Acide", "Bore", "Calcium", "Dopamine"}) a.Append(k);
     IndexedTable b;
     b.Open(path);
-    ASSERT_EQ(b.index->SetPhysicalRecNo(2), 0);   // on Bore
-    a.SetExamen(2, "Cobalt");                     // Bore moves behind Calcium
+    ASSERT_EQ(b.index->SetPhysicalRecNo(2), 0);  // on Bore
+    a.SetExamen(2, "Cobalt");                    // Bore moves behind Calcium
     ASSERT_TRUE(b.index->Next());
-    EXPECT_EQ(b.index->PhysicalRecNo(), 4);       // from Cobalt on: Dopamine
+    EXPECT_EQ(b.index->PhysicalRecNo(), 4);  // from Cobalt on: Dopamine
 }
 
 TEST(IndexSharingTest, AnAppendWhoseIndexWriteFailsIsUndoneInTheIndexToo) {
@@ -67,8 +67,9 @@ TEST(IndexSharingTest, AnAppendWhoseIndexWriteFailsIsUndoneInTheIndexToo) {
     CreateTable(path);
     IndexedTable t;
     t.Open(path);
-    for (int i = 0; i < 9; ++i) t.Append("E" + std::to_string(i));   // a full leaf: the next append splits
-    kavelor::os::SetFailingWrite(3);   // after the record and the header: an index page
+    for (int i = 0; i < 9; ++i)
+        t.Append("E" + std::to_string(i));  // a full leaf: the next append splits
+    kavelor::os::SetFailingWrite(3);        // after the record and the header: an index page
     try {
         t.Append("E45");
         ADD_FAILURE() << "the append succeeded";

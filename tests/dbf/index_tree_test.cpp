@@ -87,13 +87,16 @@ TEST_F(TreeTest, TenAscendingKeysSplitTheRootLeafIntoFiveAndFive) {
 }
 
 TEST_F(TreeTest, TheHalfThatReceivesTheKeyGetsTheSmallerShare) {
-    struct Case { const char* key; std::vector<int> leaves; };
+    struct Case {
+        const char* key;
+        std::vector<int> leaves;
+    };
     const Case cases[] = {
-        {"A", {5, 5}},   // entry 0: 4 | 5, the key into the left half
+        {"A", {5, 5}},  // entry 0: 4 | 5, the key into the left half
         {"C", {5, 5}},
-        {"I", {4, 6}},   // entry 4, the split point itself: 4 | 5, the key into the right half
-        {"K", {5, 5}},   // entry 5: 5 | 4, the key into the right half
-        {"S", {5, 5}},   // after the last key
+        {"I", {4, 6}},  // entry 4, the split point itself: 4 | 5, the key into the right half
+        {"K", {5, 5}},  // entry 5: 5 | 4, the key into the right half
+        {"S", {5, 5}},  // after the last key
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -103,7 +106,8 @@ TEST_F(TreeTest, TheHalfThatReceivesTheKeyGetsTheSmallerShare) {
         IndexedTable x;
         x.Open(path);
         int n = 1;
-        for (const char* k : {"B", "D", "F", "H", "J", "L", "N", "P", "R"}) x.Tag().InsertKey(n++, Bytes(Key100(k)));
+        for (const char* k : {"B", "D", "F", "H", "J", "L", "N", "P", "R"})
+            x.Tag().InsertKey(n++, Bytes(Key100(k)));
         x.Tag().InsertKey(n, Bytes(Key100(c.key)));
         EXPECT_EQ(Shape(*x.index), (std::vector<std::vector<int>>{{1}, c.leaves}));
     }
@@ -141,9 +145,9 @@ TEST_F(TreeTest, DeletingTheOnlyKeyOfALeafRemovesItFromItsParentAndThePageIsNotR
 }
 
 TEST_F(TreeTest, EqualKeysStayInInsertionOrderAndAnEditedRecordGoesBehindItsEqual) {
-    t.Append("Fer");        // 1
-    t.Append("Fer");        // 2
-    t.Append("Calcium");    // 3
+    t.Append("Fer");      // 1
+    t.Append("Fer");      // 2
+    t.Append("Calcium");  // 3
     EXPECT_EQ(t.WalkRecords(), (std::vector<int>{3, 1, 2}));
     t.SetExamen(1, "Fer");  // the key does not change: nothing moves
     EXPECT_EQ(t.WalkRecords(), (std::vector<int>{3, 1, 2}));
@@ -173,13 +177,18 @@ TEST_F(TreeTest, EqualKeysAcrossLeavesAreFoundByRecordNumber) {
 }
 
 TEST_F(TreeTest, SearchKeyKindsAndThePositionKeptWhenNotFound) {
-    for (int i = 1; i <= 10; ++i) t.Append(K(i * 2));   // K02 ... K20
-    struct Case { const char* key; TSearchKind kind; bool found; int record; };
+    for (int i = 1; i <= 10; ++i) t.Append(K(i * 2));  // K02 ... K20
+    struct Case {
+        const char* key;
+        TSearchKind kind;
+        bool found;
+        int record;
+    };
     const Case cases[] = {
-        {"K04", skEqual, true, 2},        {"K05", skEqual, false, 0},
-        {"K05", skEqualOrAfter, true, 3}, {"K04", skEqualOrAfter, true, 2},
+        {"K04", skEqual, true, 2},         {"K05", skEqual, false, 0},
+        {"K05", skEqualOrAfter, true, 3},  {"K04", skEqualOrAfter, true, 2},
         {"K99", skEqualOrAfter, false, 0}, {"K04", skAfter, true, 3},
-        {"K05", skAfter, true, 3},        {"K20", skAfter, false, 0},
+        {"K05", skAfter, true, 3},         {"K20", skAfter, false, 0},
         {"A", skAfter, true, 1},
     };
     for (const Case& c : cases) {
@@ -198,8 +207,8 @@ TEST_F(TreeTest, SearchKeyKindsAndThePositionKeptWhenNotFound) {
 }
 
 TEST_F(TreeTest, AnEntryThatIsNotThereRemovesNothing) {
-    t.Append("Albumine");   // 1
-    t.Append("Bore");       // 2
+    t.Append("Albumine");  // 1
+    t.Append("Bore");      // 2
     // An index out of step with its table: the record's entry is not where its key says.
     t.Tag().DeleteKey(3, Bytes(Key100("Albumine")));
     t.Tag().DeleteKey(2, Bytes(Key100("Albumine")));
@@ -208,21 +217,34 @@ TEST_F(TreeTest, AnEntryThatIsNotThereRemovesNothing) {
 
 TEST(DamagedIndexTest, EachDamageGivesAClearErrorInsteadOfBeingFollowed) {
     // The layout of a tag of ten keys: tag header 4, root 10 (entry 0 -> leaf 8, extra -> 12).
-    struct Damage { const char* name; std::function<void(std::string&)> apply; const char* what; };
+    struct Damage {
+        const char* name;
+        std::function<void(std::string&)> apply;
+        const char* what;
+    };
     auto put32 = [](std::string& b, size_t at, uint32_t v) {
         for (int i = 0; i < 4; ++i) b[at + i] = char(v >> (8 * i));
     };
     const size_t header = 4 * 512, root = 10 * 512, left = 8 * 512, right = 12 * 512;
     const Damage cases[] = {
-        {"root outside", [&](std::string& b) { put32(b, header, 1000); }, "the root page 1000 of tag EXAMEN lies outside the file"},
-        {"child outside", [&](std::string& b) { put32(b, root + 8, 2); }, "page pointer 2 of tag EXAMEN lies outside the file"},
-        {"loop", [&](std::string& b) { put32(b, root + 8 + 104, 10); }, "page 10 of tag EXAMEN is reached twice on the way down"},
-        {"first leaf overfull", [&](std::string& b) { put32(b, left, 50); }, "claims 50 keys, more than fit"},
-        {"last leaf overfull", [&](std::string& b) { put32(b, right, 10); }, "claims 10 keys, more than fit"},
-        {"keys per page", [&](std::string& b) { b[header + 14] = 2; }, "gives sizes that do not fit a page"},
-        {"entry length", [&](std::string& b) { b[header + 18] = 50; }, "gives sizes that do not fit a page"},
-        {"tag count", [&](std::string& b) { b[28] = 60; }, "the header counts 60 tags, more than 47"},
-        {"tag header outside", [&](std::string& b) { put32(b, 544, 5000); }, "the tag header 5000 of tag EXAMEN lies outside the file"},
+        {"root outside", [&](std::string& b) { put32(b, header, 1000); },
+         "the root page 1000 of tag EXAMEN lies outside the file"},
+        {"child outside", [&](std::string& b) { put32(b, root + 8, 2); },
+         "page pointer 2 of tag EXAMEN lies outside the file"},
+        {"loop", [&](std::string& b) { put32(b, root + 8 + 104, 10); },
+         "page 10 of tag EXAMEN is reached twice on the way down"},
+        {"first leaf overfull", [&](std::string& b) { put32(b, left, 50); },
+         "claims 50 keys, more than fit"},
+        {"last leaf overfull", [&](std::string& b) { put32(b, right, 10); },
+         "claims 10 keys, more than fit"},
+        {"keys per page", [&](std::string& b) { b[header + 14] = 2; },
+         "gives sizes that do not fit a page"},
+        {"entry length", [&](std::string& b) { b[header + 18] = 50; },
+         "gives sizes that do not fit a page"},
+        {"tag count", [&](std::string& b) { b[28] = 60; },
+         "the header counts 60 tags, more than 47"},
+        {"tag header outside", [&](std::string& b) { put32(b, 544, 5000); },
+         "the tag header 5000 of tag EXAMEN lies outside the file"},
     };
     for (const Damage& c : cases) {
         SCOPED_TRACE(c.name);
@@ -246,11 +268,9 @@ TEST(DamagedIndexTest, EachDamageGivesAClearErrorInsteadOfBeingFollowed) {
             auto* index = dynamic_cast<TIndexFile*>(hook.get());
             index->SetIndexName("EXAMEN");
             index->First();
-            while (index->Next()) {
-            }
+            while (index->Next()) {}
             index->Last();
-            while (index->Prev()) {
-            }
+            while (index->Prev()) {}
         } catch (const EDbfError& e) {
             error = e.what();
         }
@@ -283,8 +303,8 @@ TEST(TagKindsTest, PrimaryUniqueAndDescendingTags) {
         while (index->Next()) order.push_back(index->PhysicalRecNo());
         return order;
     };
-    append("Fer");      // 1
-    append("Albumine"); // 2
+    append("Fer");       // 1
+    append("Albumine");  // 2
     try {
         append("Fer");
         ADD_FAILURE() << "a second Fer went into a primary tag";
@@ -300,7 +320,8 @@ TEST(TagKindsTest, PrimaryUniqueAndDescendingTags) {
     EXPECT_EQ(walk("DESC"), (std::vector<int>{1, 2}));
     EXPECT_EQ(append("Fer"), 3);
     EXPECT_EQ(walk("PRIME"), (std::vector<int>{2, 3}));
-    EXPECT_EQ(walk("UNIQ"), (std::vector<int>{2, 1}));   // a unique tag keeps the first record of a key
+    EXPECT_EQ(walk("UNIQ"),
+              (std::vector<int>{2, 1}));  // a unique tag keeps the first record of a key
     EXPECT_EQ(walk("DESC"), (std::vector<int>{1, 3, 2}));
     EXPECT_TRUE(CheckIndexFile(*index).empty());
 }

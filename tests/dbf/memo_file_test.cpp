@@ -44,9 +44,10 @@ TEST_F(MemoFileTest, ANewLevel4MemoTakesTheNextFreeBlock) {
     int64_t block = 0;
     Memo().WriteMemo(block, 0, "abc");
     EXPECT_EQ(block, 1);
-    EXPECT_EQ(Block(1), std::string("\xFF\xFF\x08\x00\x0B\x00\x00\x00", 8) + "abc" + std::string(501, ' '));
+    EXPECT_EQ(Block(1),
+              std::string("\xFF\xFF\x08\x00\x0B\x00\x00\x00", 8) + "abc" + std::string(501, ' '));
     EXPECT_EQ(Memo().NextFreeBlock(), 2);
-    EXPECT_EQ(U32At(readFile(memoPath), 0), 2u);   // written at once in shared access
+    EXPECT_EQ(U32At(readFile(memoPath), 0), 2u);  // written at once in shared access
     std::vector<uint8_t> rec(kRecordSize);
     table.InitRecord(rec.data());
     table.SetMemoBlock(*table.FieldDefs().Find("REMARQUES"), block, rec.data());
@@ -61,7 +62,7 @@ TEST_F(MemoFileTest, AMemoIsRewrittenInPlaceOnlyWhenItsOldBlocksHoldIt) {
     EXPECT_EQ(block, 1);
     EXPECT_EQ(Memo().NextFreeBlock(), 3);
     EXPECT_EQ(Read(1), Text(600));
-    Memo().WriteMemo(block, 600, Text(300));   // 1 block needed, 2 held
+    Memo().WriteMemo(block, 600, Text(300));  // 1 block needed, 2 held
     EXPECT_EQ(block, 1);
     EXPECT_EQ(Memo().NextFreeBlock(), 3);
     EXPECT_EQ(Read(1), Text(300));
@@ -85,7 +86,7 @@ TEST_F(MemoFileTest, AnEmptyMemoWritesNothingAndReadsBackEmpty) {
     std::vector<uint8_t> rec(kRecordSize);
     table.InitRecord(rec.data());
     const TDbfFieldDef& field = *table.FieldDefs().Find("REMARQUES");
-    EXPECT_EQ(Read(table.GetMemoBlock(field, rec.data())), "");   // blank field
+    EXPECT_EQ(Read(table.GetMemoBlock(field, rec.data())), "");  // blank field
     table.SetMemoBlock(field, block, rec.data());
     EXPECT_EQ(std::string(rec.begin() + 1401, rec.begin() + 1411), "0000000000");
     EXPECT_EQ(Read(0), "");
@@ -101,11 +102,11 @@ TEST_F(MemoFileTest, Level3MemosEndWithTwoTerminators) {
     for (size_t n : {3u, 510u, 511u, 512u, 1024u}) {
         int64_t block = 0;
         std::string text = Text(n);
-        text[1] = '\x1A';   // a lone 1A inside the text does not end it
+        text[1] = '\x1A';  // a lone 1A inside the text does not end it
         Memo().WriteMemo(block, 0, text);
         EXPECT_EQ(Read(block), text) << n;
         int64_t next = 0;
-        Memo().WriteMemo(next, 0, "suite");   // the following memo must not leak in
+        Memo().WriteMemo(next, 0, "suite");  // the following memo must not leak in
         EXPECT_EQ(Read(block), text) << n;
         EXPECT_EQ(Read(next), "suite");
     }

@@ -67,7 +67,8 @@ TEST_F(PagedFileTest, MessagesNameTheFileInTheProgramsCodePage) {
         f.OpenFile();
         FAIL() << "opened a missing file";
     } catch (const EFileNotFound& e) {
-        EXPECT_EQ(std::string(e.what()), FormatMessage(kFileNotFound, {dir.file("\xC9lodie/t.dbf")}));
+        EXPECT_EQ(std::string(e.what()),
+                  FormatMessage(kFileNotFound, {dir.file("\xC9lodie/t.dbf")}));
     }
 }
 
@@ -112,11 +113,12 @@ TEST_F(PagedFileTest, RecordLocksLieAtVirtualOffsetsBelowTheHeaderLock) {
     TPagedFile f;
     OpenTable(f);
     kavelor::os::File other;
-    ASSERT_TRUE(other.Open(path, kavelor::os::Access::ReadWrite, kavelor::os::Share::DenyNone, false));
+    ASSERT_TRUE(
+        other.Open(path, kavelor::os::Access::ReadWrite, kavelor::os::Share::DenyNone, false));
     ASSERT_TRUE(f.LockPage(5, false));
     EXPECT_EQ(other.Lock(0xEFFFFFFELL - 5, 1), kavelor::os::LockResult::Violation);
     EXPECT_EQ(other.Lock(0xEFFFFFFELL, 1), kavelor::os::LockResult::Locked);  // header lock is free
-    EXPECT_FALSE(f.LockPage(0, false));                                        // ... until taken
+    EXPECT_FALSE(f.LockPage(0, false));                                       // ... until taken
     f.UnlockPage(5);
     EXPECT_EQ(other.Lock(0xEFFFFFFELL - 5, 1), kavelor::os::LockResult::Locked);
     // A waiting lock retries until the holder lets go.
@@ -138,7 +140,8 @@ TEST_F(PagedFileTest, BlockFilesLockTheRealBytesOfTheirBlocks) {
     f.SetHeaderSize(512);
     f.SetRecordSize(512);
     kavelor::os::File other;
-    ASSERT_TRUE(other.Open(path, kavelor::os::Access::ReadWrite, kavelor::os::Share::DenyNone, false));
+    ASSERT_TRUE(
+        other.Open(path, kavelor::os::Access::ReadWrite, kavelor::os::Share::DenyNone, false));
     ASSERT_TRUE(f.LockPage(2, false));
     EXPECT_EQ(other.Lock(1024 + 511, 1), kavelor::os::LockResult::Violation);
     EXPECT_EQ(other.Lock(1536, 1), kavelor::os::LockResult::Locked);

@@ -64,7 +64,10 @@ TEST_F(TableFileTest, CreationWritesTheReferenceHeaderAndAnEmptyMemoFile) {
 }
 
 TEST_F(TableFileTest, OpenSetsTheMemoBitTheDateAndTheCountedRecords) {
-    struct Case { uint8_t version; uint8_t expected; };
+    struct Case {
+        uint8_t version;
+        uint8_t expected;
+    };
     for (Case c : {Case{0x03, 0x83}, Case{0x8B, 0x8B}}) {
         CreateTable(path);
         {
@@ -137,7 +140,7 @@ TEST_F(TableFileTest, TextAndMemoFieldRules) {
     EXPECT_EQ(std::string(rec.begin(), rec.end()), std::string(kRecordSize, ' '));
 
     std::string text;
-    EXPECT_FALSE(f.GetFieldText(examen, rec.data(), text));   // only blanks: null
+    EXPECT_FALSE(f.GetFieldText(examen, rec.data(), text));  // only blanks: null
     EXPECT_EQ(text, "");
     EXPECT_EQ(f.GetMemoBlock(memo, rec.data()), 0);
     EXPECT_FALSE(f.GetFieldData(memo, TFieldType::ftInteger, rec.data(), nullptr));
@@ -155,7 +158,7 @@ TEST_F(TableFileTest, TextAndMemoFieldRules) {
     f.SetFieldText(hommes, long250, rec.data());
     f.GetFieldText(hommes, rec.data(), text);
     EXPECT_EQ(text, long250.substr(0, 200));
-    EXPECT_EQ(rec[401], ' ');   // HOMMES2 untouched
+    EXPECT_EQ(rec[401], ' ');  // HOMMES2 untouched
 
     f.SetMemoBlock(memo, 1, rec.data());
     EXPECT_EQ(std::string(rec.begin() + 1401, rec.begin() + 1411), "0000000001");
@@ -210,10 +213,10 @@ TEST_F(TableFileTest, NumberDateAndBooleanFields) {
     EXPECT_TRUE(f.GetFieldData(d[3], TFieldType::ftBoolean, rec.data(), &out));
     EXPECT_TRUE(std::get<bool>(out));
 
-    std::memcpy(rec.data() + d[2].Offset, "20230229", 8);   // no such day
+    std::memcpy(rec.data() + d[2].Offset, "20230229", 8);  // no such day
     f.GetFieldData(d[2], TFieldType::ftDate, rec.data(), &out);
     EXPECT_EQ(std::get<int64_t>(out), 0);
-    std::memcpy(rec.data() + d[0].Offset, "   abc  ", 8);   // not a number
+    std::memcpy(rec.data() + d[0].Offset, "   abc  ", 8);  // not a number
     f.GetFieldData(d[0], TFieldType::ftFloat, rec.data(), &out);
     EXPECT_EQ(std::get<double>(out), 0.0);
 
@@ -236,7 +239,7 @@ TEST_F(TableFileTest, AppendAndDeleteKeepEveryRecordInTheFile) {
     EXPECT_EQ(f.HeaderRecordCount(), 11u);
     std::string b = Bytes();
     EXPECT_EQ(U32At(b, 4), 11u);
-    ASSERT_EQ(b.size(), 353u + 11u * kRecordSize + 1);   // ends with record 11 and the end byte
+    ASSERT_EQ(b.size(), 353u + 11u * kRecordSize + 1);  // ends with record 11 and the end byte
     EXPECT_EQ(b.substr(353 + 10 * kRecordSize), std::string(rec.begin(), rec.end()) + "\x1A");
 
     f.DeleteRecord(4);
@@ -321,7 +324,7 @@ TEST_F(TableFileTest, IndexFilesFollowEveryRecordChange) {
     EXPECT_EQ(f.RecordCount(), 1);
     EXPECT_EQ(f.HeaderRecordCount(), 1u);
     {
-        TDbfFile other;   // the refused appends left no record lock behind
+        TDbfFile other;  // the refused appends left no record lock behind
         OpenTable(other, path);
         std::vector<uint8_t> rec(kRecordSize);
         other.InitRecord(rec.data());
@@ -367,7 +370,7 @@ TEST_F(TableFileTest, PhysicalCursorWalksEveryRecordNumber) {
 }
 
 TEST(TranslateStringTest, ConvertsBetweenCodePagesWholly) {
-    EXPECT_EQ(TranslateString(850, 1252, "\x82t\x82"), "\xE9t\xE9");   // été
+    EXPECT_EQ(TranslateString(850, 1252, "\x82t\x82"), "\xE9t\xE9");  // été
     EXPECT_EQ(TranslateString(1252, 850, "\xE9t\xE9"), "\x82t\x82");
     EXPECT_EQ(TranslateString(1252, 1252, std::string("a\0b", 3)), std::string("a\0b", 3));
     std::string longText;
@@ -382,7 +385,7 @@ TEST(LanguageDriverTest, TableGivesCodePageAndLocale) {
     EXPECT_EQ(LanguageDriverCodePage(0x57), 1252);
     EXPECT_EQ(LanguageDriverLocale(0x7A), 0x21004u);
     EXPECT_EQ(LanguageDriverLocale(0x00), kNoLocale);
-    EXPECT_EQ(LanguageDriverCodePage(0x05), 0);   // unknown id
+    EXPECT_EQ(LanguageDriverCodePage(0x05), 0);  // unknown id
     EXPECT_EQ(DbfGlobals().DefaultLanguageId(), 0x03);
 }
 

@@ -35,7 +35,7 @@ TEST_F(TableSharingTest, ARecordLockedByOneHandleRefusesTheOther) {
     } catch (const EDbfError& e) {
         EXPECT_EQ(e.what(), kRecordLocked);
     }
-    b.LockRecord(1, other.data());   // another record is free
+    b.LockRecord(1, other.data());  // another record is free
     b.CancelRecord(1);
     a.UnlockRecord(2, rec.data());
     b.LockRecord(2, other.data());
@@ -83,7 +83,7 @@ TEST_F(TableSharingTest, AFailedWriteDuringAnAppendTakesTheCountBack) {
         EXPECT_EQ(U32At(readFile(path), 4), 10u) << failing;
         EXPECT_EQ(b.RecordCount(), 10);
     }
-    AppendRecords(a, 1, 11);   // still usable
+    AppendRecords(a, 1, 11);  // still usable
     EXPECT_EQ(a.RecordCount(), 11);
     EXPECT_EQ(ExamenOf(b, 11), "E11");
     EXPECT_EQ(U32At(readFile(path), 4), 11u);

@@ -22,16 +22,18 @@ using kavelor::test::readFile;
 class TableExportTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        kavelor::test::CreateReferenceTable(dir_.file("Kavelor.dbf"),
-                                      {{Ansi("Hémoglobine"), Ansi("Hématologie"), "Ligne 1\r\nLigne 2"},
-                                       {"Markup <b>&", Ansi("Hématologie"), ""},
-                                       {"Glucose", "Biochimie", ""}});
+        kavelor::test::CreateReferenceTable(
+            dir_.file("Kavelor.dbf"),
+            {{Ansi("Hémoglobine"), Ansi("Hématologie"), "Ligne 1\r\nLigne 2"},
+             {"Markup <b>&", Ansi("Hématologie"), ""},
+             {"Glucose", "Biochimie", ""}});
         data_.dbf.Open();
         // The other fields of the first record; EQUIVALENT stays empty.
         data_.dbf.First();
         data_.dbf.Edit();
-        const std::pair<const char*, std::string> values[] = {{"HOMMES1", "13 - 17 g/dl"}, {"FEMMES1", "12 - 16 g/dl"}, {"ENFANTS1", "11 - 14"},
-                                   {"HOMMES2", "h2"}, {"FEMMES2", "f2"}, {"ENFANTS2", Ansi("e2 œ €")}};
+        const std::pair<const char*, std::string> values[] = {
+            {"HOMMES1", "13 - 17 g/dl"}, {"FEMMES1", "12 - 16 g/dl"}, {"ENFANTS1", "11 - 14"},
+            {"HOMMES2", "h2"},           {"FEMMES2", "f2"},           {"ENFANTS2", Ansi("e2 œ €")}};
         for (auto& [field, value] : values) data_.dbf.FieldByName(field).SetAsString(value);
         data_.dbf.Post();
         source_.SetDataSet(&data_.dbf);
@@ -47,7 +49,9 @@ protected:
     TTblToHtml html_;
 };
 
-std::string Cell(const std::string& text) { return "<td><font size=\"2\" face=\"System\">" + text + "</font></td>\r\n"; }
+std::string Cell(const std::string& text) {
+    return "<td><font size=\"2\" face=\"System\">" + text + "</font></td>\r\n";
+}
 
 const std::string kOpening =
     "<HTML>\r\n<BODY bgcolor=\"#FFFFFF\">\r\n<p><font size=\"5\">Liste des examens</font></p>\r\n"
@@ -62,15 +66,17 @@ TEST_F(TableExportTest, HtmlPageOfACategoryByteForByte) {
     const std::string expected =
         kOpening +
         // Twelve lines a record, and one more for each line break of the memo.
-        "<tr>\r\n" + Cell(Ansi("Hémoglobine")) + Cell(Ansi("Hématologie")) + Cell("13 - 17 g/dl") + Cell("h2") +
-        Cell("12 - 16 g/dl") + Cell("f2") + Cell("11 - 14") + Cell(Ansi("e2 œ €")) + Cell("Ligne 1\r\nLigne 2") +
-        Cell("&nbsp;") + "</tr>\r\n" +
+        "<tr>\r\n" + Cell(Ansi("Hémoglobine")) + Cell(Ansi("Hématologie")) + Cell("13 - 17 g/dl") +
+        Cell("h2") + Cell("12 - 16 g/dl") + Cell("f2") + Cell("11 - 14") + Cell(Ansi("e2 œ €")) +
+        Cell("Ligne 1\r\nLigne 2") + Cell("&nbsp;") + "</tr>\r\n" +
         // A field holding markup shows as text.
-        "<tr>\r\n" + Cell("Markup &lt;b&gt;&amp;") + Cell(Ansi("Hématologie")) + [] {
+        "<tr>\r\n" + Cell("Markup &lt;b&gt;&amp;") + Cell(Ansi("Hématologie")) +
+        [] {
             std::string empty;
             for (int i = 0; i < 8; ++i) empty += Cell("&nbsp;");
             return empty;
-        }() + "</tr>\r\n" + kClosing;
+        }() +
+        "</tr>\r\n" + kClosing;
     EXPECT_EQ(page, expected);
     EXPECT_TRUE(data_.dbf.Eof());  // the export leaves the view at its end
 
@@ -96,29 +102,38 @@ std::vector<std::string> OfficeLines(const std::string& document, const std::str
 TEST_F(TableExportTest, LibreOfficeReadsTheRtfDocuments) {
     // The grid of a Category as a table: each cell comes out as a line of its own.
     data_.SelectCategory(Ansi("Hématologie"));
-    const TGridTable table =
-        ReadGridTable(data_.dbf, {{"Examen", "EXAMEN", 188}, {"Zone th\xE9rapeutique ", "ENFANTS2", 135}});
+    const TGridTable table = ReadGridTable(
+        data_.dbf, {{"Examen", "EXAMEN", 188}, {"Zone th\xE9rapeutique ", "ENFANTS2", 135}});
     TRtfDocument grid;
-    grid.AddTable({188, 135}, [&] {
-        std::vector<std::vector<std::string>> rows{{table.Columns[0].Title, table.Columns[1].Title}};
-        rows.insert(rows.end(), table.Rows.begin(), table.Rows.end());
-        return rows;
-    }(), true);
+    grid.AddTable(
+        {188, 135},
+        [&] {
+            std::vector<std::vector<std::string>> rows{
+                {table.Columns[0].Title, table.Columns[1].Title}};
+            rows.insert(rows.end(), table.Rows.begin(), table.Rows.end());
+            return rows;
+        }(),
+        true);
     const std::string gridFile = dir_.file("H\xC3\xA9matologie.rtf");
     kavelor::test::writeFile(gridFile, grid.Text());
     const std::string out = dir_.file("out");
     std::filesystem::create_directory(out);
     EXPECT_EQ(OfficeLines(gridFile, out),
-              (std::vector<std::string>{"Examen", "Zone thérapeutique ", "Hémoglobine", "e2 œ €", "Markup <b>&", "", ""}));
+              (std::vector<std::string>{"Examen", "Zone thérapeutique ", "Hémoglobine", "e2 œ €",
+                                        "Markup <b>&", "", ""}));
 
     // Paragraphs in the annexes' font, blank lines and trailing blanks kept; a brace and a
     // backslash are text.
-    const std::string annexFile = dir_.file("R\xC3\xA9" "f\xC3\xA9rences m\xC3\xA9" "dicales.rtf");
-    kavelor::test::writeFile(annexFile,
-                             RtfParagraphsDocument({Ansi("Thème 5"), Ansi("Recherche d' HCG chez la femme enceinte "), "",
-                                                    "{x} \\ y"}));
+    const std::string annexFile = dir_.file("R\xC3\xA9"
+                                            "f\xC3\xA9rences m\xC3\xA9"
+                                            "dicales.rtf");
+    kavelor::test::writeFile(
+        annexFile,
+        RtfParagraphsDocument(
+            {Ansi("Thème 5"), Ansi("Recherche d' HCG chez la femme enceinte "), "", "{x} \\ y"}));
     EXPECT_EQ(OfficeLines(annexFile, out),
-              (std::vector<std::string>{"Thème 5", "Recherche d' HCG chez la femme enceinte ", "", "{x} \\ y"}));
+              (std::vector<std::string>{"Thème 5", "Recherche d' HCG chez la femme enceinte ", "",
+                                        "{x} \\ y"}));
 }
 
 TEST_F(TableExportTest, ChromiumReadsThePageAsWindows1252) {
@@ -163,7 +178,8 @@ TEST(SaveExportFile, FailuresCarryTheSystemTextAndLeaveTheEarlierFile) {
         const std::string folder = dir.file(c.name);
         std::filesystem::create_directory(folder);
         if (c.tmpfsBytes) {
-            if (std::string why = mounts.Tmpfs(folder, c.tmpfsBytes); !why.empty()) GTEST_SKIP() << why;
+            if (std::string why = mounts.Tmpfs(folder, c.tmpfsBytes); !why.empty())
+                GTEST_SKIP() << why;
         }
         const std::string file = folder + "/Biochimie.htm";
         kavelor::test::writeFile(file, "earlier bytes");
@@ -177,7 +193,8 @@ TEST(SaveExportFile, FailuresCarryTheSystemTextAndLeaveTheEarlierFile) {
             EXPECT_STREQ(e.what(), c.message) << c.name;
         }
         EXPECT_EQ(readFile(file), "earlier bytes") << c.name;
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << c.name << ": a file left beside";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1)
+            << c.name << ": a file left beside";
     }
 }
 

@@ -12,7 +12,7 @@ namespace kavelor::fuzz {
 
 // A folder of this process (in memory when /dev/shm is there), removed at exit.
 const std::string& Folder();
-std::string PathOf(const std::string& name);   // Folder()/name
+std::string PathOf(const std::string& name);  // Folder()/name
 
 void WriteFile(const std::string& path, const uint8_t* data, size_t size);
 void WriteFile(const std::string& path, const std::string& bytes);

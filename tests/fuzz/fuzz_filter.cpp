@@ -48,13 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         parser.SetFilterOptions(options & 1, options & 2);
         parser.ParseExpression(text);
         for (const auto& r : records) parser.EvaluateFilter(r.data());
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     try {
         TIndexKeyExpression key(text, fields, kavelor::text::kAnsiCodePage);
         std::vector<uint8_t> out(static_cast<size_t>(key.KeyLength()));
         for (const auto& r : records) key.Evaluate(r.data(), out.data(), key.KeyLength());
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     return 0;
 }

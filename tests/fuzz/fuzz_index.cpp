@@ -17,7 +17,7 @@ using namespace kavelor::fuzz;
 namespace {
 
 constexpr int kRecords = 40;
-constexpr int kMaxSteps = 20000;   // a walk longer than this is a fault of its own: see below
+constexpr int kMaxSteps = 20000;  // a walk longer than this is a fault of its own: see below
 TableImage table;
 
 void Walk(TIndexFile& index) {
@@ -26,7 +26,7 @@ void Walk(TIndexFile& index) {
     while (index.Next()) {
         index.PhysicalRecNo();
         index.SequentialRecNo();
-        if (++steps > kMaxSteps) __builtin_trap();   // the engine must end a walk that loops
+        if (++steps > kMaxSteps) __builtin_trap();  // the engine must end a walk that loops
     }
     steps = 0;
     index.Last();
@@ -40,8 +40,10 @@ void Search(TIndexFile& index) {
     std::vector<uint8_t> key(static_cast<size_t>(index.KeyLength()), ' ');
     for (int n : {1, 20, 40, 41}) {
         std::string text = ExamenOf(n);
-        for (size_t i = 0; i < key.size() && i < text.size(); ++i) key[i] = static_cast<uint8_t>(text[i]);
-        for (TSearchKind kind : {skEqual, skEqualOrAfter, skAfter}) index.SearchKey(key.data(), kind);
+        for (size_t i = 0; i < key.size() && i < text.size(); ++i)
+            key[i] = static_cast<uint8_t>(text[i]);
+        for (TSearchKind kind : {skEqual, skEqualOrAfter, skAfter})
+            index.SearchKey(key.data(), kind);
         index.CompareKey(key.data());
         index.SetPhysicalRecNo(n);
     }
@@ -54,7 +56,9 @@ void ReadOnly(const std::string& path) {
     TDbfFile t;
     t.FileName = path;
     t.Mode = pfReadOnly;
-    t.ProductionIndexOpener = [](TDbfFile&, const std::string&) { return std::unique_ptr<TDbfIndexHook>(); };
+    t.ProductionIndexOpener = [](TDbfFile&, const std::string&) {
+        return std::unique_ptr<TDbfIndexHook>();
+    };
     t.Open();
     TIndexFile index(t);
     index.FileName = t.IndexFileName();
@@ -68,8 +72,7 @@ void ReadOnly(const std::string& path) {
         for (auto step : {Walk, Search}) {
             try {
                 step(index);
-            } catch (const std::exception&) {
-            }
+            } catch (const std::exception&) {}
         }
     }
 }

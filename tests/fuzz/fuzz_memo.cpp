@@ -14,7 +14,7 @@ using namespace kavelor::fuzz;
 namespace {
 
 constexpr int kRecords = 28;
-TableImage table;   // records 1-24 name blocks 1-24; 25-28 blocks far off
+TableImage table;  // records 1-24 name blocks 1-24; 25-28 blocks far off
 
 int64_t BlockOfRecord(int n) {
     static const int64_t far[] = {1000000, 0x7FFFFFFF, 4294967295LL, 9999999999LL};
@@ -40,19 +40,20 @@ void Write(const std::string& path, const uint8_t* data, size_t size) {
     if (!memo) return;
     // A text of the input's own bytes, long enough to need several blocks now and then.
     const size_t length = size % 1500;
-    const std::string text = length ? std::string(reinterpret_cast<const char*>(data), length) : std::string(1, 'x');
+    const std::string text =
+        length ? std::string(reinterpret_cast<const char*>(data), length) : std::string(1, 'x');
     for (int64_t start : {int64_t(1), int64_t(0)}) {
         int64_t block = start;
         int64_t old = start ? memo->MemoSize(start) : 0;
         try {
             memo->WriteMemo(block, old < 0 ? 0 : old, text);
         } catch (const std::exception&) {
-            continue;   // refused: nothing to read back
+            continue;  // refused: nothing to read back
         }
         if (memo->WriteError()) continue;
         std::string back;
         memo->ReadMemo(block, back);
-        if (back != text) std::abort();   // a memo reported written reads back otherwise
+        if (back != text) std::abort();  // a memo reported written reads back otherwise
     }
 }
 
@@ -83,11 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteFile(PathOf("m.dbt"), data, size);
     try {
         ReadOnly(path);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     try {
         Write(path, data, size);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     return 0;
 }

@@ -16,7 +16,8 @@ namespace kavelor::test {
 namespace {
 
 void RunTool(const std::string& arguments) {
-    const std::string command = std::string(KAVELOR_BUILD_DIR) + "/tools/kavelor-db " + arguments + " >/dev/null 2>&1";
+    const std::string command =
+        std::string(KAVELOR_BUILD_DIR) + "/tools/kavelor-db " + arguments + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
@@ -38,8 +39,9 @@ void ReportTest::Open(const std::vector<TReportRecord>& records) {
         std::ofstream out(tsv, std::ios::binary);
         out << "EXAMEN\tORIGINE\tHOMMES1\tHOMMES2\tFEMMES1\tFEMMES2\tENFANTS1\tEQUIVALENT\n";
         for (const auto& r : records)
-            out << r.examen << '\t' << r.origine << '\t' << r.hommes1 << '\t' << r.hommes2 << '\t' << r.femmes1 << '\t'
-                << r.femmes2 << '\t' << r.enfants1 << '\t' << r.equivalent << '\n';
+            out << r.examen << '\t' << r.origine << '\t' << r.hommes1 << '\t' << r.hommes2 << '\t'
+                << r.femmes1 << '\t' << r.femmes2 << '\t' << r.enfants1 << '\t' << r.equivalent
+                << '\n';
     }
     if (!records.empty()) RunTool("import '" + table + "' '" + tsv + "'");
     std::filesystem::remove(tsv);
@@ -70,18 +72,22 @@ std::string ReportTest::CurrentName() const {
     return ui::toQString(dbf_->FieldByName("EXAMEN").AsString()).toStdString();
 }
 
-std::vector<const report::TDrawItem*> Items(const report::TReportPage& page, const std::string& source) {
+std::vector<const report::TDrawItem*> Items(const report::TReportPage& page,
+                                            const std::string& source) {
     std::vector<const report::TDrawItem*> out;
     for (const auto& item : page.items)
-        if (item.source == source && item.kind != report::TDrawKind::Line) out.push_back(&item);  // not frame edges
+        if (item.source == source && item.kind != report::TDrawKind::Line)
+            out.push_back(&item);  // not frame edges
     return out;
 }
 
 std::vector<std::string> Texts(const report::TReportPage& page, report::TBandKind band) {
     std::vector<const report::TDrawItem*> items;
     for (const auto& item : page.items)
-        if (item.kind == report::TDrawKind::Text && item.band == static_cast<int>(band)) items.push_back(&item);
-    std::stable_sort(items.begin(), items.end(), [](auto* a, auto* b) { return a->box.top < b->box.top - 1e-6; });
+        if (item.kind == report::TDrawKind::Text && item.band == static_cast<int>(band))
+            items.push_back(&item);
+    std::stable_sort(items.begin(), items.end(),
+                     [](auto* a, auto* b) { return a->box.top < b->box.top - 1e-6; });
     std::vector<std::string> out;
     for (auto* item : items) out.push_back(item->text().toStdString());
     return out;

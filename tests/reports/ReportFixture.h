@@ -27,7 +27,8 @@ protected:
     // templates.
     void Open(const std::vector<TReportRecord>& records);
     // `count` records of Biochimie named "Examen 001" ... in name order.
-    static std::vector<TReportRecord> Numbered(int count, const std::string& category = "Biochimie");
+    static std::vector<TReportRecord> Numbered(int count,
+                                               const std::string& category = "Biochimie");
     // Filters Dbf1 on a Category (UTF-8) and moves to its first record.
     void Select(const std::string& category);
     // The current record's EXAMEN, UTF-8.
@@ -38,10 +39,12 @@ protected:
 };
 
 // The items of a page that come from the named control or frame picture (its frame edge aside).
-std::vector<const report::TDrawItem*> Items(const report::TReportPage& page, const std::string& source);
+std::vector<const report::TDrawItem*> Items(const report::TReportPage& page,
+                                            const std::string& source);
 // The texts of a page's items of one band kind, top to bottom, UTF-8.
 std::vector<std::string> Texts(const report::TReportPage& page, report::TBandKind band);
 // The EXAMEN cells of every page, in order.
-std::vector<std::string> Names(const report::TReportPages& pages, const std::string& source = "QRDBText1");
+std::vector<std::string> Names(const report::TReportPages& pages,
+                               const std::string& source = "QRDBText1");
 
 }  // namespace kavelor::test

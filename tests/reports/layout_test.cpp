@@ -17,7 +17,8 @@ constexpr double kEps = 1e-6;
 // The frame pictures every page of a framed template carries, in the page header and footer.
 void ExpectFrame(const report::TReportPage& page, int index) {
     SCOPED_TRACE("page " + std::to_string(index + 1));
-    for (const char* picture : {"StripA", "Glassware", "Logotype", "StripB"}) EXPECT_EQ(Items(page, picture).size(), 1u) << picture;
+    for (const char* picture : {"StripA", "Glassware", "Logotype", "StripB"})
+        EXPECT_EQ(Items(page, picture).size(), 1u) << picture;
     EXPECT_EQ(Items(page, "OrangeBar").size(), 2u);
     // The footer sits with its bottom edge on the bottom margin.
     ASSERT_EQ(Items(page, "Logotype").size(), 1u);
@@ -41,12 +42,15 @@ TEST_F(ReportTest, LongListRepeatsFrameAndColumnTitlesAndPrintsTitleOnlyFirst) {
         const auto& page = pages.pages[i];
         ExpectFrame(page, static_cast<int>(i));
         EXPECT_EQ(Texts(page, TBandKind::ColumnHeader), columnTitles);
-        EXPECT_EQ(Texts(page, TBandKind::Title), i == 0 ? std::vector<std::string>{"Dosages biochimiques"}
-                                                        : std::vector<std::string>{});
+        EXPECT_EQ(
+            Texts(page, TBandKind::Title),
+            i == 0 ? std::vector<std::string>{"Dosages biochimiques"} : std::vector<std::string>{});
         // No page number or other text is added to a page: its texts are the template's only.
         for (const auto& item : page.items)
             if (item.kind == TDrawKind::Text)
-                EXPECT_TRUE(item.source.rfind("QRLabel", 0) == 0 || item.source.rfind("QRDBText", 0) == 0) << item.source;
+                EXPECT_TRUE(item.source.rfind("QRLabel", 0) == 0 ||
+                            item.source.rfind("QRDBText", 0) == 0)
+                    << item.source;
     }
     // Rows follow each other band after band, the first below the column header.
     const auto first = Items(pages.pages[0], "QRDBText1");
@@ -54,7 +58,8 @@ TEST_F(ReportTest, LongListRepeatsFrameAndColumnTitlesAndPrintsTitleOnlyFirst) {
     EXPECT_NEAR(first[1]->box.top - first[0]->box.top, 6.6, kEps);
     EXPECT_NEAR(Items(pages.pages[1], "QRDBText1")[0]->box.top, 10.0 + 26.2 + 16.4 + 1.6, kEps);
     for (const auto& page : pages.pages)
-        for (const auto* cell : Items(page, "QRDBText3")) EXPECT_LE(cell->box.bottom(), kFooterTop + kEps);
+        for (const auto* cell : Items(page, "QRDBText3"))
+            EXPECT_LE(cell->box.bottom(), kFooterTop + kEps);
     // The run leaves the last record of the view current.
     EXPECT_EQ(CurrentName(), "Examen 070");
 }
@@ -65,14 +70,15 @@ TEST_F(ReportTest, EmptyCategoryPrintsOnePageWithOneEmptyRow) {
     const TReportPages pages = reports::PrepareListReport(*reports_, 7)->Prepare();
     ASSERT_EQ(pages.pages.size(), 1u);
     ExpectFrame(pages.pages[0], 0);
-    EXPECT_EQ(Texts(pages.pages[0], TBandKind::Title), std::vector<std::string>{"Dosages des vitamines"});
+    EXPECT_EQ(Texts(pages.pages[0], TBandKind::Title),
+              std::vector<std::string>{"Dosages des vitamines"});
     EXPECT_EQ(Texts(pages.pages[0], TBandKind::ColumnHeader).size(), 4u);
     EXPECT_EQ(Texts(pages.pages[0], TBandKind::Detail), std::vector<std::string>(4, ""));
 }
 
 TEST_F(ReportTest, LongValueWrapsInsideItsCellWithoutMakingTheRowTaller) {
-    const std::string longValue =
-        "114 - 492 ng/ml (25 - 39 ans) ; 40 - 54 ans 90 - 360 ; après 54 ans 71 - 290 selon la méthode";
+    const std::string longValue = "114 - 492 ng/ml (25 - 39 ans) ; 40 - 54 ans 90 - 360 ; après 54 "
+                                  "ans 71 - 290 selon la méthode";
     Open({{"Aldostérone", "Biochimie", longValue, "", "", "", "", ""},
           {"Bilirubine", "Biochimie", "inférieur à 17 µmol/l", "", "", "", "", ""}});
     Select("Biochimie");
@@ -90,8 +96,14 @@ TEST_F(ReportTest, LongValueWrapsInsideItsCellWithoutMakingTheRowTaller) {
 }
 
 TEST_F(ReportTest, SharedListTemplateTakesThePageTitleBeforeEachRun) {
-    Open({{"ACE", "Cancérologie", "", "", "", "", "", ""}, {"Urée", "Biochimie", "", "", "", "", "", ""}});
-    struct Case { int page; const char* category; const char* title; reports::TListReport* report; };
+    Open({{"ACE", "Cancérologie", "", "", "", "", "", ""},
+          {"Urée", "Biochimie", "", "", "", "", "", ""}});
+    struct Case {
+        int page;
+        const char* category;
+        const char* title;
+        reports::TListReport* report;
+    };
     const Case cases[] = {
         {0, "Biochimie", "Dosages biochimiques", reports_->QuickReportImage1.get()},
         {1, "Cancérologie", "Dosages cancérologiques", reports_->QuickReportImage1.get()},
@@ -117,19 +129,32 @@ TEST_F(ReportTest, SharedListTemplateTakesThePageTitleBeforeEachRun) {
 }
 
 TEST_F(ReportTest, ListColumnsReadTheirFields) {
-    Open({{"Ferritine", "Hormonologie", "h-sang", "h-urine", "f-sang", "f-urine", "enfants", "équivalence"}});
-    struct Case { reports::TListReport* report; std::vector<std::string> cells; std::vector<std::string> titles; };
+    Open({{"Ferritine", "Hormonologie", "h-sang", "h-urine", "f-sang", "f-urine", "enfants",
+           "équivalence"}});
+    struct Case {
+        reports::TListReport* report;
+        std::vector<std::string> cells;
+        std::vector<std::string> titles;
+    };
     const std::vector<Case> cases = {
-        {reports_->QuickReportImage1.get(), {"Ferritine", "h-sang", "h-urine"}, {"Nom", "Dosage sanguin", "Dosage urinaire"}},
-        {reports_->QuickReportImage2.get(), {"Ferritine", "h-sang", "f-sang", "enfants"}, {"Nom", "Hommes", "Femmes", "Enfants"}},
-        {reports_->QuickReportImage3.get(), {"Ferritine", "équivalence", "h-sang"}, {"Nom", "Equivalence", "Dosage sanguin"}},
+        {reports_->QuickReportImage1.get(),
+         {"Ferritine", "h-sang", "h-urine"},
+         {"Nom", "Dosage sanguin", "Dosage urinaire"}},
+        {reports_->QuickReportImage2.get(),
+         {"Ferritine", "h-sang", "f-sang", "enfants"},
+         {"Nom", "Hommes", "Femmes", "Enfants"}},
+        {reports_->QuickReportImage3.get(),
+         {"Ferritine", "équivalence", "h-sang"},
+         {"Nom", "Equivalence", "Dosage sanguin"}},
         {reports_->QuickReportImage4.get(),
          {"Ferritine", "h-sang", "h-urine", "f-sang", "f-urine"},
-         {"Nom", "Dosage sanguin", "Dosage urinaire", "Dosage sanguin", "Dosage urinaire", "", "hommes", "hommes", "femmes",
-          "femmes"}},
-        {reports_->QuickReportImage5.get(), {"Ferritine", "équivalence", "h-sang", "h-urine"},
+         {"Nom", "Dosage sanguin", "Dosage urinaire", "Dosage sanguin", "Dosage urinaire", "",
+          "hommes", "hommes", "femmes", "femmes"}},
+        {reports_->QuickReportImage5.get(),
+         {"Ferritine", "équivalence", "h-sang", "h-urine"},
          {"Nom", "Equivalence", "Dosage sanguin", "Dosage urinaire"}},
-        {reports_->QuickReportImage6.get(), {"Ferritine", "h-sang", "f-sang", "enfants"},
+        {reports_->QuickReportImage6.get(),
+         {"Ferritine", "h-sang", "f-sang", "enfants"},
          {"Nom", "Conventionnel", "Conversion", "International"}},
     };
     Select("Hormonologie");
@@ -151,24 +176,32 @@ TEST_F(ReportTest, RowFedTemplatePrintsTheRowsItsFeederHandsIn) {
     reports::TQuickReportImage9& report = *reports_->QuickReportImage9;
     // A feeder that answers no at once: the frame, the title and the column titles, no row.
     int calls = 0;
-    report.SetRowFeeder([&](reports::TTwoColumnReport&) { ++calls; return false; });
+    report.SetRowFeeder([&](reports::TTwoColumnReport&) {
+        ++calls;
+        return false;
+    });
     TReportPages pages = report.Prepare();
     EXPECT_EQ(calls, 1);
     ASSERT_EQ(pages.pages.size(), 1u);
     ExpectFrame(pages.pages[0], 0);
-    EXPECT_EQ(Texts(pages.pages[0], TBandKind::Title), std::vector<std::string>{"Marqueurs tumoraux"});
-    EXPECT_EQ(Texts(pages.pages[0], TBandKind::ColumnHeader), (std::vector<std::string>{"Organes", "Principaux marqueurs"}));
+    EXPECT_EQ(Texts(pages.pages[0], TBandKind::Title),
+              std::vector<std::string>{"Marqueurs tumoraux"});
+    EXPECT_EQ(Texts(pages.pages[0], TBandKind::ColumnHeader),
+              (std::vector<std::string>{"Organes", "Principaux marqueurs"}));
     EXPECT_TRUE(Texts(pages.pages[0], TBandKind::Detail).empty());
 
     // Rows handed in, blank ones included, print in order, one detail each; the feeder runs
     // once more than there are rows.
     std::vector<std::pair<QString, QString>> rows = {
-        {"Anus", "SCC"}, {"Colôn", "ACE , CA 19 - 9 , CA 50 , TPA"}, {"", ""}, {"Voies biliaires", "CA 19 - 9 , CA 50 , CA 72 - 4"}};
+        {"Anus", "SCC"},
+        {"Colôn", "ACE , CA 19 - 9 , CA 50 , TPA"},
+        {"", ""},
+        {"Voies biliaires", "CA 19 - 9 , CA 50 , CA 72 - 4"}};
     report.SetRowFeeder(reports::TTwoColumnReport::RowsFeeder(rows));
     pages = report.Prepare();
     EXPECT_EQ(Texts(pages.pages[0], TBandKind::Detail),
-              (std::vector<std::string>{"Anus", "SCC", "Colôn", "ACE , CA 19 - 9 , CA 50 , TPA", "", "", "Voies biliaires",
-                                        "CA 19 - 9 , CA 50 , CA 72 - 4"}));
+              (std::vector<std::string>{"Anus", "SCC", "Colôn", "ACE , CA 19 - 9 , CA 50 , TPA", "",
+                                        "", "Voies biliaires", "CA 19 - 9 , CA 50 , CA 72 - 4"}));
     const auto first = Items(pages.pages[0], "QRLabel2");
     ASSERT_EQ(first.size(), 4u);
     EXPECT_NEAR(first[0]->box.left, 10.0 + 9.5, kEps);
@@ -210,8 +243,9 @@ TEST_F(ReportTest, SheetsPrintOnePageOfFixedTextsAndFilledValues) {
     TReportPages pages = reports_->QuickReportImage10->Prepare();
     ASSERT_EQ(pages.pages.size(), 1u);
     const std::vector<std::string> detail = Texts(pages.pages[0], TBandKind::Detail);
-    for (const char* text : {"Structure de la table", "Kavelor.dbf", "dBase pour Windows", "15/02/2004", "10 champs", "CHAMPS",
-                             "DECIMAL", "REMARQUES", "Mémo", "EQUIVALENT"})
+    for (const char* text :
+         {"Structure de la table", "Kavelor.dbf", "dBase pour Windows", "15/02/2004", "10 champs",
+          "CHAMPS", "DECIMAL", "REMARQUES", "Mémo", "EQUIVALENT"})
         EXPECT_NE(std::find(detail.begin(), detail.end(), text), detail.end()) << text;
     EXPECT_EQ(pages.title, QString());
     // Frame items placed from the paper's corner and from the band's.

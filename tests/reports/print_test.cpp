@@ -25,10 +25,12 @@ TEST_F(ReportTest, ListSentToTheDefaultPrinterComesOutWhole) {
     const std::string text = TPrintQueue::Words(TPrintQueue::PdfText(pdfs[0]));
     size_t at = text.find("Dosages biochimiques");
     ASSERT_NE(at, std::string::npos) << text;
-    for (const char* title : {"Nom", "Dosage sanguin", "Dosage urinaire"}) EXPECT_NE(text.find(title), std::string::npos);
+    for (const char* title : {"Nom", "Dosage sanguin", "Dosage urinaire"})
+        EXPECT_NE(text.find(title), std::string::npos);
     for (const auto& record : records) {
         const size_t next = text.find(record.examen, at);
-        ASSERT_NE(next, std::string::npos) << record.examen << " missing or out of order in: " << text;
+        ASSERT_NE(next, std::string::npos)
+            << record.examen << " missing or out of order in: " << text;
         at = next;
     }
     EXPECT_NE(text.find("11 - 18 µmol/l"), std::string::npos);
@@ -40,14 +42,16 @@ TEST_F(ReportTest, SystemSheetIsPrintedWithItsValuesThenEmptied) {
     KAVELOR_START_PRINT_SERVICE(queue);
     Open({});
     auto labels = reports_->QuickReportImage11->ValueLabels();
-    for (size_t i = 0; i < labels.size(); ++i) labels[i]->SetCaption(QStringLiteral("valeur-%1").arg(i + 1));
+    for (size_t i = 0; i < labels.size(); ++i)
+        labels[i]->SetCaption(QStringLiteral("valeur-%1").arg(i + 1));
     ASSERT_TRUE(report::PrintReport(*reports_->QuickReportImage11));
     for (auto* label : labels) EXPECT_TRUE(label->Caption().isEmpty());
     const auto pdfs = queue.WaitForPdfs(1);
     ASSERT_EQ(pdfs.size(), 1u) << queue.Log();
     EXPECT_EQ(TPrintQueue::PdfPages(pdfs[0]), 1);
     const std::string text = TPrintQueue::Words(TPrintQueue::PdfText(pdfs[0]));
-    for (const char* expected : {"Windows", "Nom de l' utilisateur valeur-1", "Mémoire utilisée valeur-14", "Commentaires"})
+    for (const char* expected : {"Windows", "Nom de l' utilisateur valeur-1",
+                                 "Mémoire utilisée valeur-14", "Commentaires"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << " in: " << text;
 }
 

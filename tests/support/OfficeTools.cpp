@@ -44,7 +44,8 @@ std::string Run(const std::string& command, std::string& error) {
 // Chromium refuses to start as root inside its sandbox; only then is the sandbox left out.
 std::string ChromiumCommand(const TempDir& profile) {
     std::string command = "chromium --headless --disable-gpu --no-first-run --hide-scrollbars "
-                          "--user-data-dir=" + Quote(profile.path().string());
+                          "--user-data-dir=" +
+                          Quote(profile.path().string());
     if (::geteuid() == 0) command += " --no-sandbox";
     return command;
 }
@@ -59,12 +60,13 @@ std::string ConvertWithLibreOffice(const std::string& document, const std::strin
     }
     TempDir profile;
     const std::string command = "soffice -env:UserInstallation=file://" + profile.path().string() +
-                                " --headless --norestore --convert-to " + Quote(filter) + " --outdir " +
-                                Quote(outFolder) + " " + Quote(document) + " 2>&1";
+                                " --headless --norestore --convert-to " + Quote(filter) +
+                                " --outdir " + Quote(outFolder) + " " + Quote(document) + " 2>&1";
     if (Run(command, error).empty() && !error.empty()) return {};
     const std::string extension = filter.substr(0, filter.find(':'));
     const std::filesystem::path converted =
-        std::filesystem::path(outFolder) / std::filesystem::path(document).stem().concat("." + extension);
+        std::filesystem::path(outFolder) /
+        std::filesystem::path(document).stem().concat("." + extension);
     if (!std::filesystem::exists(converted)) {
         error = "LibreOffice wrote no " + converted.string();
         return {};
@@ -74,13 +76,15 @@ std::string ConvertWithLibreOffice(const std::string& document, const std::strin
 
 std::vector<std::string> LibreOfficeLines(const std::string& document, const std::string& outFolder,
                                           std::string& error) {
-    const std::string text = ConvertWithLibreOffice(document, "txt:Text (encoded):UTF8", outFolder, error);
+    const std::string text =
+        ConvertWithLibreOffice(document, "txt:Text (encoded):UTF8", outFolder, error);
     if (text.empty()) return {};
     std::vector<std::string> lines;
     std::istringstream in(readFile(text));
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (lines.empty() && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);  // LibreOffice's BOM
+        if (lines.empty() && line.rfind("\xEF\xBB\xBF", 0) == 0)
+            line.erase(0, 3);  // LibreOffice's BOM
         lines.push_back(line);
     }
     return lines;
@@ -92,17 +96,20 @@ std::string ChromiumDom(const std::string& page, std::string& error) {
         return {};
     }
     TempDir profile;
-    return Run(ChromiumCommand(profile) + " --dump-dom " + Quote("file://" + page) + " 2>/dev/null", error);
+    return Run(ChromiumCommand(profile) + " --dump-dom " + Quote("file://" + page) + " 2>/dev/null",
+               error);
 }
 
-bool ChromiumScreenshot(const std::string& page, const std::string& png, int width, int height, std::string& error) {
+bool ChromiumScreenshot(const std::string& page, const std::string& png, int width, int height,
+                        std::string& error) {
     if (!Found("chromium")) {
         error = "chromium is not installed (tools/setup.sh installs it)";
         return false;
     }
     TempDir profile;
-    Run(ChromiumCommand(profile) + " --window-size=" + std::to_string(width) + "," + std::to_string(height) +
-            " --screenshot=" + Quote(png) + " " + Quote("file://" + page) + " 2>&1",
+    Run(ChromiumCommand(profile) + " --window-size=" + std::to_string(width) + "," +
+            std::to_string(height) + " --screenshot=" + Quote(png) + " " + Quote("file://" + page) +
+            " 2>&1",
         error);
     if (!error.empty()) return false;
     if (!std::filesystem::exists(png)) {

@@ -22,6 +22,7 @@ std::vector<std::string> LibreOfficeLines(const std::string& document, const std
 std::string ChromiumDom(const std::string& page, std::string& error);
 
 // A PNG screenshot of the page (width x height pixels) by Chromium; false with `error` set.
-bool ChromiumScreenshot(const std::string& page, const std::string& png, int width, int height, std::string& error);
+bool ChromiumScreenshot(const std::string& page, const std::string& png, int width, int height,
+                        std::string& error);
 
 }  // namespace kavelor::test

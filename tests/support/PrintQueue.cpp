@@ -59,7 +59,8 @@ void PointClientsAt(const char* socket) {
     ::unsetenv("LPDEST");
     ::unsetenv("PRINTER");
     using SetServer = void (*)(const char*);
-    if (auto setServer = reinterpret_cast<SetServer>(::dlsym(RTLD_DEFAULT, "cupsSetServer"))) setServer(nullptr);
+    if (auto setServer = reinterpret_cast<SetServer>(::dlsym(RTLD_DEFAULT, "cupsSetServer")))
+        setServer(nullptr);
 }
 
 }  // namespace
@@ -86,7 +87,8 @@ bool TPrintQueue::Start(bool withQueue) {
         error_ = "a private print service needs root (cupsd and the cups-pdf backend)";
         return false;
     }
-    for (const char* needed : {"/usr/sbin/cupsd", "/usr/lib/cups/backend/cups-pdf", kBackendSettings, kPpd}) {
+    for (const char* needed :
+         {"/usr/sbin/cupsd", "/usr/lib/cups/backend/cups-pdf", kBackendSettings, kPpd}) {
         if (!fs::exists(needed)) {
             unavailable_ = true;
             error_ = std::string(needed) + " is missing (packages cups, printer-driver-cups-pdf)";
@@ -97,25 +99,29 @@ bool TPrintQueue::Start(bool withQueue) {
     // The scheduler's filters run as the lp user: they must reach the spool below this folder.
     fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                              fs::perms::others_read | fs::perms::others_exec);
-    for (const char* sub : {"etc", "spool", "cache", "state", "log", "pdf", "pdf-spool"}) fs::create_directories(dir / sub);
+    for (const char* sub : {"etc", "spool", "cache", "state", "log", "pdf", "pdf-spool"})
+        fs::create_directories(dir / sub);
     fs::create_directories(dir / "tmp");
     fs::permissions(dir / "tmp", fs::perms::all | fs::perms::sticky_bit);
     socket_ = (dir / "cups.sock").string();
     queue_ = "kavelor-test-" + std::to_string(::getpid());
     const std::string d = dir.string();
     WriteText(dir / "etc/cupsd.conf",
-              "Listen " + socket_ + "\n"
-              "Browsing Off\nBrowseLocalProtocols none\nDefaultAuthType None\nWebInterface No\n"
-              "LogLevel info\nJobRetryLimit 0\nMaxJobs 0\nPreserveJobHistory Yes\n"
-              "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-              "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
+              "Listen " + socket_ +
+                  "\n"
+                  "Browsing Off\nBrowseLocalProtocols none\nDefaultAuthType None\nWebInterface No\n"
+                  "LogLevel info\nJobRetryLimit 0\nMaxJobs 0\nPreserveJobHistory Yes\n"
+                  "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                  "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
     WriteText(dir / "etc/cups-files.conf",
-              "ServerRoot " + d + "/etc\nRequestRoot " + d + "/spool\nCacheDir " + d + "/cache\nStateDir " + d +
-                  "/state\nTempDir " + d + "/tmp\nErrorLog " + d + "/log/error_log\nAccessLog " + d +
-                  "/log/access_log\nPageLog " + d + "/log/page_log\nPrintcap " + d +
+              "ServerRoot " + d + "/etc\nRequestRoot " + d + "/spool\nCacheDir " + d +
+                  "/cache\nStateDir " + d + "/state\nTempDir " + d + "/tmp\nErrorLog " + d +
+                  "/log/error_log\nAccessLog " + d + "/log/access_log\nPageLog " + d +
+                  "/log/page_log\nPrintcap " + d +
                   "/printcap\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\nFileDevice No\n");
-    WriteText(dir / "cups-pdf.conf", "Out " + d + "/pdf\nAnonDirName " + d + "/pdf\nSpool " + d + "/pdf-spool\nLog " + d +
-                                         "/log\nGSTmp " + d + "/tmp\nGrp lp\nDecodeHexStrings 1\n");
+    WriteText(dir / "cups-pdf.conf", "Out " + d + "/pdf\nAnonDirName " + d + "/pdf\nSpool " + d +
+                                         "/pdf-spool\nLog " + d + "/log\nGSTmp " + d +
+                                         "/tmp\nGrp lp\nDecodeHexStrings 1\n");
 
     // Everything the child needs is made before the fork: a test process has threads (Qt's), and
     // the child may only make system calls until it runs the scheduler.
@@ -123,8 +129,9 @@ bool TPrintQueue::Start(bool withQueue) {
                                " && exec /usr/sbin/cupsd -f -c \"$1\" -s \"$2\"";
     const std::string logFile = d + "/log/cupsd.out", settings = d + "/cups-pdf.conf",
                       cupsd = d + "/etc/cupsd.conf", files = d + "/etc/cups-files.conf";
-    const char* argv[] = {"unshare", "--mount", "--propagation", "private", "--", "sh", "-c", script.c_str(),
-                          settings.c_str(), cupsd.c_str(), files.c_str(), nullptr};
+    const char* argv[] = {
+        "unshare", "--mount",      "--propagation",  "private",     "--",          "sh",
+        "-c",      script.c_str(), settings.c_str(), cupsd.c_str(), files.c_str(), nullptr};
     pid_ = ::fork();
     if (pid_ < 0) {
         error_ = "fork failed";
@@ -157,7 +164,8 @@ bool TPrintQueue::Start(bool withQueue) {
     }
     PointClientsAt(socket_.c_str());
     if (withQueue && (!Run("lpadmin -p " + queue_ + " -E -v cups-pdf:/ -P " + kPpd +
-                                 " -o pdftops-renderer-default=pdftocairo") || !Run("lpadmin -d " + queue_))) {
+                           " -o pdftops-renderer-default=pdftocairo") ||
+                      !Run("lpadmin -d " + queue_))) {
         error_ = "the test queue could not be added: " + Log();
         return false;
     }
@@ -175,7 +183,8 @@ TPrintQueue::~TPrintQueue() {
             ::waitpid(pid_, &status, 0);
         }
     }
-    if (const char* server = std::getenv("CUPS_SERVER"); server && socket_ == server) PointClientsAt(nullptr);
+    if (const char* server = std::getenv("CUPS_SERVER"); server && socket_ == server)
+        PointClientsAt(nullptr);
 }
 
 bool TPrintQueue::Run(const std::string& command) const {
@@ -216,7 +225,8 @@ std::string TPrintQueue::Log() const {
 }
 
 std::string TPrintQueue::PdfText(const fs::path& pdf, bool layout) {
-    return CommandOutput(std::string("pdftotext ") + (layout ? "-layout " : "") + Quote(pdf.string()) + " - 2>/dev/null");
+    return CommandOutput(std::string("pdftotext ") + (layout ? "-layout " : "") +
+                         Quote(pdf.string()) + " - 2>/dev/null");
 }
 
 std::string TPrintQueue::Words(const std::string& text) {

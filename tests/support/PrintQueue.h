@@ -45,8 +45,8 @@ public:
 
     // Waits until `count` PDF files have come out of the queue and no job is left, at most
     // `timeout`. Returns the files (oldest first); fewer than `count` when the time ran out.
-    std::vector<std::filesystem::path> WaitForPdfs(size_t count = 1,
-                                                   std::chrono::seconds timeout = std::chrono::seconds(90)) const;
+    std::vector<std::filesystem::path> WaitForPdfs(
+        size_t count = 1, std::chrono::seconds timeout = std::chrono::seconds(90)) const;
     // The jobs the scheduler still holds (not completed), as lpstat lists them.
     std::string PendingJobs() const;
     // The scheduler's log, for failure messages.

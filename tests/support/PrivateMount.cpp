@@ -19,7 +19,8 @@ std::string EnterPrivateNamespace() {
     static const std::string result = [] {
         if (::geteuid() != 0) return std::string("private mounts need root");
         if (::unshare(CLONE_NEWNS) != 0) return Reason("unshare(CLONE_NEWNS)");
-        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return Reason("mount --make-rprivate /");
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return Reason("mount --make-rprivate /");
         return std::string();
     }();
     return result;
@@ -28,14 +29,16 @@ std::string EnterPrivateNamespace() {
 }  // namespace
 
 PrivateMount::~PrivateMount() {
-    for (auto it = mounted_.rbegin(); it != mounted_.rend(); ++it) ::umount2(it->c_str(), MNT_DETACH);
+    for (auto it = mounted_.rbegin(); it != mounted_.rend(); ++it)
+        ::umount2(it->c_str(), MNT_DETACH);
     for (const std::string& folder : protected_) ::chmod(folder.c_str(), 0755);
 }
 
 std::string PrivateMount::Tmpfs(const std::string& folder, size_t bytes) {
     if (std::string why = EnterPrivateNamespace(); !why.empty()) return why;
     const std::string options = "size=" + std::to_string(bytes);
-    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0) return Reason("mount tmpfs");
+    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0)
+        return Reason("mount tmpfs");
     mounted_.push_back(folder);
     return {};
 }
@@ -47,7 +50,8 @@ std::string PrivateMount::ReadOnly(const std::string& folder) {
         return {};
     }
     if (std::string why = EnterPrivateNamespace(); !why.empty()) return why;
-    if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) return Reason("mount --bind");
+    if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        return Reason("mount --bind");
     mounted_.push_back(folder);
     if (::mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
         return Reason("mount -o remount,bind,ro");

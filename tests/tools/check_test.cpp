@@ -88,7 +88,8 @@ TEST_F(CheckTest, SoundFilesPassAndInfoAndDumpShowTheTag) {
     Result info = Run("info '" + table + "'");
     ASSERT_EQ(info.status, 0) << info.err;
     EXPECT_NE(info.out.find("Tags: 1\n"), std::string::npos) << info.out;
-    EXPECT_NE(info.out.find("EXAMEN     expression EXAMEN, key length 100, keys per page 9, root 10, depth 2, keys 10\n"),
+    EXPECT_NE(info.out.find("EXAMEN     expression EXAMEN, key length 100, keys per page 9, root "
+                            "10, depth 2, keys 10\n"),
               std::string::npos)
         << info.out;
 
@@ -112,21 +113,38 @@ TEST_F(CheckTest, SoundFilesPassAndInfoAndDumpShowTheTag) {
 }
 
 TEST_F(CheckTest, EachDamageIsReported) {
-    struct Damage { const char* name; const char* file; std::function<void(std::string&)> apply; const char* report; };
+    struct Damage {
+        const char* name;
+        const char* file;
+        std::function<void(std::string&)> apply;
+        const char* report;
+    };
     const size_t root = 10 * 512, left = 8 * 512, right = 12 * 512;
-    const size_t record1 = 32 + 3 * 32 + 1;   // header length 129, record length 211
+    const size_t record1 = 32 + 3 * 32 + 1;  // header length 129, record length 211
     const Damage cases[] = {
-        {"record count", "dbf", [](std::string& b) { b[4] = 15; }, "table: the header counts 15 records"},
-        {"memo outside", "dbf", [&](std::string& b) { b.replace(record1 + 201, 10, "0000009999"); }, "outside the memo file"},
+        {"record count", "dbf", [](std::string& b) { b[4] = 15; },
+         "table: the header counts 15 records"},
+        {"memo outside", "dbf", [&](std::string& b) { b.replace(record1 + 201, 10, "0000009999"); },
+         "outside the memo file"},
         {"no memo there", "dbt", [](std::string& b) { b[512] = 'x'; }, "no memo starts there"},
-        {"memo length", "dbt", [](std::string& b) { Put32(b, 512 + 4, 100000); }, "runs past the memo file"},
-        {"bound below child", "mdx", [&](std::string& b) { b[root + 12 + 2] = '1'; }, "below the highest key of its child"},
-        {"keys out of order", "mdx", [&](std::string& b) { b[left + 8 + 104 + 4 + 2] = '9'; }, "out of order"},
-        {"key not the record's", "dbf", [&](std::string& b) { b[record1 + 1 + 2] = '0'; }, "does not hold its key"},
-        {"entry missing", "mdx", [&](std::string& b) { Put32(b, right, 4); Put32(b, right + 8 + 4 * 104, 0); },
+        {"memo length", "dbt", [](std::string& b) { Put32(b, 512 + 4, 100000); },
+         "runs past the memo file"},
+        {"bound below child", "mdx", [&](std::string& b) { b[root + 12 + 2] = '1'; },
+         "below the highest key of its child"},
+        {"keys out of order", "mdx", [&](std::string& b) { b[left + 8 + 104 + 4 + 2] = '9'; },
+         "out of order"},
+        {"key not the record's", "dbf", [&](std::string& b) { b[record1 + 1 + 2] = '0'; },
+         "does not hold its key"},
+        {"entry missing", "mdx",
+         [&](std::string& b) {
+             Put32(b, right, 4);
+             Put32(b, right + 8 + 4 * 104, 0);
+         },
          "record 10 has 0 entries"},
-        {"pointer outside", "mdx", [&](std::string& b) { Put32(b, root + 8 + 104, 9999); }, "page pointer 9999 lies outside the file"},
-        {"page twice", "mdx", [&](std::string& b) { Put32(b, root + 8 + 104, 8); }, "page 8 is reached twice"},
+        {"pointer outside", "mdx", [&](std::string& b) { Put32(b, root + 8 + 104, 9999); },
+         "page pointer 9999 lies outside the file"},
+        {"page twice", "mdx", [&](std::string& b) { Put32(b, root + 8 + 104, 8); },
+         "page 8 is reached twice"},
         {"key count", "mdx", [&](std::string& b) { Put32(b, left, 50); }, "claims 50 keys"},
         {"index missing", "mdx", [](std::string& b) { b.clear(); }, "is missing"},
     };
@@ -148,7 +166,7 @@ TEST_F(CheckTest, EachDamageIsReported) {
 
 TEST_F(CheckTest, ALargerBoundOfAnotherProgramIsSound) {
     std::string mdx = Mdx();
-    mdx[10 * 512 + 12 + 3] = 'Z';   // the bound K05 becomes K05Z: above every key of its child
+    mdx[10 * 512 + 12 + 3] = 'Z';  // the bound K05 becomes K05Z: above every key of its child
     writeFile(dir.path() / "Kavelor.mdx", mdx);
     Result r = Run("check '" + table + "'");
     EXPECT_EQ(r.status, 0) << r.out;
@@ -157,9 +175,9 @@ TEST_F(CheckTest, ALargerBoundOfAnotherProgramIsSound) {
 TEST_F(CheckTest, ReindexRepairsADamagedIndexAndIsRefusedWhileTheTableIsInUse) {
     const size_t root = 10 * 512, left = 8 * 512;
     const std::function<void(std::string&)> damages[] = {
-        [](std::string& b) { b[31] = 0x1B; },                          // another language driver
-        [&](std::string& b) { b[left + 8 + 104 + 4 + 2] = '9'; },      // keys out of order
-        [&](std::string& b) { Put32(b, root + 8 + 104, 8); },           // a page reached twice
+        [](std::string& b) { b[31] = 0x1B; },                      // another language driver
+        [&](std::string& b) { b[left + 8 + 104 + 4 + 2] = '9'; },  // keys out of order
+        [&](std::string& b) { Put32(b, root + 8 + 104, 8); },      // a page reached twice
     };
     const std::string original = Mdx();
     for (const auto& damage : damages) {

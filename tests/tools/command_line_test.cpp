@@ -31,25 +31,31 @@ struct CommandLineTest : ::testing::Test {
     }
     void SetUp() override {
         ASSERT_EQ(Run("create T").status, 0);
-        writeFile(dir.file("in.tsv"), "EXAMEN\tORIGINE\nZinc\tBiochimie\nAlbumine\tBiochimie\nFer\tBiochimie\n");
+        writeFile(dir.file("in.tsv"),
+                  "EXAMEN\tORIGINE\nZinc\tBiochimie\nAlbumine\tBiochimie\nFer\tBiochimie\n");
         ASSERT_EQ(Run("import T '" + dir.file("in.tsv") + "'").status, 0);
     }
 };
 
-const char* const kCommands[] = {"create", "import", "dump", "info", "check", "reindex", "append", "edit", "delete", "locate"};
+const char* const kCommands[] = {"create",  "import", "dump", "info",   "check",
+                                 "reindex", "append", "edit", "delete", "locate"};
 
 TEST_F(CommandLineTest, EveryCommandHasItsHelp) {
     for (const char* command : kCommands) {
-        for (const std::string& form : {std::string(command) + " --help", std::string(command) + " -h",
-                                        std::string(command) + " T --help", "help " + std::string(command)}) {
+        for (const std::string& form :
+             {std::string(command) + " --help", std::string(command) + " -h",
+              std::string(command) + " T --help", "help " + std::string(command)}) {
             SCOPED_TRACE(form);
             Result r = Run(form);
             EXPECT_EQ(r.status, 0);
-            EXPECT_EQ(r.out.rfind("usage: kavelor-db " + std::string(command) + " ", 0), 0u) << r.out;
-            EXPECT_NE(r.out.find("Exit status: 0 done, 1 refused or failed"), std::string::npos) << r.out;
+            EXPECT_EQ(r.out.rfind("usage: kavelor-db " + std::string(command) + " ", 0), 0u)
+                << r.out;
+            EXPECT_NE(r.out.find("Exit status: 0 done, 1 refused or failed"), std::string::npos)
+                << r.out;
             EXPECT_EQ(r.err, "");
         }
-        EXPECT_NE(Run("--help").out.find("\n  " + std::string(command) + " "), std::string::npos) << command;
+        EXPECT_NE(Run("--help").out.find("\n  " + std::string(command) + " "), std::string::npos)
+            << command;
     }
     for (const char* general : {"--help", "-h", "help"}) {
         Result r = Run(general);
@@ -62,22 +68,25 @@ TEST_F(CommandLineTest, EveryCommandHasItsHelp) {
 TEST_F(CommandLineTest, OptionsStandBeforeOrAfterTheTable) {
     const Result inOrder = Run("dump T --index EXAMEN");
     ASSERT_EQ(inOrder.status, 0) << inOrder.err;
-    EXPECT_NE(inOrder.out.find("Albumine\tBiochimie\t\t\t\t\t\t\t\t\nFer\t"), std::string::npos) << inOrder.out;
-    for (const char* args : {"dump --index EXAMEN T", "dump T --index=EXAMEN", "dump --index=EXAMEN T"}) {
+    EXPECT_NE(inOrder.out.find("Albumine\tBiochimie\t\t\t\t\t\t\t\t\nFer\t"), std::string::npos)
+        << inOrder.out;
+    for (const char* args :
+         {"dump --index EXAMEN T", "dump T --index=EXAMEN", "dump --index=EXAMEN T"}) {
         SCOPED_TRACE(args);
         EXPECT_EQ(Run(args).out, inOrder.out);
     }
     const Result deleted = Run("dump T --deleted --index EXAMEN");
     ASSERT_EQ(deleted.status, 0) << deleted.err;
     EXPECT_EQ(Run("dump --deleted T --index EXAMEN").out, deleted.out);
-    EXPECT_EQ(Run("dump --filter \"EXAMEN = 'Fer'\" T").out, Run("dump T --filter \"EXAMEN = 'Fer'\"").out);
+    EXPECT_EQ(Run("dump --filter \"EXAMEN = 'Fer'\" T").out,
+              Run("dump T --filter \"EXAMEN = 'Fer'\"").out);
 }
 
 TEST_F(CommandLineTest, UsageErrorsExitWithTwoAndAHint) {
     struct Case {
         const char* args;
         const char* message;
-        const char* hint;   // the help the message points to
+        const char* hint;  // the help the message points to
     };
     const Case cases[] = {
         {"", "no command given.", "kavelor-db --help"},
@@ -89,15 +98,19 @@ TEST_F(CommandLineTest, UsageErrorsExitWithTwoAndAHint) {
         {"info -x T", "unknown option \"-x\" for info.", "kavelor-db info --help"},
         {"dump T --index", "the option --index needs a value (TAG).", "kavelor-db dump --help"},
         {"dump T --deleted=yes", "the option --deleted takes no value.", "kavelor-db dump --help"},
-        {"dump T --deleted --deleted", "the option --deleted is given twice.", "kavelor-db dump --help"},
-        {"dump T --index EXAMEN --filter \"EXAMEN = 'x'\"", "dump takes either --index or --filter, not both.",
+        {"dump T --deleted --deleted", "the option --deleted is given twice.",
          "kavelor-db dump --help"},
+        {"dump T --index EXAMEN --filter \"EXAMEN = 'x'\"",
+         "dump takes either --index or --filter, not both.", "kavelor-db dump --help"},
         {"check", "missing argument: kavelor-db check TABLE.", "kavelor-db check --help"},
-        {"import T", "missing argument: kavelor-db import TABLE FILE.tsv.", "kavelor-db import --help"},
-        {"edit T 1", "missing argument: kavelor-db edit TABLE RECNO FIELD=VALUE....", "kavelor-db edit --help"},
+        {"import T", "missing argument: kavelor-db import TABLE FILE.tsv.",
+         "kavelor-db import --help"},
+        {"edit T 1", "missing argument: kavelor-db edit TABLE RECNO FIELD=VALUE....",
+         "kavelor-db edit --help"},
         {"check T T", "too many arguments for check: ", "kavelor-db check --help"},
         {"reindex", "missing argument: kavelor-db reindex TABLE.", "kavelor-db reindex --help"},
-        {"dump -- T --deleted", "too many arguments for dump: \"--deleted\".", "kavelor-db dump --help"},
+        {"dump -- T --deleted", "too many arguments for dump: \"--deleted\".",
+         "kavelor-db dump --help"},
     };
     const std::string before = readFile(table);
     for (const Case& c : cases) {
@@ -114,7 +127,7 @@ TEST_F(CommandLineTest, UsageErrorsExitWithTwoAndAHint) {
 TEST_F(CommandLineTest, RefusalsAndFailuresExitWithOne) {
     struct Case {
         const char* args;
-        const char* err;   // the start of the message; locate finding nothing says nothing
+        const char* err;  // the start of the message; locate finding nothing says nothing
     };
     const Case cases[] = {
         {"dump absent.dbf", "kavelor-db: Open: file not found"},
@@ -132,17 +145,18 @@ TEST_F(CommandLineTest, RefusalsAndFailuresExitWithOne) {
             EXPECT_EQ(r.err, "");
         }
     }
-    EXPECT_EQ(Run("edit T -- 1 EXAMEN=-5").status, 0);   // "--": the values may begin with a dash
-    EXPECT_EQ(Run("delete T -1").status, 1);               // a negative number is an argument, refused
+    EXPECT_EQ(Run("edit T -- 1 EXAMEN=-5").status, 0);  // "--": the values may begin with a dash
+    EXPECT_EQ(Run("delete T -1").status, 1);            // a negative number is an argument, refused
 }
 
 TEST_F(CommandLineTest, CheckPointsAtReindexWhichRepairsTheIndex) {
     std::string index = readFile(dir.file("Kavelor.mdx"));
-    index[31] = 0x1B;   // another language driver than the table's: the keys' order is not its own
+    index[31] = 0x1B;  // another language driver than the table's: the keys' order is not its own
     writeFile(dir.file("Kavelor.mdx"), index);
     Result damaged = Run("check T");
     EXPECT_EQ(damaged.status, 1);
-    EXPECT_NE(damaged.out.find("\nrepair: kavelor-db reindex '" + table + "'"), std::string::npos) << damaged.out;
+    EXPECT_NE(damaged.out.find("\nrepair: kavelor-db reindex '" + table + "'"), std::string::npos)
+        << damaged.out;
     Result reindex = Run("reindex T");
     EXPECT_EQ(reindex.status, 0) << reindex.err;
     Result check = Run("check T");
@@ -165,12 +179,14 @@ TEST_F(CommandLineTest, ALongImportShowsItsProgressOnlyOnATerminal) {
 
     // script(1) gives the tool a terminal as its standard output and error.
     const std::string log = dir.file("terminal.txt");
-    const std::string command = "script -qec \"'" + kTool + "' import '" + table + "' '" + dir.file("long.tsv") +
-                                "'\" /dev/null >'" + log + "'";
+    const std::string command = "script -qec \"'" + kTool + "' import '" + table + "' '" +
+                                dir.file("long.tsv") + "'\" /dev/null >'" + log + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::string terminal = readFile(log);
-    EXPECT_NE(terminal.find("\rkavelor-db: 500 of 6000 records appended"), std::string::npos) << terminal;
-    EXPECT_NE(terminal.find("6000 of 6000 records appended\r\033[K6000 records appended to"), std::string::npos)
+    EXPECT_NE(terminal.find("\rkavelor-db: 500 of 6000 records appended"), std::string::npos)
+        << terminal;
+    EXPECT_NE(terminal.find("6000 of 6000 records appended\r\033[K6000 records appended to"),
+              std::string::npos)
         << terminal;
 }
 
@@ -180,7 +196,7 @@ TEST_F(CommandLineTest, InfoShowsTheHeaderAsStoredOnDisk) {
     std::filesystem::remove(dir.file("Kavelor.mdx"));
     std::string bytes = readFile(table);
     ASSERT_EQ(bytes[28], 1);
-    bytes[4] = 7;   // a record count the file's records do not match
+    bytes[4] = 7;  // a record count the file's records do not match
     writeFile(table, bytes);
     Result r = Run("info T");
     ASSERT_EQ(r.status, 0) << r.err;

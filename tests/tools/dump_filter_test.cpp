@@ -23,14 +23,15 @@ struct DumpFilterTest : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(std::filesystem::exists(kDumpTool)) << kDumpTool;
         ASSERT_EQ(Run("create '" + table + "'").status, 0);
-        kavelor::test::writeFile(dir.file("in.tsv"),
-                                 "EXAMEN\tORIGINE\nFer\tHématologie\nUrée\tBiochimie\nPlaquettes\tHématologie\n");
+        kavelor::test::writeFile(
+            dir.file("in.tsv"),
+            "EXAMEN\tORIGINE\nFer\tHématologie\nUrée\tBiochimie\nPlaquettes\tHématologie\n");
         ASSERT_EQ(Run("import '" + table + "' '" + dir.file("in.tsv") + "'").status, 0);
     }
 };
 
-const char* const kColumns =
-    "EXAMEN\tORIGINE\tHOMMES1\tHOMMES2\tFEMMES1\tFEMMES2\tENFANTS1\tENFANTS2\tREMARQUES\tEQUIVALENT\n";
+const char* const kColumns = "EXAMEN\tORIGINE\tHOMMES1\tHOMMES2\tFEMMES1\tFEMMES2\tENFANTS1\tENFANT"
+                             "S2\tREMARQUES\tEQUIVALENT\n";
 
 TEST_F(DumpFilterTest, OnlyAcceptedRecordsInTableOrder) {
     Output r = Run("dump '" + table + "' --filter \"ORIGINE = 'Hématologie'\"");

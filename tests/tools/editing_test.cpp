@@ -21,14 +21,14 @@ namespace {
 
 const std::string kTool = kavelor::test::ToolPath("kavelor-db");
 
-const char* const kHeader =
-    "EXAMEN\tORIGINE\tHOMMES1\tHOMMES2\tFEMMES1\tFEMMES2\tENFANTS1\tENFANTS2\tREMARQUES\tEQUIVALENT\n";
+const char* const kHeader = "EXAMEN\tORIGINE\tHOMMES1\tHOMMES2\tFEMMES1\tFEMMES2\tENFANTS1\tENFANTS"
+                            "2\tREMARQUES\tEQUIVALENT\n";
 
 using Result = kavelor::test::TToolResult;
 
 // A row of a dump: EXAMEN, ORIGINE, HOMMES1 and REMARQUES given, the other fields blank.
-std::string Row(const std::string& examen, const std::string& origine = "", const std::string& hommes1 = "",
-                const std::string& remarques = "") {
+std::string Row(const std::string& examen, const std::string& origine = "",
+                const std::string& hommes1 = "", const std::string& remarques = "") {
     return examen + "\t" + origine + "\t" + hommes1 + "\t\t\t\t\t\t" + remarques + "\t\n";
 }
 
@@ -45,7 +45,8 @@ struct KavelorDbEditingTest : ::testing::Test {
     // append leaves it without one until the next open).
     std::string Files() {
         Run("dump " + T());
-        return readFile(table) + "|" + readFile(dir.file("Kavelor.dbt")) + "|" + readFile(dir.file("Kavelor.mdx"));
+        return readFile(table) + "|" + readFile(dir.file("Kavelor.dbt")) + "|" +
+               readFile(dir.file("Kavelor.mdx"));
     }
     void ExpectSound() {
         Result r = Run("check " + T());
@@ -55,19 +56,19 @@ struct KavelorDbEditingTest : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(std::filesystem::exists(kTool)) << kTool;
         ASSERT_EQ(Run("create " + T()).status, 0);
-        writeFile(dir.file("in.tsv"),
-                  "EXAMEN\tORIGINE\tREMARQUES\n"
-                  "Zinc\tBiochimie\tdosage \\\\ plasma\n"
-                  "Acide urique\tBiochimie\t\n"
-                  "Fer\tHématologie\t\n"
-                  "Hémoglobine\tHématologie\tà jeun\n");
+        writeFile(dir.file("in.tsv"), "EXAMEN\tORIGINE\tREMARQUES\n"
+                                      "Zinc\tBiochimie\tdosage \\\\ plasma\n"
+                                      "Acide urique\tBiochimie\t\n"
+                                      "Fer\tHématologie\t\n"
+                                      "Hémoglobine\tHématologie\tà jeun\n");
         Result r = Run("import " + T() + "'" + dir.file("in.tsv") + "'");
         ASSERT_EQ(r.status, 0) << r.err;
     }
 };
 
 TEST_F(KavelorDbEditingTest, AppendPrintsTheNumberAndTheRecordTakesItsPlaceInKeyOrder) {
-    Result r = Run("append " + T() + "EXAMEN=Bilirubine ORIGINE=Biochimie 'HOMMES1=< 10 mg/l' "
+    Result r = Run("append " + T() +
+                   "EXAMEN=Bilirubine ORIGINE=Biochimie 'HOMMES1=< 10 mg/l' "
                    "'remarques=À jeun,\\nle matin'");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "5\n");
@@ -75,11 +76,12 @@ TEST_F(KavelorDbEditingTest, AppendPrintsTheNumberAndTheRecordTakesItsPlaceInKey
     r = Run("append " + T() + "EXAMEN=Fer 'EQUIVALENT=µmol/l'");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "6\n");
-    EXPECT_EQ(DumpInKeyOrder(), std::string(kHeader) + Row("Acide urique", "Biochimie") +
-                                    Row("Bilirubine", "Biochimie", "< 10 mg/l", "À jeun,\\nle matin") +
-                                    Row("Fer", "Hématologie") + "Fer\t\t\t\t\t\t\t\t\tµmol/l\n" +
-                                    Row("Hémoglobine", "Hématologie", "", "à jeun") +
-                                    Row("Zinc", "Biochimie", "", "dosage \\\\ plasma"));
+    EXPECT_EQ(DumpInKeyOrder(),
+              std::string(kHeader) + Row("Acide urique", "Biochimie") +
+                  Row("Bilirubine", "Biochimie", "< 10 mg/l", "À jeun,\\nle matin") +
+                  Row("Fer", "Hématologie") + "Fer\t\t\t\t\t\t\t\t\tµmol/l\n" +
+                  Row("Hémoglobine", "Hématologie", "", "à jeun") +
+                  Row("Zinc", "Biochimie", "", "dosage \\\\ plasma"));
     // The record stands in the file under the number printed, in code page 1252.
     EXPECT_EQ(readFile(table).substr(353 + 4 * 1511 + 1, 10), "Bilirubine");
     EXPECT_EQ(readFile(table).substr(353 + 5 * 1511 + 1411, 6), "\xB5mol/l");
@@ -97,7 +99,8 @@ TEST_F(KavelorDbEditingTest, EditChangesTheRecordAndMovesItsKey) {
     // An empty value clears its field, memo included; the fields not named keep their values.
     r = Run("edit " + T() + "4 ORIGINE= REMARQUES= EXAMEN=Acide");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(DumpInKeyOrder(), std::string(kHeader) + Row("Acide") + Row("Acide urique", "Biochimie") +
+    EXPECT_EQ(DumpInKeyOrder(), std::string(kHeader) + Row("Acide") +
+                                    Row("Acide urique", "Biochimie") +
                                     Row("Albumine", "Hématologie", "35 à 50 g/l", "nouvelle") +
                                     Row("Zinc", "Biochimie", "", "dosage \\\\ plasma"));
     ExpectSound();
@@ -106,10 +109,11 @@ TEST_F(KavelorDbEditingTest, EditChangesTheRecordAndMovesItsKey) {
 TEST_F(KavelorDbEditingTest, DeleteHidesTheRecordAndKeepsItInTheFile) {
     Result r = Run("delete " + T() + "2");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(Run("dump " + T()).out, std::string(kHeader) + Row("Zinc", "Biochimie", "", "dosage \\\\ plasma") +
-                                          Row("Fer", "Hématologie") + Row("Hémoglobine", "Hématologie", "", "à jeun"));
+    EXPECT_EQ(Run("dump " + T()).out,
+              std::string(kHeader) + Row("Zinc", "Biochimie", "", "dosage \\\\ plasma") +
+                  Row("Fer", "Hématologie") + Row("Hémoglobine", "Hématologie", "", "à jeun"));
     EXPECT_NE(Run("dump " + T() + "--deleted").out.find("*\tAcide urique\t"), std::string::npos);
-    ExpectSound();   // a deleted record keeps its key in the tag
+    ExpectSound();  // a deleted record keeps its key in the tag
     const std::string before = Files();
     for (const std::string& command : {"delete " + T() + "2", "edit " + T() + "2 EXAMEN=x"}) {
         r = Run(command);
@@ -120,18 +124,21 @@ TEST_F(KavelorDbEditingTest, DeleteHidesTheRecordAndKeepsItInTheFile) {
 }
 
 TEST_F(KavelorDbEditingTest, LocateFindsTheFirstNameAtOrAfterTheText) {
-    ASSERT_EQ(Run("append " + T() + "EXAMEN=Bilirubine").status, 0);   // record 5
-    struct Case { const char* text; const char* found; };
+    ASSERT_EQ(Run("append " + T() + "EXAMEN=Bilirubine").status, 0);  // record 5
+    struct Case {
+        const char* text;
+        const char* found;
+    };
     const Case cases[] = {
-        {"bi", "Bilirubine"},      // first letters, whatever their case
+        {"bi", "Bilirubine"},  // first letters, whatever their case
         {"BILI", "Bilirubine"},
-        {"", "Acide urique"},      // the empty text: the first record in key order
+        {"", "Acide urique"},  // the empty text: the first record in key order
         {"Ac", "Acide urique"},
-        {"Al", "Bilirubine"},      // no name begins with it: the next name
+        {"Al", "Bilirubine"},  // no name begins with it: the next name
         {"c", "Fer"},
-        {"he", "Hémoglobine"},     // accents follow the letters they carry
+        {"he", "Hémoglobine"},  // accents follow the letters they carry
         {"Zinc", "Zinc"},
-        {"zz", nullptr},           // after the last name: nothing
+        {"zz", nullptr},  // after the last name: nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -144,7 +151,9 @@ TEST_F(KavelorDbEditingTest, LocateFindsTheFirstNameAtOrAfterTheText) {
         }
         ASSERT_EQ(r.status, 0) << r.err;
         ASSERT_EQ(r.out.rfind(kHeader, 0), 0u) << r.out;
-        EXPECT_EQ(r.out.substr(std::string(kHeader).size()).rfind(std::string(c.found) + "\t", 0), 0u) << r.out;
+        EXPECT_EQ(r.out.substr(std::string(kHeader).size()).rfind(std::string(c.found) + "\t", 0),
+                  0u)
+            << r.out;
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2);
     }
     // A deleted record is never found: the search goes on to the next name.
@@ -159,16 +168,22 @@ TEST_F(KavelorDbEditingTest, LocateFindsTheFirstNameAtOrAfterTheText) {
 }
 
 TEST_F(KavelorDbEditingTest, RefusedValuesWriteNothing) {
-    struct Case { std::string args; std::string message; };
+    struct Case {
+        std::string args;
+        std::string message;
+    };
     const Case cases[] = {
         {"append " + T() + "PRIX=3", "the table has no field \"PRIX\"."},
         {"append " + T() + "EXAMEN", "\"EXAMEN\": write FIELD=VALUE."},
         {"append " + T() + "=x", "\"=x\": write FIELD=VALUE."},
         {"append " + T() + "EXAMEN=a examen=b", "the field \"EXAMEN\" is named twice."},
-        {"append " + T() + "EXAMEN=" + std::string(101, 'x'), "field EXAMEN: the value takes 101 bytes, the field holds 100."},
-        {"append " + T() + "ORIGINE=Bio EXAMEN=Ωmega", "field EXAMEN: the value holds a character that code page 1252 cannot store"},
+        {"append " + T() + "EXAMEN=" + std::string(101, 'x'),
+         "field EXAMEN: the value takes 101 bytes, the field holds 100."},
+        {"append " + T() + "ORIGINE=Bio EXAMEN=Ωmega",
+         "field EXAMEN: the value holds a character that code page 1252 cannot store"},
         {"append " + T() + "'REMARQUES=deux\\q'", "field REMARQUES: unknown escape \\q"},
-        {"edit " + T() + "1 'REMARQUES=ok' 'HOMMES1=≤ 5'", "field HOMMES1: the value holds a character that code page 1252 cannot store"},
+        {"edit " + T() + "1 'REMARQUES=ok' 'HOMMES1=≤ 5'",
+         "field HOMMES1: the value holds a character that code page 1252 cannot store"},
         {"edit " + T() + "9 EXAMEN=x", "there is no record 9: the table has 4."},
         {"edit " + T() + "0 EXAMEN=x", "\"0\" is not a record number"},
         {"edit " + T() + "2x EXAMEN=x", "\"2x\" is not a record number"},
@@ -186,7 +201,7 @@ TEST_F(KavelorDbEditingTest, RefusedValuesWriteNothing) {
         EXPECT_EQ(r.err.rfind("kavelor-db: " + c.message, 0), 0u) << r.err;
         EXPECT_TRUE(Files() == before) << "the files changed";
     }
-    EXPECT_EQ(Run("edit " + T() + "1").status, 2);   // usage: nothing to change
+    EXPECT_EQ(Run("edit " + T() + "1").status, 2);  // usage: nothing to change
     EXPECT_TRUE(Files() == before) << "the files changed";
 }
 
@@ -201,9 +216,10 @@ TEST_F(KavelorDbEditingTest, ARecordAnotherProgramIsEditingIsRefused) {
     other.Open();
     other.GotoBookmark(TBookmark(3));
     other.Edit();
-    other.FieldByName("EXAMEN").SetAsString("Fer s\xE9rique");   // the dataset takes 1252 text
+    other.FieldByName("EXAMEN").SetAsString("Fer s\xE9rique");  // the dataset takes 1252 text
     const std::string before = Files();
-    for (const std::string& command : {"edit " + T() + "3 EXAMEN=Ferritine", "delete " + T() + "3"}) {
+    for (const std::string& command :
+         {"edit " + T() + "3 EXAMEN=Ferritine", "delete " + T() + "3"}) {
         Result r = Run(command);
         EXPECT_EQ(r.status, 1) << command;
         EXPECT_EQ(r.err, "kavelor-db: Record locked.\n") << command;
@@ -220,7 +236,8 @@ TEST_F(KavelorDbEditingTest, ARecordAnotherProgramIsEditingIsRefused) {
 
     // Another dBase program locks a record by the byte 0xEFFFFFFE - n of the table file.
     kavelor::os::File dbase;
-    ASSERT_TRUE(dbase.Open(table, kavelor::os::Access::ReadWrite, kavelor::os::Share::DenyNone, false));
+    ASSERT_TRUE(
+        dbase.Open(table, kavelor::os::Access::ReadWrite, kavelor::os::Share::DenyNone, false));
     ASSERT_EQ(dbase.Lock(0xEFFFFFFELL - 4, 1), kavelor::os::LockResult::Locked);
     const std::string held = Files();
     r = Run("edit " + T() + "4 EXAMEN=x");
@@ -233,7 +250,8 @@ TEST_F(KavelorDbEditingTest, ARecordAnotherProgramIsEditingIsRefused) {
 // Two programs importing into one table at the same time: every record lands once, with its own
 // memo, and the three files stay sound.
 TEST_F(KavelorDbEditingTest, TwoImportsAtOnceShareTheTable) {
-    std::map<std::string, int> expected = {{"Zinc", 1}, {"Acide urique", 1}, {"Fer", 1}, {"Hémoglobine", 1}};
+    std::map<std::string, int> expected = {
+        {"Zinc", 1}, {"Acide urique", 1}, {"Fer", 1}, {"Hémoglobine", 1}};
     for (const char* prefix : {"A", "B"}) {
         std::string tsv = "EXAMEN\tORIGINE\tREMARQUES\n";
         // Names in an order of their own per program, so that both write all over the tag.
@@ -269,7 +287,8 @@ TEST_F(KavelorDbEditingTest, TwoImportsAtOnceShareTheTable) {
     int faults = 0;
     for (const auto& [name, count] : found)
         if (count != 1 || !expected.count(name)) {
-            if (++faults <= 10) ADD_FAILURE() << "record \"" << name << "\" found " << count << " times";
+            if (++faults <= 10)
+                ADD_FAILURE() << "record \"" << name << "\" found " << count << " times";
         }
     for (const auto& entry : expected)
         if (!found.count(entry.first)) {

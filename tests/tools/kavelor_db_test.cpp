@@ -38,29 +38,31 @@ struct KavelorDbTest : ::testing::Test {
     }
 };
 
-const char* const kHeader =
-    "EXAMEN\tORIGINE\tHOMMES1\tHOMMES2\tFEMMES1\tFEMMES2\tENFANTS1\tENFANTS2\tREMARQUES\tEQUIVALENT\n";
+const char* const kHeader = "EXAMEN\tORIGINE\tHOMMES1\tHOMMES2\tFEMMES1\tFEMMES2\tENFANTS1\tENFANTS"
+                            "2\tREMARQUES\tEQUIVALENT\n";
 
 TEST_F(KavelorDbTest, ImportedRecordsComeBackFromTheDumpAsTheyWent) {
-    std::string wide;   // 200 characters, 200 bytes in 1252 although 300 in UTF-8
+    std::string wide;  // 200 characters, 200 bytes in 1252 although 300 in UTF-8
     for (int i = 0; i < 100; ++i) wide += "éa";
-    std::string tsv =
-        "remarques\tExamen\tORIGINE\tHOMMES1\r\n"
-        "À jeun,\\nle matin\\tà 8 h\\\\\tGlycémie\tBiochimie\t" + wide + "\r\n"
-        "\tCœur — test\tHématologie\t  5 € ’\r\n"
-        "\\r seul\tTrès\tVitamines\t\r\n";
+    std::string tsv = "remarques\tExamen\tORIGINE\tHOMMES1\r\n"
+                      "À jeun,\\nle matin\\tà 8 h\\\\\tGlycémie\tBiochimie\t" +
+                      wide +
+                      "\r\n"
+                      "\tCœur — test\tHématologie\t  5 € ’\r\n"
+                      "\\r seul\tTrès\tVitamines\t\r\n";
     Result r = Import(tsv);
     ASSERT_EQ(r.status, 0) << r.err;
     Result dump = Run("dump '" + table + "'");
     ASSERT_EQ(dump.status, 0) << dump.err;
-    EXPECT_EQ(dump.out, std::string(kHeader) +
-                            "Glycémie\tBiochimie\t" + wide + "\t\t\t\t\t\tÀ jeun,\\nle matin\\tà 8 h\\\\\t\n"
+    EXPECT_EQ(dump.out, std::string(kHeader) + "Glycémie\tBiochimie\t" + wide +
+                            "\t\t\t\t\t\tÀ jeun,\\nle matin\\tà 8 h\\\\\t\n"
                             "Cœur — test\tHématologie\t  5 € ’\t\t\t\t\t\t\t\n"
                             "Très\tVitamines\t\t\t\t\t\t\t\\r seul\t\n");
     std::string bytes = readFile(table);
-    EXPECT_EQ(bytes.substr(353 + 1, 8), "Glyc\xE9mie");   // stored in code page 1252
-    EXPECT_EQ(bytes.substr(353 + 1511 + 1, 12), "C\x9C" "ur \x97 test ");
-    EXPECT_EQ(bytes.substr(353 + 1511 + 1401, 10), std::string(10, ' '));   // no memo written
+    EXPECT_EQ(bytes.substr(353 + 1, 8), "Glyc\xE9mie");  // stored in code page 1252
+    EXPECT_EQ(bytes.substr(353 + 1511 + 1, 12), "C\x9C"
+                                                "ur \x97 test ");
+    EXPECT_EQ(bytes.substr(353 + 1511 + 1401, 10), std::string(10, ' '));  // no memo written
 }
 
 TEST_F(KavelorDbTest, CreateRefusesToReplaceATable) {
@@ -73,21 +75,28 @@ TEST_F(KavelorDbTest, CreateRefusesToReplaceATable) {
 }
 
 TEST_F(KavelorDbTest, ARefusedImportAppendsNothing) {
-    struct Case { std::string tsv; std::string message; };
+    struct Case {
+        std::string tsv;
+        std::string message;
+    };
     const Case cases[] = {
         {"EXAMEN\tORIGINE\nA\tB\nC\n", "line 3: 1 value where the first line names 2 fields."},
         {"EXAMEN\tPRIX\nA\t1\n", "line 1: the table has no field \"PRIX\"."},
         {"EXAMEN\texamen\nA\tB\n", "line 1: the field \"EXAMEN\" is named twice."},
-        {"EXAMEN\nA\n" + std::string(101, 'x') + "\n", "line 3: field EXAMEN: the value takes 101 bytes, the field holds 100."},
-        {"EXAMEN\nA\nΩmega\n", "line 3: field EXAMEN: the value holds a character that code page 1252 cannot store"},
-        {"EXAMEN\nA\n\xC3\n", "line 3: field EXAMEN: the value holds a character that code page 1252 cannot store"},
+        {"EXAMEN\nA\n" + std::string(101, 'x') + "\n",
+         "line 3: field EXAMEN: the value takes 101 bytes, the field holds 100."},
+        {"EXAMEN\nA\nΩmega\n",
+         "line 3: field EXAMEN: the value holds a character that code page 1252 cannot store"},
+        {"EXAMEN\nA\n\xC3\n",
+         "line 3: field EXAMEN: the value holds a character that code page 1252 cannot store"},
         {"EXAMEN\nA\nun \\q\n", "line 3: field EXAMEN: unknown escape \\q"},
         {"EXAMEN\nA\nfin\\\n", "line 3: field EXAMEN: a backslash ends the value"},
         {"EXAMEN\nA\nun\rdeux\n", "line 3: a carriage return inside the line"},
         {"", "line 1: the line naming the fields is missing."},
     };
     ASSERT_EQ(Import("EXAMEN\nDéjà là\n").status, 0);
-    Import("EXAMEN\tPRIX\n");   // a writing open dates the header and ends the file with its end byte
+    Import(
+        "EXAMEN\tPRIX\n");  // a writing open dates the header and ends the file with its end byte
     const std::string tableBefore = readFile(table), memoBefore = readFile(memo);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tsv);
@@ -111,8 +120,9 @@ TEST_F(KavelorDbTest, DumpWithDeletedShowsTheFlagColumn) {
     Result live = Run("dump '" + table + "'");
     EXPECT_EQ(live.out, std::string(kHeader) + "Un\t\t\t\t\t\t\t\t\t\nTrois\t\t\t\t\t\t\t\t\t\n");
     Result all = Run("dump '" + table + "' --deleted");
-    EXPECT_EQ(all.out, "DELETED\t" + std::string(kHeader) + "\tUn\t\t\t\t\t\t\t\t\t\n*\tDeux\t\t\t\t\t\t\t\t\t\n"
-                       "\tTrois\t\t\t\t\t\t\t\t\t\n");
+    EXPECT_EQ(all.out, "DELETED\t" + std::string(kHeader) +
+                           "\tUn\t\t\t\t\t\t\t\t\t\n*\tDeux\t\t\t\t\t\t\t\t\t\n"
+                           "\tTrois\t\t\t\t\t\t\t\t\t\n");
 }
 
 TEST_F(KavelorDbTest, ImportGivesTheNewRecordsTheirKeysInTheProductionIndex) {
@@ -144,16 +154,17 @@ TEST_F(KavelorDbTest, InfoDescribesTableAndMemoFile) {
     ASSERT_EQ(Import("EXAMEN\tREMARQUES\nUn\tune remarque\nDeux\t\n").status, 0);
     Result r = Run("info '" + table + "'");
     ASSERT_EQ(r.status, 0) << r.err;
-    for (const char* line : {"Version: 0x8B\n", "Level: 4\n", "Records: 2\n", "Header length: 353\n",
-                             "Record length: 1511\n", "Language driver: 0x03 (code page 1252)\n",
-                             "Production index flag: 1\n", "Fields: 10\n", "  EXAMEN     C   100   0\n",
-                             "  ENFANTS2   C   200   0\n", "  REMARQUES  M    10   0\n",
-                             "Memo block length: 512\n", "Memo next free block: 2\n"})
+    for (const char* line :
+         {"Version: 0x8B\n", "Level: 4\n", "Records: 2\n", "Header length: 353\n",
+          "Record length: 1511\n", "Language driver: 0x03 (code page 1252)\n",
+          "Production index flag: 1\n", "Fields: 10\n", "  EXAMEN     C   100   0\n",
+          "  ENFANTS2   C   200   0\n", "  REMARQUES  M    10   0\n", "Memo block length: 512\n",
+          "Memo next free block: 2\n"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
 }
 
 TEST_F(KavelorDbTest, UnknownCommandsAndMissingTablesAreRefused) {
-    EXPECT_EQ(Run("frobnicate x").status, 2);   // a usage error
+    EXPECT_EQ(Run("frobnicate x").status, 2);  // a usage error
     Result r = Run("dump '" + dir.file("absent.dbf") + "'");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Open: file not found"), std::string::npos) << r.err;
@@ -168,7 +179,8 @@ TEST_F(KavelorDbTest, GdalReadsTheTextFieldsFieldForField) {
         {"Glycémie", "Biochimie", "0,70 à 1,10 g/l", "", "œdème", "", "", "", "", "3,9 € ’"},
         {"Ferritine", "Hématologie", "", "Élevée", "", "", "", "x", "", ""},
     };
-    std::string tsv = "EXAMEN\tORIGINE\tHOMMES1\tHOMMES2\tFEMMES1\tFEMMES2\tENFANTS1\tENFANTS2\tREMARQUES\tEQUIVALENT\n";
+    std::string tsv = "EXAMEN\tORIGINE\tHOMMES1\tHOMMES2\tFEMMES1\tFEMMES2\tENFANTS1\tENFANTS2\tREM"
+                      "ARQUES\tEQUIVALENT\n";
     for (const auto& row : rows) {
         for (size_t i = 0; i < row.size(); ++i) tsv += (i ? "\t" : "") + row[i];
         tsv += "\n";
@@ -184,8 +196,10 @@ TEST_F(KavelorDbTest, GdalReadsTheTextFieldsFieldForField) {
         bool quoted = false;
         for (char c : line) {
             if (c == '"') quoted = !quoted;
-            else if (c == ',' && !quoted) { cells.push_back(cell); cell.clear(); }
-            else if (c != '\r') cell += c;
+            else if (c == ',' && !quoted) {
+                cells.push_back(cell);
+                cell.clear();
+            } else if (c != '\r') cell += c;
         }
         cells.push_back(cell);
         return cells;
@@ -199,7 +213,7 @@ TEST_F(KavelorDbTest, GdalReadsTheTextFieldsFieldForField) {
         std::vector<std::string> cells = split(line);
         ASSERT_EQ(cells.size(), 10u) << line;
         for (size_t i = 0; i < row.size(); ++i)
-            if (i != 8) {   // 8: the memo reference
+            if (i != 8) {  // 8: the memo reference
                 EXPECT_EQ(cells[i], row[i]) << "field " << i;
             }
     }
@@ -210,7 +224,8 @@ TEST_F(KavelorDbTest, GdalReadsTheTextFieldsFieldForField) {
 namespace {
 
 TEST_F(KavelorDbTest, ReadingCommandsLeaveTheTableAsItStands) {
-    ASSERT_EQ(Import("EXAMEN\tORIGINE\nUrée\tBiochimie\n\n\n").status, 0);  // last empty lines: no record
+    ASSERT_EQ(Import("EXAMEN\tORIGINE\nUrée\tBiochimie\n\n\n").status,
+              0);  // last empty lines: no record
     // Date the header 1 January 1990, as another program may have left it.
     std::string bytes = readFile(table);
     bytes[1] = 90, bytes[2] = 1, bytes[3] = 1;

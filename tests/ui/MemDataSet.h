@@ -35,7 +35,7 @@ public:
     bool Locate(std::string_view keyFields, std::string_view keyValue,
                 TLocateOptions options) override;
     int LocateCount() const { return locates_; }  // searches asked so far
-    int FetchCount() const { return fetches_; }  // records fetched by the layer so far
+    int FetchCount() const { return fetches_; }   // records fetched by the layer so far
     // Makes the release of every memo stream, reading ones included, report a field change (as
     // an engine may): the controls must not read again without end.
     void SetReportMemoReads(bool value) { reportMemoReads_ = value; }
@@ -73,11 +73,11 @@ private:
     void Sort();
 
     std::vector<TMemColumn> columns_;
-    std::vector<Row> rows_;                // key order
-    std::vector<int64_t> ids_;             // bookmark of each row
+    std::vector<Row> rows_;     // key order
+    std::vector<int64_t> ids_;  // bookmark of each row
     int64_t nextId_ = 1;
     std::optional<std::pair<int, std::string>> filter_;
-    int cursor_ = -1;                      // row index; -1 before the first, size after the last
+    int cursor_ = -1;  // row index; -1 before the first, size after the last
     bool open_ = false;
     int fetches_ = 0;
     int locates_ = 0;

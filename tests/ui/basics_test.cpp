@@ -7,12 +7,12 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QTimer>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTime>
+#include <QTimer>
 
 #include "platform/ui/AnsiText.h"
 #include "platform/ui/Dialogs.h"
@@ -147,7 +147,8 @@ TEST_F(DialogsTest, TheRealBoxShowsTheCaptionIconAndButtons) {
         for (QAbstractButton* b : box->buttons())
             if (b->text() == "&Non") b->click();
     });
-    EXPECT_FALSE(TDialogs::Confirm(QStringLiteral("Voulez-vous vraiment quitter le programme ?         ")));
+    EXPECT_FALSE(
+        TDialogs::Confirm(QStringLiteral("Voulez-vous vraiment quitter le programme ?         ")));
     TDialogs::setUnattended(true);
     EXPECT_EQ(title, "Confirmation");
     EXPECT_EQ(text, "Voulez-vous vraiment quitter le programme ?         ");

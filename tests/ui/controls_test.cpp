@@ -20,8 +20,8 @@ namespace {
 
 using test::TMemDataSet;
 
-const QStringList kCategories = {"Biochimie",    "Canc\u00E9rologie", "H\u00E9matologie",
-                                 "H\u00E9mostase", "Hormonologie",    "Immunologie",
+const QStringList kCategories = {"Biochimie",        "Canc\u00E9rologie", "H\u00E9matologie",
+                                 "H\u00E9mostase",   "Hormonologie",      "Immunologie",
                                  "M\u00E9dicaments", "Vitamines"};
 
 // Types the text key by key, whatever its characters (QTest::keyClicks knows only Latin-1).
@@ -36,12 +36,16 @@ void Type(QWidget* w, const QString& text) {
 class ControlsTest : public ::testing::Test {
 protected:
     ControlsTest()
-        : data_({{"EXAMEN"}, {"ORIGINE"}, {"HOMMES1", TFieldType::ftString, 200},
+        : data_({{"EXAMEN"},
+                 {"ORIGINE"},
+                 {"HOMMES1", TFieldType::ftString, 200},
                  {"REMARQUES", TFieldType::ftMemo, 0}},
                 {{"Albumine", "Biochimie", "35 - 50 g/l", "Ligne 1\r\nLigne 2"},
                  {"Ferritine", "H\xE9matologie", "20 - 300 \xB5g/l", ""},
                  {"Glucose", "Conversions", "mmol/l", ""},
-                 {"Ur\xE9" "e", "Biochimie", "2,5 - 7,5 mmol/l", ""}}) {}
+                 {"Ur\xE9"
+                  "e",
+                  "Biochimie", "2,5 - 7,5 mmol/l", ""}}) {}
 
     void SetUp() override {
         TDialogs::clear();
@@ -154,12 +158,17 @@ TEST_F(ControlsTest, TypedTextFitsThe1252TableLookAlikesReplacedTheRestDroppedWi
         const char* shown;    // what the field then holds, UTF-8
         const char* dropped;  // the characters the hint names, "" when nothing was dropped
     } cases[] = {
-        {"5 \xCE\xBCmol/l", "5 \xC2\xB5mol/l", ""},                     // Greek mu: micro sign
-        {"\xE2\x89\xA4 5 \xE2\x89\xA5", "<= 5 >=", ""},                 // ≤ ≥
-        {"T\xE2\x80\x91" "4", "T-4", ""},                              // non-breaking hyphen
-        {"\xE2\x80\x9C" "a\xE2\x80\x9D l\xE2\x80\x99" "x", "\"a\" l'x", ""},  // “ ” ’
-        {"\xCE\xB1-1", "-1", "\xCE\xB1"},                              // α cannot be held
-        {"x\xE2\x81\xBA", "x", "\xE2\x81\xBA"},                        // superscript plus
+        {"5 \xCE\xBCmol/l", "5 \xC2\xB5mol/l", ""},      // Greek mu: micro sign
+        {"\xE2\x89\xA4 5 \xE2\x89\xA5", "<= 5 >=", ""},  // ≤ ≥
+        {"T\xE2\x80\x91"
+         "4",
+         "T-4", ""},  // non-breaking hyphen
+        {"\xE2\x80\x9C"
+         "a\xE2\x80\x9D l\xE2\x80\x99"
+         "x",
+         "\"a\" l'x", ""},                       // “ ” ’
+        {"\xCE\xB1-1", "-1", "\xCE\xB1"},        // α cannot be held
+        {"x\xE2\x81\xBA", "x", "\xE2\x81\xBA"},  // superscript plus
         {"\xE2\x82\xAC \xC5\x93 \xC2\xB5", "\xE2\x82\xAC \xC5\x93 \xC2\xB5", ""},  // € œ µ: in 1252
     };
     for (const Case& c : cases) {
@@ -172,8 +181,7 @@ TEST_F(ControlsTest, TypedTextFitsThe1252TableLookAlikesReplacedTheRestDroppedWi
         EXPECT_EQ(value_.text(), QString::fromUtf8(c.shown));
         if (*c.dropped)
             EXPECT_TRUE(LastRefusedCharacterHint().contains(QString::fromUtf8(c.dropped)));
-        else
-            EXPECT_TRUE(LastRefusedCharacterHint().isEmpty());
+        else EXPECT_TRUE(LastRefusedCharacterHint().isEmpty());
         Focus(&button_);
         EXPECT_EQ(Field("HOMMES1").find('?'), std::string::npos);
     }
@@ -182,15 +190,18 @@ TEST_F(ControlsTest, TypedTextFitsThe1252TableLookAlikesReplacedTheRestDroppedWi
 
     // A paste keeps what the table holds and names the one character dropped, in an edit and in
     // a memo; the look-alikes in it are replaced.
-    QApplication::clipboard()->setText(QString::fromUtf8("3 \xE2\x89\xA4 x \xE2\x98\x83 \xCE\xBCg"));
+    QApplication::clipboard()->setText(
+        QString::fromUtf8("3 \xE2\x89\xA4 x \xE2\x98\x83 \xCE\xBCg"));
     for (QWidget* w : std::initializer_list<QWidget*>{&value_, &memo_}) {
         ClearLastRefusedCharacterHint();
         Focus(w);
         QTest::keyClick(w, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
-        EXPECT_EQ(LastRefusedCharacterHint(), RefusedCharacterHint({QString::fromUtf8("\xE2\x98\x83")}));
+        EXPECT_EQ(LastRefusedCharacterHint(),
+                  RefusedCharacterHint({QString::fromUtf8("\xE2\x98\x83")}));
     }
-    EXPECT_EQ(value_.text(), QString::fromUtf8("\xE2\x82\xAC \xC5\x93 \xC2\xB5" "3 <= x  \xC2\xB5g"));
+    EXPECT_EQ(value_.text(), QString::fromUtf8("\xE2\x82\xAC \xC5\x93 \xC2\xB5"
+                                               "3 <= x  \xC2\xB5g"));
     EXPECT_EQ(memo_.toPlainText(), QString::fromUtf8("Ligne 1\nLigne 23 <= x  \xC2\xB5g"));
     ClearLastRefusedCharacterHint();
     Type(&memo_, QString::fromUtf8("\xCE\xB2\xCE\xBC"));  // β, then μ typed into the memo
@@ -202,7 +213,8 @@ TEST_F(ControlsTest, StoredTextIsShownAsStoredAndStaysSoAroundAnEdit) {
     // A value another program stored with curly quotes keeps them when the user types elsewhere
     // in the field: only what the user types is fitted.
     data_.Edit();
-    data_.FieldByName("HOMMES1").SetAsString("\x93" "x\x94");
+    data_.FieldByName("HOMMES1").SetAsString("\x93"
+                                             "x\x94");
     data_.Post();
     EXPECT_EQ(value_.text(), QString::fromUtf8("\xE2\x80\x9Cx\xE2\x80\x9D"));
     Focus(&value_);
@@ -280,20 +292,15 @@ TEST_F(ControlsTest, SearchFieldLocatesAsTheUserTypes) {
         const char* typed;    // keys added to the text ("\b" is Backspace, "\a" Ctrl+A)
         const char* current;  // the current record afterwards
     } steps[] = {
-        {"f", "Ferritine"},
-        {"e", "Ferritine"},
+        {"f", "Ferritine"},    {"e", "Ferritine"},
         {"x", "Glucose"},  // no name begins with "fex": the next name in key order
-        {"\b\b", "Ferritine"},
-        {"\azz", "Ferritine"},  // "zz" is after every name: nothing moves
+        {"\b\b", "Ferritine"}, {"\azz", "Ferritine"},  // "zz" is after every name: nothing moves
     };
     for (const Step& s : steps) {
         for (const char* k = s.typed; *k; ++k) {
-            if (*k == '\b')
-                QTest::keyClick(&search_, Qt::Key_Backspace);
-            else if (*k == '\a')
-                QTest::keyClick(&search_, Qt::Key_A, Qt::ControlModifier);
-            else
-                QTest::keyClicks(&search_, QString(QChar(*k)));
+            if (*k == '\b') QTest::keyClick(&search_, Qt::Key_Backspace);
+            else if (*k == '\a') QTest::keyClick(&search_, Qt::Key_A, Qt::ControlModifier);
+            else QTest::keyClicks(&search_, QString(QChar(*k)));
         }
         EXPECT_EQ(Field("EXAMEN"), s.current) << "after " << s.typed;
     }

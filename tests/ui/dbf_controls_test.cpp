@@ -113,7 +113,8 @@ TEST_F(DbfControlsTest, TypedTextIsStoredAs1252WithinTheFieldWidth) {
     data_.dbf.MoveBy(4);
     value_.setFocus();
     // "α" is dropped as typed, "≤" becomes "<="; "µ" and "é" are 1252 characters.
-    for (const char* piece : {"\xCE\xB1", "\xE2\x89\xA4", "3,5 - 5 \xC2\xB5mol/l \xC3\xA9t\xC3\xA9"})
+    for (const char* piece :
+         {"\xCE\xB1", "\xE2\x89\xA4", "3,5 - 5 \xC2\xB5mol/l \xC3\xA9t\xC3\xA9"})
         QTest::sendKeyEvent(QTest::Click, &value_, Qt::Key_unknown, QString::fromUtf8(piece),
                             Qt::NoModifier);
     EXPECT_TRUE(LastRefusedCharacterHint().contains(QString::fromUtf8("\xCE\xB1")));
@@ -132,11 +133,11 @@ TEST(DbfSearchTest, TypingFindsNamesThroughTheIndexAndTheFieldFollowsOtherwise) 
     kavelor::test::TempDir dir;
     // Stored out of order: the index gives the order.
     kavelor::test::CreateReferenceTable(dir.file("Kavelor.dbf"),
-                                  {{"Glucose", "Biochimie", ""},
-                                   {"Albumine", "Biochimie", ""},
-                                   {"Ferritine", Ansi("Hématologie"), ""},
-                                   {"Fer sérique", "Biochimie", ""},
-                                   {"Urate", "Biochimie", ""}});
+                                        {{"Glucose", "Biochimie", ""},
+                                         {"Albumine", "Biochimie", ""},
+                                         {"Ferritine", Ansi("Hématologie"), ""},
+                                         {"Fer sérique", "Biochimie", ""},
+                                         {"Urate", "Biochimie", ""}});
     kavelor::test::Dataset data{dir};
     data.dbf.IndexDefs().Add("EXAMEN", "EXAMEN", ixExpression);
     data.dbf.SetIndexName("EXAMEN");
@@ -164,8 +165,8 @@ TEST(DbfSearchTest, TypingFindsNamesThroughTheIndexAndTheFieldFollowsOtherwise) 
     } steps[] = {
         {"f", "Fer sÃ©rique"},  // Ferritine is of another Category
         {"e", "Fer sÃ©rique"},
-        {"t", "Glucose"},            // no name begins with "fet": the next name of the view
-        {"zz", "Glucose"},           // "fetzz"... still before Glucose
+        {"t", "Glucose"},   // no name begins with "fet": the next name of the view
+        {"zz", "Glucose"},  // "fetzz"... still before Glucose
     };
     for (const Step& s : steps) {
         QTest::keyClicks(&search, s.keys);

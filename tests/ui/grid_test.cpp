@@ -4,10 +4,10 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
-#include <QVBoxLayout>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <cstdio>
 
@@ -27,7 +27,8 @@ std::vector<TMemDataSet::Row> NumberedRows(int count) {
     for (int i = 1; i <= count; ++i) {
         char name[24];
         std::snprintf(name, sizeof name, "Examen %03d", i);
-        rows.push_back({name, i % 2 ? "Biochimie" : "H\xE9matologie", "valeur " + std::to_string(i)});
+        rows.push_back(
+            {name, i % 2 ? "Biochimie" : "H\xE9matologie", "valeur " + std::to_string(i)});
     }
     return rows;
 }
@@ -241,7 +242,8 @@ TEST_F(GridTest, ColumnColoursAndCurrentRowArePainted) {
     const QPoint inFirstColumn(x0 + 290, grid_.RowRect(0).top() + 1);
     EXPECT_EQ(image.pixelColor(inFirstColumn), QColor(Qt::white));
     const QPoint inCurrentRow(x0 + 290, grid_.RowRect(1).top() + 1);
-    EXPECT_EQ(image.pixelColor(inCurrentRow), grid_.palette().color(QPalette::Active, QPalette::Highlight));
+    EXPECT_EQ(image.pixelColor(inCurrentRow),
+              grid_.palette().color(QPalette::Active, QPalette::Highlight));
 }
 
 class EmptyGridTest : public GridTest {

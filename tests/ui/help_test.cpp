@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QPointer>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -25,9 +25,9 @@ namespace {
 // What one page holds: its links, its anchors and the images it shows.
 struct PageContent {
     QString title;
-    QStringList links;    // href of every link, as written
+    QStringList links;  // href of every link, as written
     QSet<QString> anchors;
-    QStringList images;   // src of every image
+    QStringList images;  // src of every image
 };
 
 PageContent readPage(HelpBrowser& browser, const QUrl& url) {
@@ -47,9 +47,7 @@ PageContent readPage(HelpBrowser& browser, const QUrl& url) {
     return page;
 }
 
-QUrl pageUrl(const QString& file) {
-    return QUrl(QStringLiteral("qrc:/help/") + file);
-}
+QUrl pageUrl(const QString& file) { return QUrl(QStringLiteral("qrc:/help/") + file); }
 
 class Help : public ::testing::Test {
 protected:
@@ -107,7 +105,8 @@ TEST_F(Help, EveryPageIsReachableFromTheIndex) {
             }
         }
     }
-    for (const auto& [file, page] : pages_) EXPECT_TRUE(reached.contains(file)) << file.toStdString();
+    for (const auto& [file, page] : pages_)
+        EXPECT_TRUE(reached.contains(file)) << file.toStdString();
 }
 
 TEST_F(Help, PicturesNamedByThePagesExistAndAreDrawn) {
@@ -125,8 +124,8 @@ TEST_F(Help, PicturesNamedByThePagesExistAndAreDrawn) {
         }
     }
     EXPECT_GT(seen, 40);
-    EXPECT_TRUE(browser.loadResource(QTextDocument::ImageResource, QUrl("picture:no-such"))
-                    .isNull());
+    EXPECT_TRUE(
+        browser.loadResource(QTextDocument::ImageResource, QUrl("picture:no-such")).isNull());
 }
 
 TEST_F(Help, HelpWindowOpensAtTheIndexAndNavigates) {

@@ -15,7 +15,9 @@ namespace {
 const QString kIcons = QStringLiteral(KAVELOR_BUILD_DIR "/desktop/icons/");
 
 QImage windowIcon(int side) {
-    QImage image = kavelor::ui::PicturePixmap(kavelor::ui::PictureId::Application, QSize(side, side), 1.0).toImage();
+    QImage image =
+        kavelor::ui::PicturePixmap(kavelor::ui::PictureId::Application, QSize(side, side), 1.0)
+            .toImage();
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
@@ -25,8 +27,8 @@ double meanDifference(const QImage& a, const QImage& b) {
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) +
-                   std::abs(qAlpha(p) - qAlpha(q));
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                   std::abs(qBlue(p) - qBlue(q)) + std::abs(qAlpha(p) - qAlpha(q));
         }
     return sum / (4.0 * a.width() * a.height());
 }

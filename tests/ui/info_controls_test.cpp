@@ -16,7 +16,8 @@ TEST(LinkLabel, HoverShowsTheLinkAndAClickOpensTheTrimmedAddress) {
     ClearOpenedLinks();
     QStringList launched;
     SetLinkOpener([&](const QString& a) { launched.append(a); });
-    TLinkLabel label(QStringLiteral("www.example.org/cardio "), QStringLiteral("http://www.example.org/cardio/ "));
+    TLinkLabel label(QStringLiteral("www.example.org/cardio "),
+                     QStringLiteral("http://www.example.org/cardio/ "));
     label.resize(200, 16);
     label.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));

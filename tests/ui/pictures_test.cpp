@@ -17,9 +17,7 @@
 namespace kavelor::ui {
 namespace {
 
-PictureId idAt(int i) {
-    return static_cast<PictureId>(i);
-}
+PictureId idAt(int i) { return static_cast<PictureId>(i); }
 
 // Opaque-enough pixels of an image: what the eye sees of a picture on a transparent ground.
 int visiblePixels(const QImage& image) {
@@ -75,10 +73,12 @@ TEST(Pictures, IconsFollowTheSizeAndPixelRatioAsked) {
         }
     }
     // drawn afresh at 2x, not the 1x picture scaled up: a 2x picture has detail of its own
-    const QImage sharp = icon.pixmap(QSize(16, 16), 2.0).toImage().convertToFormat(
-        QImage::Format_ARGB32);
-    QImage scaled = icon.pixmap(QSize(16, 16), 1.0).toImage().scaled(32, 32).convertToFormat(
-        QImage::Format_ARGB32);
+    const QImage sharp =
+        icon.pixmap(QSize(16, 16), 2.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    QImage scaled = icon.pixmap(QSize(16, 16), 1.0)
+                        .toImage()
+                        .scaled(32, 32)
+                        .convertToFormat(QImage::Format_ARGB32);
     scaled.setDevicePixelRatio(sharp.devicePixelRatio());
     EXPECT_NE(sharp, scaled);
 }
@@ -86,7 +86,8 @@ TEST(Pictures, IconsFollowTheSizeAndPixelRatioAsked) {
 TEST(Pictures, DisabledIconsAreGreyed) {
     const QIcon icon = Picture(PictureId::DeleteRecord);
     const QImage normal = icon.pixmap(QSize(16, 16), 1.0, QIcon::Normal).toImage();
-    const QImage disabled = icon.pixmap(QSize(16, 16), 1.0, QIcon::Disabled).toImage()
+    const QImage disabled = icon.pixmap(QSize(16, 16), 1.0, QIcon::Disabled)
+                                .toImage()
                                 .convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(disabled.size(), normal.size());
     EXPECT_NE(disabled.convertToFormat(normal.format()), normal);
@@ -105,8 +106,9 @@ int differingPixels(const QImage& a, const QImage& b) {
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                    std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            const int d =
+                std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                          std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
             if (d > 48) ++count;
         }
     return count;

@@ -16,19 +16,18 @@ namespace kavelor::ui {
 namespace {
 
 using kavelor::test::Ansi;
-using kavelor::test::Row;
 using kavelor::test::readFile;
+using kavelor::test::Row;
 
 class PrintGridTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        kavelor::test::CreateReferenceTable(
-            dir_.file("Kavelor.dbf"),
-            {{"Acide urique", "Biochimie", "Ligne 1\r\nLigne\t2"},
-             {"Albumine", "Biochimie", ""},
-             {"Ferritine", Ansi("Hématologie"), ""},
-             {"Urée", "Biochimie", "", true},
-             {Ansi("Urée"), "Biochimie", ""}});
+        kavelor::test::CreateReferenceTable(dir_.file("Kavelor.dbf"),
+                                            {{"Acide urique", "Biochimie", "Ligne 1\r\nLigne\t2"},
+                                             {"Albumine", "Biochimie", ""},
+                                             {"Ferritine", Ansi("Hématologie"), ""},
+                                             {"Urée", "Biochimie", "", true},
+                                             {Ansi("Urée"), "Biochimie", ""}});
         data_.dbf.Open();
         data_.SelectCategory("Biochimie");
         source_.SetDataSet(&data_.dbf);
@@ -62,7 +61,8 @@ TEST_F(PrintGridTest, SavesTheGridTextAndComesBackToTheCurrentRecord) {
         "Examen\tZone th\xE9rapeutique \tAbsent\r\n"
         "Acide urique\tLigne 1\r\nLigne\t2\t\r\n"  // cell texts go as they are
         "Albumine\t\t\r\n"
-        "Ur\xE9" "e\t\t\r\n";
+        "Ur\xE9"
+        "e\t\t\r\n";
     EXPECT_EQ(readFile(file), expected);
     EXPECT_EQ(data_.Examen(), "Albumine");
     // Saving again replaces the file with the same bytes; the clipboard gets the same text.
@@ -81,18 +81,21 @@ TEST_F(PrintGridTest, RtfAndDocNamesGetAnRtfTableAndTheClipboardAllThreeForms) {
     EXPECT_EQ(readFile(doc), document);
     EXPECT_EQ(document.rfind("{\\rtf1\\ansi\\ansicpg1252", 0), 0u) << document;
     // The grid's widths (300, 147, 147 pixels) in twips; a title, a memo's lines in one cell.
-    for (const char* piece : {"\\cellx4500", "\\cellx6705", "\\cellx8910", "\\trhdr",
-                              "\\b Examen\\cell Zone th\\'e9rapeutique \\cell Absent\\cell\\b0\\row",
-                              " Acide urique\\cell Ligne 1\\line Ligne\\tab 2\\cell \\cell\\row"})
+    for (const char* piece :
+         {"\\cellx4500", "\\cellx6705", "\\cellx8910", "\\trhdr",
+          "\\b Examen\\cell Zone th\\'e9rapeutique \\cell Absent\\cell\\b0\\row",
+          " Acide urique\\cell Ligne 1\\line Ligne\\tab 2\\cell \\cell\\row"})
         EXPECT_NE(document.find(piece), std::string::npos) << piece;
 
     grid_.CopyGridToClipboard();
     const QMimeData* data = QApplication::clipboard()->mimeData();
     ASSERT_TRUE(data);
     EXPECT_EQ(data->data("text/rtf").toStdString(), document);
-    EXPECT_TRUE(data->html().contains(QStringLiteral("<tr><td>Acide urique</td><td>Ligne 1<br>Ligne\t2</td><td></td></tr>")))
+    EXPECT_TRUE(data->html().contains(
+        QStringLiteral("<tr><td>Acide urique</td><td>Ligne 1<br>Ligne\t2</td><td></td></tr>")))
         << data->html().toStdString();
-    EXPECT_TRUE(data->html().contains(QStringLiteral("<th width=\"147\">Zone th\u00E9rapeutique </th>")));
+    EXPECT_TRUE(
+        data->html().contains(QStringLiteral("<th width=\"147\">Zone th\u00E9rapeutique </th>")));
 }
 
 TEST_F(PrintGridTest, AnEmptyViewGivesTheTitlesAndOneLineOfEmptyCells) {
@@ -104,8 +107,9 @@ TEST_F(PrintGridTest, AnEmptyViewGivesTheTitlesAndOneLineOfEmptyCells) {
 
 TEST_F(PrintGridTest, ChecksFailInOrderWithTheGridMessagesAndWriteNothing) {
     const QString file = QString::fromStdString(dir_.file("out.txt"));
-    EXPECT_EQ(Failure([&] { grid_.SaveGridToFile(QString::fromStdString(dir_.file("no/such/x.txt"))); }),
-              "Exception occured while saving grid to file.");
+    EXPECT_EQ(
+        Failure([&] { grid_.SaveGridToFile(QString::fromStdString(dir_.file("no/such/x.txt"))); }),
+        "Exception occured while saving grid to file.");
     data_.dbf.Close();
     EXPECT_EQ(Failure([&] { grid_.CopyGridToClipboard(); }), "DataSource.Dataset is inactive.");
     source_.SetDataSet(nullptr);

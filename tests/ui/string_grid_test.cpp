@@ -21,12 +21,11 @@ TEST(StringAlignGrid, SavesEveryRowWithATabAfterEachCell) {
     grid.SetCell(0, 1, QStringLiteral("H\u00E9mochromatose idiopathique "));
     grid.SetCell(1, 1, QStringLiteral("A3 , B14 , Dw2"));
     grid.SetCell(1, 2, QStringLiteral("B27"));
-    const std::string expected =
-        "Maladies\tSyst\xE8me HLA\t\r\n"
-        "H\xE9mochromatose idiopathique \tA3 , B14 , Dw2\t\r\n"
-        "\tB27\t\r\n"
-        "\t\t\r\n"
-        "\t\t\r\n";
+    const std::string expected = "Maladies\tSyst\xE8me HLA\t\r\n"
+                                 "H\xE9mochromatose idiopathique \tA3 , B14 , Dw2\t\r\n"
+                                 "\tB27\t\r\n"
+                                 "\t\t\r\n"
+                                 "\t\t\r\n";
     test::TempDir dir;
     const QString file = QString::fromStdString(dir.file("Antig\xC3\xA8nes leucocytaires.txt"));
     grid.SaveCellsToFile(file);
@@ -51,7 +50,8 @@ TEST(StringAlignGrid, SavesEveryRowWithATabAfterEachCell) {
         grid.SaveCellsToFile(missing);
         ADD_FAILURE() << "no failure";
     } catch (const EFCreateError& e) {
-        EXPECT_EQ(toQString(e.what()), QStringLiteral("Impossible de cr\u00E9er le fichier ") + missing);
+        EXPECT_EQ(toQString(e.what()),
+                  QStringLiteral("Impossible de cr\u00E9er le fichier ") + missing);
         EXPECT_TRUE(TDialogs::ApplicationErrorText(toQString(e.what())).endsWith(".rtf."));
     }
 }

@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
     }
     for (int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
         const QString path = folder.filePath(QStringLiteral("%1x%1/apps/kavelor.png").arg(side));
-        QImage image = kavelor::ui::PicturePixmap(PictureId::Application, QSize(side, side), 1.0).toImage();
+        QImage image =
+            kavelor::ui::PicturePixmap(PictureId::Application, QSize(side, side), 1.0).toImage();
         image.setDevicePixelRatio(1.0);
         if (!QDir().mkpath(QFileInfo(path).path()) || !image.save(path, "PNG")) {
             std::fprintf(stderr, "icon-files: cannot write %s\n", qPrintable(path));

@@ -1,5 +1,5 @@
-#include "dataset/ReferenceTable.h"
 #include "Commands.h"
+#include "dataset/ReferenceTable.h"
 
 #include <unistd.h>
 
@@ -55,14 +55,14 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
 // One record of an import, checked and converted to the program's code page.
 struct ImportRow {
     int line;
-    std::vector<TFieldValue> values;   // per header column
+    std::vector<TFieldValue> values;  // per header column
 };
 
 // On a terminal, an import of many records shows how far it has come on one line of stderr,
 // rewritten in place and cleared at the end; redirected, stderr gets only the messages.
 class ImportProgress {
 public:
-    static constexpr size_t kFrom = 5000;   // fewer records take too little time to be followed
+    static constexpr size_t kFrom = 5000;  // fewer records take too little time to be followed
     explicit ImportProgress(size_t total)
         : total_(total), shown_(total > kFrom && ::isatty(STDERR_FILENO)) {}
     void Show(int appended) {
@@ -142,8 +142,8 @@ int RunImport(const std::string& path, const std::string& tsvFile) {
         std::vector<std::string_view> cells = SplitLine(lines[i]);
         if (cells.size() != columns.size())
             return line(std::to_string(cells.size()) + (cells.size() == 1 ? " value" : " values") +
-                        " where the first line names " +
-                        std::to_string(columns.size()) + " fields.");
+                        " where the first line names " + std::to_string(columns.size()) +
+                        " fields.");
         ImportRow row{lineNo, {}};
         for (size_t c = 0; c < cells.size(); ++c) {
             const TDbfFieldDef& def = dbf.DbfFile()->FieldDefs()[columns[c]->FieldNo() - 1];
@@ -162,21 +162,23 @@ int RunImport(const std::string& path, const std::string& tsvFile) {
     for (const ImportRow& row : rows) {
         try {
             dbf.Insert();
-            SetFieldValues(row.values, false);   // an empty value leaves the field blank
+            SetFieldValues(row.values, false);  // an empty value leaves the field blank
             dbf.Post();
             progress.Show(++appended);
         } catch (const std::exception& e) {
             progress.Clear();
             const std::string message =
-                dynamic_cast<const EDatabaseError*>(&e) ? kavelor::text::ToUtf8(kavelor::text::kAnsiCodePage, e.what())
-                                                         : std::string(e.what());
-            Fail("line " + std::to_string(row.line) + ": " + message + " (" + std::to_string(appended) +
-                 " records appended before it)");
+                dynamic_cast<const EDatabaseError*>(&e)
+                    ? kavelor::text::ToUtf8(kavelor::text::kAnsiCodePage, e.what())
+                    : std::string(e.what());
+            Fail("line " + std::to_string(row.line) + ": " + message + " (" +
+                 std::to_string(appended) + " records appended before it)");
             return 1;
         }
     }
     progress.Clear();
-    std::printf("%d %s appended to \"%s\".\n", appended, appended == 1 ? "record" : "records", path.c_str());
+    std::printf("%d %s appended to \"%s\".\n", appended, appended == 1 ? "record" : "records",
+                path.c_str());
     return 0;
 }
 
@@ -209,7 +211,8 @@ int RunDump(const std::string& path, bool withDeleted, const std::string& filter
     for (dbf.First(); !dbf.Eof(); dbf.Next()) {
         std::vector<std::string> values;
         if (withDeleted) values.push_back(dbf.IsDeleted() ? "*" : "");
-        for (std::string& v : RecordValuesUtf8(table, dbf.CurrentRecord())) values.push_back(std::move(v));
+        for (std::string& v : RecordValuesUtf8(table, dbf.CurrentRecord()))
+            values.push_back(std::move(v));
         out = FormatLine(values);
         std::fwrite(out.data(), 1, out.size(), stdout);
     }
@@ -242,8 +245,8 @@ int RunInfo(const std::string& path) {
     s << "Fields: " << table.FieldDefs().Count() << "\n";
     for (const TDbfFieldDef& f : table.FieldDefs()) {
         char line[64];
-        std::snprintf(line, sizeof line, "  %-10s %c %5d %3d\n", f.FieldName.c_str(), f.NativeFieldType,
-                      f.Size, f.Precision);
+        std::snprintf(line, sizeof line, "  %-10s %c %5d %3d\n", f.FieldName.c_str(),
+                      f.NativeFieldType, f.Size, f.Precision);
         s << line;
     }
     if (TMemoFile* memo = table.MemoFile()) {
@@ -271,10 +274,12 @@ std::vector<std::string> RecordValuesUtf8(TDbfFile& table, const uint8_t* record
         if (f.NativeFieldType == 'C') {
             table.GetFieldText(f, record, text);
         } else if (f.IsMemo()) {
-            if (TMemoFile* memo = table.MemoFile()) memo->ReadMemo(table.GetMemoBlock(f, record), text);
+            if (TMemoFile* memo = table.MemoFile())
+                memo->ReadMemo(table.GetMemoBlock(f, record), text);
         } else {
             // Numbers, dates and booleans as they stand in the file, without surrounding blanks.
-            std::string_view raw(reinterpret_cast<const char*>(record) + f.Offset, static_cast<size_t>(f.Size));
+            std::string_view raw(reinterpret_cast<const char*>(record) + f.Offset,
+                                 static_cast<size_t>(f.Size));
             size_t a = raw.find_first_not_of(' ');
             size_t b = raw.find_last_not_of(' ');
             if (a != std::string_view::npos) text = std::string(raw.substr(a, b - a + 1));

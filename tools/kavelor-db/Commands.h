@@ -20,7 +20,8 @@ int InfoCommand(const std::string& table);
 // escapes of import; record numbers are file record numbers.
 // Appends a record; prints its file record number.
 int AppendCommand(const std::string& table, const std::vector<std::string>& assignments);
-int EditCommand(const std::string& table, const std::string& recNo, const std::vector<std::string>& assignments);
+int EditCommand(const std::string& table, const std::string& recNo,
+                const std::vector<std::string>& assignments);
 int DeleteCommand(const std::string& table, const std::string& recNo);
 // The first record whose EXAMEN is at or after the text in key order, case ignored; prints the
 // header line and that record as dump does, or nothing and returns 1 when there is none.

@@ -14,7 +14,8 @@ namespace {
 
 // The FIELD=VALUE arguments checked against the open table; false (reason written) on the first
 // fault, before anything is written.
-bool ParseAssignments(TDbf& dbf, const std::vector<std::string>& assignments, std::vector<TFieldValue>& values) {
+bool ParseAssignments(TDbf& dbf, const std::vector<std::string>& assignments,
+                      std::vector<TFieldValue>& values) {
     for (const std::string& assignment : assignments) {
         const size_t equals = assignment.find('=');
         if (equals == std::string::npos || equals == 0) {
@@ -35,7 +36,8 @@ bool ParseAssignments(TDbf& dbf, const std::vector<std::string>& assignments, st
             }
         TFieldValue value{field, {}};
         const TDbfFieldDef& def = dbf.DbfFile()->FieldDefs()[field->FieldNo() - 1];
-        if (!CheckValue(dbf, def, std::string_view(assignment).substr(equals + 1), value.ansi, error)) {
+        if (!CheckValue(dbf, def, std::string_view(assignment).substr(equals + 1), value.ansi,
+                        error)) {
             Fail("field " + def.FieldName + ": " + error + ".");
             return false;
         }
@@ -54,7 +56,8 @@ bool ParseRecordNumber(TDbf& dbf, const std::string& text, int& recNo) {
         return false;
     }
     if (!table.IsRecordPresent(recNo)) {
-        Fail("there is no record " + text + ": the table has " + std::to_string(table.RecordCount()) + ".");
+        Fail("there is no record " + text + ": the table has " +
+             std::to_string(table.RecordCount()) + ".");
         return false;
     }
     std::vector<uint8_t> image(static_cast<size_t>(table.RecordSize()));
@@ -83,7 +86,8 @@ int RunAppend(const std::string& path, const std::vector<std::string>& assignmen
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-int RunEdit(const std::string& path, const std::string& recNoText, const std::vector<std::string>& assignments) {
+int RunEdit(const std::string& path, const std::string& recNoText,
+            const std::vector<std::string>& assignments) {
     TDbf dbf("Dbf1");
     if (!OpenReferenceTable(dbf, path)) return 1;
     int recNo = 0;
@@ -91,7 +95,7 @@ int RunEdit(const std::string& path, const std::string& recNoText, const std::ve
     std::vector<TFieldValue> values;
     if (!ParseAssignments(dbf, assignments, values)) return 1;
     dbf.GotoBookmark(TBookmark(recNo));
-    dbf.Edit();   // takes the record's lock without waiting: "Record locked." when held
+    dbf.Edit();  // takes the record's lock without waiting: "Record locked." when held
     SetFieldValues(values, true);
     dbf.Post();
     return 0;
@@ -132,7 +136,8 @@ int AppendCommand(const std::string& table, const std::vector<std::string>& assi
     return GuardedCommand([&] { return RunAppend(table, assignments); });
 }
 
-int EditCommand(const std::string& table, const std::string& recNo, const std::vector<std::string>& assignments) {
+int EditCommand(const std::string& table, const std::string& recNo,
+                const std::vector<std::string>& assignments) {
     return GuardedCommand([&] { return RunEdit(table, recNo, assignments); });
 }
 

@@ -7,11 +7,11 @@ std::string EscapeValue(std::string_view value) {
     out.reserve(value.size());
     for (char c : value) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            default: out += c;
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
         }
     }
     return out;
@@ -31,13 +31,13 @@ bool UnescapeValue(std::string_view text, std::string& value, std::string& error
             return false;
         }
         switch (char e = text[++i]) {
-            case '\\': value += '\\'; break;
-            case 't': value += '\t'; break;
-            case 'n': value += '\n'; break;
-            case 'r': value += '\r'; break;
-            default:
-                error = std::string("unknown escape \\") + e + " (write \\\\ for a backslash)";
-                return false;
+        case '\\': value += '\\'; break;
+        case 't': value += '\t'; break;
+        case 'n': value += '\n'; break;
+        case 'r': value += '\r'; break;
+        default:
+            error = std::string("unknown escape \\") + e + " (write \\\\ for a backslash)";
+            return false;
         }
     }
     return true;

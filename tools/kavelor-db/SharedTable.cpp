@@ -46,8 +46,8 @@ bool CheckValue(TDbf& dbf, const TDbfFieldDef& field, std::string_view escaped, 
         return false;
     }
     if (!FromUtf8(kAnsiCodePage, utf8, ansi)) {
-        error = "the value holds a character that the program's code page " + std::to_string(kAnsiCodePage) +
-                " cannot hold";
+        error = "the value holds a character that the program's code page " +
+                std::to_string(kAnsiCodePage) + " cannot hold";
         return false;
     }
     if (field.NativeFieldType == 'C' && static_cast<int>(stored.size()) > field.Size) {
@@ -65,7 +65,8 @@ TField* WritableField(TDbf& dbf, std::string_view name, std::string& error) {
         return nullptr;
     }
     if (def->NativeFieldType != 'C' && def->NativeFieldType != 'M') {
-        error = "the field \"" + def->FieldName + "\" of type \"" + std::string(1, def->NativeFieldType) +
+        error = "the field \"" + def->FieldName + "\" of type \"" +
+                std::string(1, def->NativeFieldType) +
                 "\" cannot be written from text (text and memo fields only).";
         return nullptr;
     }
@@ -83,7 +84,8 @@ bool MemoFileReady(TDbf& dbf, const std::vector<TFieldValue>& values) {
         if (v.field->DataType() != TFieldType::ftMemo || v.ansi.empty()) continue;
         TMemoFile* memo = table.MemoFile();
         if (memo == nullptr || memo->BlockLength() == 0) {
-            Fail(kavelor::dbf::FormatMessage(kavelor::dbf::kMemoFileNotFound, {table.MemoFileName()}));
+            Fail(kavelor::dbf::FormatMessage(kavelor::dbf::kMemoFileNotFound,
+                                             {table.MemoFileName()}));
             return false;
         }
     }
@@ -92,10 +94,8 @@ bool MemoFileReady(TDbf& dbf, const std::vector<TFieldValue>& values) {
 
 void SetFieldValues(const std::vector<TFieldValue>& values, bool emptyClears) {
     for (const TFieldValue& v : values) {
-        if (!v.ansi.empty())
-            v.field->SetAsString(v.ansi);
-        else if (emptyClears)
-            v.field->Clear();
+        if (!v.ansi.empty()) v.field->SetAsString(v.ansi);
+        else if (emptyClears) v.field->Clear();
     }
 }
 

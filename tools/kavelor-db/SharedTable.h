@@ -25,8 +25,8 @@ bool OpenReferenceTable(TDbf& dbf, const std::string& path);
 
 // One value ready to be written into a field of the pending record.
 struct TFieldValue {
-    TField* field;       // the dataset's field object
-    std::string ansi;    // the text in the program's code page (1252); empty leaves it blank
+    TField* field;     // the dataset's field object
+    std::string ansi;  // the text in the program's code page (1252); empty leaves it blank
 };
 
 // Checks one escaped UTF-8 value for `field` of the open table: the escapes, no zero byte, every

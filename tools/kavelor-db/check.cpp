@@ -9,12 +9,12 @@
 
 #include "Commands.h"
 #include "RecordText.h"
+#include "dataset/ReferenceTable.h"
 #include "dbf/DbfError.h"
 #include "dbf/DbfFile.h"
 #include "dbf/IndexCheck.h"
 #include "dbf/IndexFile.h"
 #include "dbf/IndexRebuild.h"
-#include "dataset/ReferenceTable.h"
 #include "platform/os/File.h"
 
 namespace kavelor::tools {
@@ -22,10 +22,12 @@ namespace kavelor::tools {
 namespace {
 
 uint32_t U32(const std::string& b, size_t at) {
-    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
-           uint32_t(uint8_t(b[at + 3])) << 24;
+    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 |
+           uint32_t(uint8_t(b[at + 2])) << 16 | uint32_t(uint8_t(b[at + 3])) << 24;
 }
-uint32_t U16(const std::string& b, size_t at) { return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8; }
+uint32_t U16(const std::string& b, size_t at) {
+    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8;
+}
 
 bool ReadBytes(const std::string& path, std::string& bytes) {
     std::ifstream in(path, std::ios::binary);
@@ -67,8 +69,8 @@ void CheckMemos(TDbfFile& table, std::vector<std::string>& faults) {
     // Memos are appended at the next free block: one beyond the end would be refused.
     if (present && memo.size() >= 4 && U32(memo, 0) > memo.size() / blockLength + 1)
         faults.push_back("memo: the next free block " + std::to_string(U32(memo, 0)) +
-                         " lies beyond the end of the memo file (" + std::to_string(memo.size() / blockLength) +
-                         " blocks)");
+                         " lies beyond the end of the memo file (" +
+                         std::to_string(memo.size() / blockLength) + " blocks)");
     std::vector<uint8_t> record(static_cast<size_t>(table.RecordSize()));
     int reported = 0;
     auto report = [&](const std::string& line) {
@@ -80,7 +82,8 @@ void CheckMemos(TDbfFile& table, std::vector<std::string>& faults) {
         for (const TDbfFieldDef* f : memoFields) {
             int64_t block = table.GetMemoBlock(*f, record.data());
             if (block <= 0) continue;
-            std::string where = "record " + std::to_string(n) + " " + f->FieldName + " names block " + std::to_string(block);
+            std::string where = "record " + std::to_string(n) + " " + f->FieldName +
+                                " names block " + std::to_string(block);
             if (!present) {
                 report(where + " but the memo file is missing");
                 continue;
@@ -91,13 +94,15 @@ void CheckMemos(TDbfFile& table, std::vector<std::string>& faults) {
                 continue;
             }
             if (table.TableLevel() == 3) {
-                if (memo.find("\x1A\x1A", offset) == std::string::npos) report(where + ": the memo has no end mark");
+                if (memo.find("\x1A\x1A", offset) == std::string::npos)
+                    report(where + ": the memo has no end mark");
             } else if (U32(memo, offset) != 0x0008FFFFu) {
                 report(where + ": no memo starts there");
             } else {
                 uint64_t length = U32(memo, offset + 4);
                 if (length < 8 || offset + length > memo.size())
-                    report(where + ": its length " + std::to_string(length) + " runs past the memo file");
+                    report(where + ": its length " + std::to_string(length) +
+                           " runs past the memo file");
             }
         }
     }
@@ -108,7 +113,9 @@ void CheckIndex(TDbfFile& table, int indexFlag, std::vector<std::string>& faults
     const std::string path = table.IndexFileName();
     bool exists = kavelor::os::FileExists(path);
     if (!exists) {
-        if (indexFlag != 0) faults.push_back("index: the table names a production index, \"" + path + "\" is missing");
+        if (indexFlag != 0)
+            faults.push_back("index: the table names a production index, \"" + path +
+                             "\" is missing");
         return;
     }
     TIndexFile index(table);
@@ -117,7 +124,8 @@ void CheckIndex(TDbfFile& table, int indexFlag, std::vector<std::string>& faults
     try {
         index.Open();
         if (index.ForceClose()) {
-            faults.push_back("index: the index cannot order its keys (its language driver differs from the table's, or its locale is unknown)");
+            faults.push_back("index: the index cannot order its keys (its language driver differs "
+                             "from the table's, or its locale is unknown)");
             return;
         }
         for (std::string& line : CheckIndexFile(index)) faults.push_back("index: " + line);
@@ -142,7 +150,9 @@ int RunCheck(const std::string& path) {
     // The index is made from the records alone, so any fault of it has the one repair.
     for (const std::string& f : faults)
         if (f.rfind("index: ", 0) == 0) {
-            std::fprintf(stdout, "repair: kavelor-db reindex '%s' rebuilds the index from the records\n", path.c_str());
+            std::fprintf(stdout,
+                         "repair: kavelor-db reindex '%s' rebuilds the index from the records\n",
+                         path.c_str());
             break;
         }
     std::fflush(stdout);
@@ -152,12 +162,15 @@ int RunCheck(const std::string& path) {
 int RunDumpInTagOrder(const std::string& path, const std::string& tag, bool withDeleted) {
     TDbfFile table;
     OpenTableAlone(table, path);
-    if (table.ForceClose()) throw EDbfError("\"" + path + "\" cannot be used: its header gives no header or record length.");
+    if (table.ForceClose())
+        throw EDbfError("\"" + path +
+                        "\" cannot be used: its header gives no header or record length.");
     TIndexFile index(table);
     index.FileName = table.IndexFileName();
     index.Mode = pfReadOnly;
     index.Open();
-    if (index.ForceClose()) throw EDbfError("the index \"" + index.FileName + "\" cannot order its keys.");
+    if (index.ForceClose())
+        throw EDbfError("the index \"" + index.FileName + "\" cannot order its keys.");
     index.SetIndexName(tag);
     if (!index.SelectedTag()) throw EDbfError("the index has no tag \"" + tag + "\".");
     std::vector<std::string> names;
@@ -171,7 +184,8 @@ int RunDumpInTagOrder(const std::string& path, const std::string& tag, bool with
     auto readRecord = [&](int n) {
         for (int attempt = 0; attempt < 5; ++attempt) {
             if (attempt > 0) kavelor::os::SleepMilliseconds(5);
-            if (n >= 1 && table.IsRecordPresent(n) && table.ReadRecord(n, record.data()) == table.RecordSize())
+            if (n >= 1 && table.IsRecordPresent(n) &&
+                table.ReadRecord(n, record.data()) == table.RecordSize())
                 return true;
         }
         return false;
@@ -180,12 +194,14 @@ int RunDumpInTagOrder(const std::string& path, const std::string& tag, bool with
     while (index.Next()) {
         int n = index.PhysicalRecNo();
         if (!readRecord(n))
-            throw EDbfError("the tag names record " + std::to_string(n) + ", which the table does not have.");
+            throw EDbfError("the tag names record " + std::to_string(n) +
+                            ", which the table does not have.");
         const bool deleted = record[0] == '*';
         if (deleted && !withDeleted) continue;
         std::vector<std::string> values;
         if (withDeleted) values.push_back(deleted ? "*" : "");
-        for (std::string& v : RecordValuesUtf8(table, record.data())) values.push_back(std::move(v));
+        for (std::string& v : RecordValuesUtf8(table, record.data()))
+            values.push_back(std::move(v));
         out = FormatLine(values);
         std::fwrite(out.data(), 1, out.size(), stdout);
     }
@@ -196,7 +212,9 @@ int RunDumpInTagOrder(const std::string& path, const std::string& tag, bool with
 void OpenTableAlone(TDbfFile& table, const std::string& path) {
     table.FileName = path;
     table.Mode = pfReadOnly;
-    table.ProductionIndexOpener = [](TDbfFile&, const std::string&) { return std::unique_ptr<TDbfIndexHook>(); };
+    table.ProductionIndexOpener = [](TDbfFile&, const std::string&) {
+        return std::unique_ptr<TDbfIndexHook>();
+    };
     table.Open();
 }
 
@@ -228,9 +246,10 @@ std::string TagInfoText(TDbfFile& table) {
         for (const TTagInfo& t : DescribeTags(index)) {
             char line[512];
             std::snprintf(line, sizeof line,
-                          "  %-10s expression %s, key length %d, keys per page %d, root %u, depth %d, keys %lld\n",
-                          t.Name.c_str(), t.Expression.c_str(), t.KeyLength, t.KeysPerPage, t.Root, t.Depth,
-                          static_cast<long long>(t.Keys));
+                          "  %-10s expression %s, key length %d, keys per page %d, root %u, depth "
+                          "%d, keys %lld\n",
+                          t.Name.c_str(), t.Expression.c_str(), t.KeyLength, t.KeysPerPage, t.Root,
+                          t.Depth, static_cast<long long>(t.Keys));
             s << line;
         }
     } catch (const std::exception& e) {
@@ -244,12 +263,15 @@ int ReindexCommand(const std::string& table) {
         const int tags = RebuildProductionIndex(table, {kavelor::reference::IndexTag()});
         TDbfFile t;
         t.FileName = table;
-        std::printf("\"%s\" rebuilt: %d %s.\n", t.IndexFileName().c_str(), tags, tags == 1 ? "tag" : "tags");
+        std::printf("\"%s\" rebuilt: %d %s.\n", t.IndexFileName().c_str(), tags,
+                    tags == 1 ? "tag" : "tags");
         return std::fflush(stdout) == 0 ? 0 : 1;
     });
 }
 
-int CheckCommand(const std::string& table) { return GuardedRun([&] { return RunCheck(table); }); }
+int CheckCommand(const std::string& table) {
+    return GuardedRun([&] { return RunCheck(table); });
+}
 
 int DumpInTagOrderCommand(const std::string& table, const std::string& tag, bool withDeleted) {
     return GuardedRun([&] { return RunDumpInTagOrder(table, tag, withDeleted); });

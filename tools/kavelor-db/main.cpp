@@ -43,7 +43,7 @@ struct Line {
 
 struct Command {
     const char* name;
-    const char* synopsis;     // the arguments and options after the name
+    const char* synopsis;  // the arguments and options after the name
     int minArguments;
     int maxArguments;         // -1: no limit
     const char* summary;      // one line for the general help
@@ -53,75 +53,118 @@ struct Command {
 };
 
 std::vector<std::string> From(const Line& line, size_t first) {
-    return std::vector<std::string>(line.arguments.begin() + static_cast<long>(first), line.arguments.end());
+    return std::vector<std::string>(line.arguments.begin() + static_cast<long>(first),
+                                    line.arguments.end());
 }
 
 int RunDump(const Line& line) {
     if (line.Has("--index") && line.Has("--filter")) {
-        std::fprintf(stderr,
-                     "kavelor-db: dump takes either --index or --filter, not both.\n"
-                     "Try 'kavelor-db dump --help'.\n");
+        std::fprintf(stderr, "kavelor-db: dump takes either --index or --filter, not both.\n"
+                             "Try 'kavelor-db dump --help'.\n");
         return kUsage;
     }
     if (line.Has("--index"))
-        return DumpInTagOrderCommand(line.arguments[0], line.Value("--index"), line.Has("--deleted"));
+        return DumpInTagOrderCommand(line.arguments[0], line.Value("--index"),
+                                     line.Has("--deleted"));
     return DumpCommand(line.arguments[0], line.Has("--deleted"), line.Value("--filter"));
 }
 
 const Option kHelp{"--help", nullptr, "show this help and exit (also -h)"};
 
 const std::vector<Command> kCommands = {
-    {"create", "DIR/NAME.dbf", 1, 1, "make a new empty reference table",
+    {"create",
+     "DIR/NAME.dbf",
+     1,
+     1,
+     "make a new empty reference table",
      "Makes a new empty reference table (dBase IV, code page 1252) with its memo file NAME.dbt.\n"
      "An existing table or memo file is never replaced.\n",
      {},
      [](const Line& l) { return CreateCommand(l.arguments[0]); }},
-    {"import", "TABLE FILE.tsv", 2, 2, "append the records of a TSV file",
-     "Appends the records of FILE.tsv, a UTF-8 file of tab-separated values whose first line names\n"
-     "the fields (in any order, case ignored). Values may hold the escapes \\\\ \\t \\n \\r. The whole\n"
+    {"import",
+     "TABLE FILE.tsv",
+     2,
+     2,
+     "append the records of a TSV file",
+     "Appends the records of FILE.tsv, a UTF-8 file of tab-separated values whose first line "
+     "names\n"
+     "the fields (in any order, case ignored). Values may hold the escapes \\\\ \\t \\n \\r. The "
+     "whole\n"
      "file is checked first: a refused import appends nothing. On a terminal, an import of many\n"
      "records shows its progress on standard error.\n",
      {},
      [](const Line& l) { return ImportCommand(l.arguments[0], l.arguments[1]); }},
-    {"dump", "TABLE [--deleted] [--index TAG | --filter EXPR]", 1, 1, "write the records as TSV",
+    {"dump",
+     "TABLE [--deleted] [--index TAG | --filter EXPR]",
+     1,
+     1,
+     "write the records as TSV",
      "Writes the records as UTF-8 TSV with a first line of field names: in table order, in the\n"
      "order of a tag of the production index, or those a filter expression accepts.\n",
      {{"--deleted", nullptr, "show the deleted records too, with a DELETED column (*)"},
       {"--index", "TAG", "walk the records in the order of TAG"},
       {"--filter", "EXPR", "only the records EXPR accepts (the program's filter expressions)"}},
      RunDump},
-    {"info", "TABLE", 1, 1, "describe the header, the fields, the memo file and the index",
+    {"info",
+     "TABLE",
+     1,
+     1,
+     "describe the header, the fields, the memo file and the index",
      "Shows the table header's values as they stand in the file, the fields, the memo file and\n"
      "the tags of the production index. Reads only: the table is left as it is.\n",
      {},
      [](const Line& l) { return InfoCommand(l.arguments[0]); }},
-    {"check", "TABLE", 1, 1, "verify the table, memo and index files",
+    {"check",
+     "TABLE",
+     1,
+     1,
+     "verify the table, memo and index files",
      "Verifies the table, memo and index files. Exit status 0 when they are sound, 1 with each\n"
      "fault on standard output.\n",
      {},
      [](const Line& l) { return CheckCommand(l.arguments[0]); }},
-    {"reindex", "TABLE", 1, 1, "rebuild the production index from the records",
+    {"reindex",
+     "TABLE",
+     1,
+     1,
+     "rebuild the production index from the records",
      "Rebuilds the production index NAME.mdx from the records: the tags the old file declares, or\n"
      "EXAMEN when it declares none. The repair check points to for a damaged index or one out of\n"
      "step with the table. Works in exclusive access: refused while another program has the table\n"
      "open; the old index is replaced only once the new one is whole.\n",
      {},
      [](const Line& l) { return ReindexCommand(l.arguments[0]); }},
-    {"append", "TABLE [FIELD=VALUE]...", 1, -1, "append a record",
+    {"append",
+     "TABLE [FIELD=VALUE]...",
+     1,
+     -1,
+     "append a record",
      "Appends a record with these values, as the record dialogs do; prints its record number.\n"
      "VALUE is UTF-8 with the escapes of import.\n",
      {},
      [](const Line& l) { return AppendCommand(l.arguments[0], From(l, 1)); }},
-    {"edit", "TABLE RECNO FIELD=VALUE...", 3, -1, "change fields of a record",
+    {"edit",
+     "TABLE RECNO FIELD=VALUE...",
+     3,
+     -1,
+     "change fields of a record",
      "Changes fields of record RECNO (its number in the table file, as append prints it) under\n"
      "its record lock; an empty VALUE clears the field.\n",
      {},
      [](const Line& l) { return EditCommand(l.arguments[0], l.arguments[1], From(l, 2)); }},
-    {"delete", "TABLE RECNO", 2, 2, "delete a record",
+    {"delete",
+     "TABLE RECNO",
+     2,
+     2,
+     "delete a record",
      "Marks record RECNO deleted, as the program's delete command does.\n",
      {},
      [](const Line& l) { return DeleteCommand(l.arguments[0], l.arguments[1]); }},
-    {"locate", "TABLE TEXT", 2, 2, "find an examination by the start of its name",
+    {"locate",
+     "TABLE TEXT",
+     2,
+     2,
+     "find an examination by the start of its name",
      "Writes the header line and the first record whose EXAMEN is at or after TEXT in key order,\n"
      "case ignored, as the search dialog finds it. Exit status 1 when there is none.\n",
      {},
@@ -143,14 +186,17 @@ void ShowCommandHelp(const Command& c) {
 }
 
 void ShowHelp() {
-    std::printf("usage: kavelor-db COMMAND ARGUMENTS [OPTIONS]\n"
-                "       kavelor-db COMMAND --help\n"
-                "       kavelor-db --version\n\n"
-                "Creates, fills, shows, checks and reindexes KAVELOR's dBase tables. The commands work on a\n"
-                "table as the program does, under the dBase locks, so the program may keep it open.\n\n"
-                "Commands:\n");
+    std::printf(
+        "usage: kavelor-db COMMAND ARGUMENTS [OPTIONS]\n"
+        "       kavelor-db COMMAND --help\n"
+        "       kavelor-db --version\n\n"
+        "Creates, fills, shows, checks and reindexes KAVELOR's dBase tables. The commands work on "
+        "a\n"
+        "table as the program does, under the dBase locks, so the program may keep it open.\n\n"
+        "Commands:\n");
     for (const Command& c : kCommands) std::printf("  %-8s %s\n", c.name, c.summary);
-    std::printf("\nOptions may stand before or after the arguments; \"--\" ends the options.\n%s", kExitStatus);
+    std::printf("\nOptions may stand before or after the arguments; \"--\" ends the options.\n%s",
+                kExitStatus);
 }
 
 int UsageError(const std::string& message, const char* command) {
@@ -185,7 +231,8 @@ int RunCommandLine(int argc, char** argv) {
     }
     const Command* command = FindCommand(first);
     if (!command) {
-        if (!first.empty() && first[0] == '-') return UsageError("unknown option \"" + first + "\".", nullptr);
+        if (!first.empty() && first[0] == '-')
+            return UsageError("unknown option \"" + first + "\".", nullptr);
         return UsageError("unknown command \"" + first + "\".", nullptr);
     }
 
@@ -194,7 +241,8 @@ int RunCommandLine(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) {
         std::string word = argv[i];
         // "-" alone and a negative number ("-1") are arguments: no option begins with a digit.
-        if (optionsEnded || word.size() < 2 || word[0] != '-' || std::isdigit(static_cast<unsigned char>(word[1]))) {
+        if (optionsEnded || word.size() < 2 || word[0] != '-' ||
+            std::isdigit(static_cast<unsigned char>(word[1]))) {
             line.arguments.push_back(word);
             continue;
         }
@@ -208,7 +256,8 @@ int RunCommandLine(int argc, char** argv) {
         }
         std::string value;
         bool valueGiven = false;
-        if (size_t equals = word.find('='); word.rfind("--", 0) == 0 && equals != std::string::npos) {
+        if (size_t equals = word.find('=');
+            word.rfind("--", 0) == 0 && equals != std::string::npos) {
             value = word.substr(equals + 1);
             word.resize(equals);
             valueGiven = true;
@@ -216,20 +265,25 @@ int RunCommandLine(int argc, char** argv) {
         const Option* option = nullptr;
         for (const Option& o : command->options)
             if (word == o.name) option = &o;
-        if (!option) return UsageError("unknown option \"" + word + "\" for " + command->name + ".", command->name);
+        if (!option)
+            return UsageError("unknown option \"" + word + "\" for " + command->name + ".",
+                              command->name);
         if (!option->value && valueGiven)
             return UsageError("the option " + word + " takes no value.", command->name);
         if (option->value && !valueGiven) {
             if (i + 1 >= argc)
-                return UsageError("the option " + word + " needs a value (" + option->value + ").", command->name);
+                return UsageError("the option " + word + " needs a value (" + option->value + ").",
+                                  command->name);
             value = argv[++i];
         }
-        if (line.options.count(word)) return UsageError("the option " + word + " is given twice.", command->name);
+        if (line.options.count(word))
+            return UsageError("the option " + word + " is given twice.", command->name);
         line.options[word] = value;
     }
     const int count = static_cast<int>(line.arguments.size());
     if (count < command->minArguments)
-        return UsageError("missing argument: kavelor-db " + std::string(command->name) + " " + command->synopsis + ".",
+        return UsageError("missing argument: kavelor-db " + std::string(command->name) + " " +
+                              command->synopsis + ".",
                           command->name);
     if (command->maxArguments >= 0 && count > command->maxArguments)
         return UsageError("too many arguments for " + std::string(command->name) + ": \"" +

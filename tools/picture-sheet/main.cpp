@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
     }
     int y = top + commandsH + 10;
     int x = 10;
-    for (PictureId id : {PictureId::DocumentBlank, PictureId::DocumentDial, PictureId::DocumentSearch}) {
+    for (PictureId id :
+         {PictureId::DocumentBlank, PictureId::DocumentDial, PictureId::DocumentSearch}) {
         const QSize natural = kavelor::ui::PictureNaturalSize(id);
         p.fillRect(x, y, 200, 150, Qt::white);
         p.setPen(QColor(0x55, 0x55, 0x55));

@@ -22,7 +22,8 @@ namespace {
 
 bool Write(kavelor::report::TQuickRep& report, const QString& folder, const char* name) {
     QString error;
-    const QString file = folder + QLatin1Char('/') + QString::fromUtf8(name) + QStringLiteral(".pdf");
+    const QString file =
+        folder + QLatin1Char('/') + QString::fromUtf8(name) + QStringLiteral(".pdf");
     if (!kavelor::report::SaveAsPdf(report.Prepare(), file, error)) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(file), qPrintable(error));
         return false;
@@ -59,8 +60,9 @@ int main(int argc, char** argv) {
     }
     kavelor::reports::TReportTemplates reports(&dbf);
     bool ok = true;
-    const char* listFiles[8] = {"liste-biochimie", "liste-cancerologie", "liste-hematologie", "liste-hemostase",
-                                "liste-hormonologie", "liste-immunologie", "liste-medicaments", "liste-vitamines"};
+    const char* listFiles[8] = {"liste-biochimie",   "liste-cancerologie", "liste-hematologie",
+                                "liste-hemostase",   "liste-hormonologie", "liste-immunologie",
+                                "liste-medicaments", "liste-vitamines"};
     for (int page = 0; page < 8; ++page) {
         Filter(dbf, kavelor::app::Categories()[page].value);
         ok &= Write(*kavelor::reports::PrepareListReport(reports, page), folder, listFiles[page]);
@@ -73,9 +75,9 @@ int main(int argc, char** argv) {
         std::vector<std::pair<QString, QString>> out;
         for (int row = 1; row < kavelor::annex::kFixedTableRows; ++row) {
             if (row < static_cast<int>(table.rows.size()))
-                out.emplace_back(QString::fromUtf8(table.rows[row].first), QString::fromUtf8(table.rows[row].second));
-            else
-                out.emplace_back();
+                out.emplace_back(QString::fromUtf8(table.rows[row].first),
+                                 QString::fromUtf8(table.rows[row].second));
+            else out.emplace_back();
         }
         return kavelor::reports::TTwoColumnReport::RowsFeeder(std::move(out));
     };
@@ -89,7 +91,8 @@ int main(int argc, char** argv) {
     // The texts as their windows hand them in: their lines, in the windows' font.
     auto text = [](kavelor::reports::TTextReport& report, const char* lines) {
         QTextDocument document;
-        document.setDefaultFont(kavelor::ui::WindowsFontPixels(QStringLiteral("MS Sans Serif"), 11));
+        document.setDefaultFont(
+            kavelor::ui::WindowsFontPixels(QStringLiteral("MS Sans Serif"), 11));
         document.setPlainText(AnnexLines(lines).join(QLatin1Char('\n')));
         report.SetText(document);
     };
@@ -100,10 +103,20 @@ int main(int argc, char** argv) {
 
     ok &= Write(*reports.QuickReportImage10, folder, "structure-de-la-table");
     // A sheet as the system window fills it, in its formats (grouped figures, decimal comma).
-    const char* values[14] = {" laboratoire", " poste-analyses", " Linux", " Version n° 6.1", " /usr",
-                              " /usr/lib/x86_64-linux-gnu", " 24 bits", " 491043856 kilooctets",
-                              " 223150312 kilooctets", " 2995,21 MHz", " 134\u00A0217\u00A0728 Mo",
-                              " 23\u00A0945 mégaoctets", " 18\u00A0665\u00A0112 kilooctets", " 24 %"};
+    const char* values[14] = {" laboratoire",
+                              " poste-analyses",
+                              " Linux",
+                              " Version n° 6.1",
+                              " /usr",
+                              " /usr/lib/x86_64-linux-gnu",
+                              " 24 bits",
+                              " 491043856 kilooctets",
+                              " 223150312 kilooctets",
+                              " 2995,21 MHz",
+                              " 134\u00A0217\u00A0728 Mo",
+                              " 23\u00A0945 mégaoctets",
+                              " 18\u00A0665\u00A0112 kilooctets",
+                              " 24 %"};
     auto labels = reports.QuickReportImage11->ValueLabels();
     for (size_t i = 0; i < labels.size(); ++i) labels[i]->SetCaption(QString::fromUtf8(values[i]));
     ok &= Write(*reports.QuickReportImage11, folder, "fiche-systeme");

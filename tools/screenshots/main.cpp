@@ -15,10 +15,10 @@
 
 #include <cstdio>
 
-#include "app/Application.h"
 #include "annex/ConversionForm.h"
 #include "annex/FixedTableForms.h"
 #include "annex/RichTextForms.h"
+#include "app/Application.h"
 #include "app/MainForm.h"
 #include "info/AboutForm.h"
 #include "info/InternetForm.h"

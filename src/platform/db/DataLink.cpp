@@ -77,10 +77,8 @@ void TDataLink::UpdateState() {
 void TDataLink::SetActive(bool value) {
     if (active_ == value) return;
     active_ = value;
-    if (value)
-        UpdateRange();
-    else
-        firstRecord_ = 0;
+    if (value) UpdateRange();
+    else firstRecord_ = 0;
     ActiveChanged();
 }
 
@@ -105,39 +103,37 @@ void TDataLink::DataEvent(TDataEvent event, intptr_t info) {
     }
     if (!active_) return;
     switch (event) {
-        case deFieldChange:
-        case deRecordChange:
-            if (!updating_) RecordChanged(reinterpret_cast<TField*>(info));
-            break;
-        case deDataSetChange:
-        case deDataSetScroll:
-        case deLayoutChange: {
-            // The window's records moved by `info` rows; follow them, then scroll just enough to
-            // keep the current record among the link's rows.
-            const int active = DataSet()->activeRecord_;
-            const int first = firstRecord_ + (event == deDataSetScroll ? static_cast<int>(info) : 0);
-            const int last = first + bufferCount_ - 1;
-            int count = 0;
-            if (active > last)
-                count = active - last;
-            else if (active < first)
-                count = active - first;
-            firstRecord_ = std::max(0, first + count);
-            if (event == deDataSetChange) {
-                UpdateRange();
-                DataSetChanged();
-            } else if (event == deDataSetScroll) {
-                DataSetScrolled(count);
-            } else {
-                UpdateRange();
-                LayoutChanged();
-            }
-            break;
+    case deFieldChange:
+    case deRecordChange:
+        if (!updating_) RecordChanged(reinterpret_cast<TField*>(info));
+        break;
+    case deDataSetChange:
+    case deDataSetScroll:
+    case deLayoutChange: {
+        // The window's records moved by `info` rows; follow them, then scroll just enough to
+        // keep the current record among the link's rows.
+        const int active = DataSet()->activeRecord_;
+        const int first = firstRecord_ + (event == deDataSetScroll ? static_cast<int>(info) : 0);
+        const int last = first + bufferCount_ - 1;
+        int count = 0;
+        if (active > last) count = active - last;
+        else if (active < first) count = active - first;
+        firstRecord_ = std::max(0, first + count);
+        if (event == deDataSetChange) {
+            UpdateRange();
+            DataSetChanged();
+        } else if (event == deDataSetScroll) {
+            DataSetScrolled(count);
+        } else {
+            UpdateRange();
+            LayoutChanged();
         }
-        case deUpdateRecord: UpdateRecord(); break;
-        case deCheckBrowseMode: CheckBrowseMode(); break;
-        case deFocusControl: FocusControl(reinterpret_cast<TField*>(info)); break;
-        default: break;
+        break;
+    }
+    case deUpdateRecord: UpdateRecord(); break;
+    case deCheckBrowseMode: CheckBrowseMode(); break;
+    case deFocusControl: FocusControl(reinterpret_cast<TField*>(info)); break;
+    default: break;
     }
 }
 
@@ -150,7 +146,8 @@ void TFieldDataLink::SetFieldName(std::string name) {
 }
 
 void TFieldDataLink::UpdateField() {
-    TField* field = (Active() && DataSet() && !fieldName_.empty()) ? DataSet()->FindField(fieldName_) : nullptr;
+    TField* field =
+        (Active() && DataSet() && !fieldName_.empty()) ? DataSet()->FindField(fieldName_) : nullptr;
     if (field != field_) {
         field_ = field;
         modified_ = false;

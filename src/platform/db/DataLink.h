@@ -56,7 +56,10 @@ public:
 protected:
     virtual void ActiveChanged() {}
     virtual void DataSetChanged() { RecordChanged(nullptr); }
-    virtual void DataSetScrolled(int distance) { (void)distance; DataSetChanged(); }
+    virtual void DataSetScrolled(int distance) {
+        (void)distance;
+        DataSetChanged();
+    }
     virtual void RecordChanged(TField* field) { (void)field; }
     virtual void EditingChanged() {}
     virtual void UpdateData() {}
@@ -73,12 +76,12 @@ private:
     void SetEditing(bool value);
 
     TDataSource* source_ = nullptr;
-    int bufferCount_ = 1;      // rows this link shows
-    int firstRecord_ = 0;      // window index of the link's first row
+    int bufferCount_ = 1;  // rows this link shows
+    int firstRecord_ = 0;  // window index of the link's first row
     bool active_ = false;
     bool editing_ = false;
     bool readOnly_ = false;
-    bool updating_ = false;    // inside UpdateData: own writes are not echoed
+    bool updating_ = false;  // inside UpdateData: own writes are not echoed
 };
 
 // The link of a control that shows one field of the current record (an edit, a memo, a combo).

@@ -93,7 +93,8 @@ void TDataSet::CloseCursor() {
 
 void TDataSet::AddFieldObject(std::unique_ptr<TField> field) {
     CheckInactive();
-    if (FindField(field->FieldName())) Error(FormatMessage(kDuplicateFieldName, {field->FieldName()}));
+    if (FindField(field->FieldName()))
+        Error(FormatMessage(kDuplicateFieldName, {field->FieldName()}));
     field->dataSet_ = this;
     fields_.push_back(std::move(field));
 }
@@ -125,7 +126,8 @@ void TDataSet::BindFields() {
         if (!def) Error(FormatMessage(kFieldNotFound, {field->FieldName()}));
         if (def->DataType != field->DataType())
             Error(FormatMessage(kFieldTypeMismatch,
-                                {field->FieldName(), FieldTypeName(field->DataType()), FieldTypeName(def->DataType)}));
+                                {field->FieldName(), FieldTypeName(field->DataType()),
+                                 FieldTypeName(def->DataType)}));
         field->fieldNo_ = def->FieldNo;
     }
 }
@@ -139,7 +141,9 @@ void TDataSet::UnbindFields() {
     }
 }
 
-void TDataSet::FieldChanged(TField& field) { DataEvent(deFieldChange, reinterpret_cast<intptr_t>(&field)); }
+void TDataSet::FieldChanged(TField& field) {
+    DataEvent(deFieldChange, reinterpret_cast<intptr_t>(&field));
+}
 
 // --- The window
 
@@ -166,7 +170,8 @@ void TDataSet::SetBufferCount(int value) {
         if (recordCount_ > value) {
             const int dropFront = std::max(0, activeRecord_ - (value - 1));
             if (dropFront > 0) {
-                std::rotate(buffers_.begin(), buffers_.begin() + dropFront, buffers_.begin() + recordCount_);
+                std::rotate(buffers_.begin(), buffers_.begin() + dropFront,
+                            buffers_.begin() + recordCount_);
                 recordCount_ -= dropFront;
                 activeRecord_ -= dropFront;
                 currentRecord_ = currentRecord_ >= dropFront ? currentRecord_ - dropFront : -1;
@@ -218,7 +223,8 @@ void TDataSet::MoveBuffer(int from, int to) {
     if (from < to)
         std::move(buffers_.begin() + from + 1, buffers_.begin() + to + 1, buffers_.begin() + from);
     else
-        std::move_backward(buffers_.begin() + to, buffers_.begin() + from, buffers_.begin() + from + 1);
+        std::move_backward(buffers_.begin() + to, buffers_.begin() + from,
+                           buffers_.begin() + from + 1);
     buffers_[to] = buffer;
 }
 
@@ -226,10 +232,10 @@ void TDataSet::SetCurrentRecord(int index) {
     if (currentRecord_ == index) return;
     TRecordBuffer buffer = buffers_[index];
     switch (GetBookmarkFlag(buffer)) {
-        case bfCurrent:
-        case bfInserted: InternalSetToRecord(buffer); break;
-        case bfBOF: InternalFirst(); break;
-        case bfEOF: InternalLast(); break;
+    case bfCurrent:
+    case bfInserted: InternalSetToRecord(buffer); break;
+    case bfBOF: InternalFirst(); break;
+    case bfEOF: InternalLast(); break;
     }
     currentRecord_ = index;
 }
@@ -251,12 +257,9 @@ bool TDataSet::GetNextRecord() {
         CursorPosChanged();
         return false;
     }
-    if (recordCount_ == 0)
-        ActivateBuffers();
-    else if (recordCount_ < bufferCount_)
-        ++recordCount_;
-    else
-        MoveBuffer(0, recordCount_);  // the first row leaves the window
+    if (recordCount_ == 0) ActivateBuffers();
+    else if (recordCount_ < bufferCount_) ++recordCount_;
+    else MoveBuffer(0, recordCount_);  // the first row leaves the window
     currentRecord_ = recordCount_ - 1;
     return true;
 }
@@ -301,10 +304,10 @@ int TDataSet::GetPriorRecords() {
 
 TRecordBuffer TDataSet::GetActiveRecordBuffer() const {
     switch (state_) {
-        case dsFilter:
-        case dsCalcFields: return tempBuffer_;
-        case dsInactive: return nullptr;
-        default: return ActiveBuffer();
+    case dsFilter:
+    case dsCalcFields: return tempBuffer_;
+    case dsInactive: return nullptr;
+    default: return ActiveBuffer();
     }
 }
 
@@ -331,13 +334,13 @@ void TDataSet::DataEvent(TDataEvent event, intptr_t info) {
     if (event == deFieldChange && (state_ == dsEdit || state_ == dsInsert)) modified_ = true;
     if (disableCount_ > 0) {
         switch (event) {
-            case deFieldChange:
-            case deRecordChange:
-            case deDataSetChange:
-            case deDataSetScroll:
-            case deLayoutChange:
-            case deFocusControl: changedWhileDisabled_ = true; return;
-            default: break;
+        case deFieldChange:
+        case deRecordChange:
+        case deDataSetChange:
+        case deDataSetScroll:
+        case deLayoutChange:
+        case deFocusControl: changedWhileDisabled_ = true; return;
+        default: break;
         }
     }
     // By index: a handler may attach or detach a source.
@@ -403,10 +406,8 @@ int TDataSet::MoveBy(int distance) {
     const int oldRecordCount = recordCount_;
     int scrollDistance = 0;  // rows the window's records moved; negative: up
     auto notify = [&] {
-        if (recordCount_ != oldRecordCount)
-            DataEvent(deDataSetChange);
-        else
-            DataEvent(deDataSetScroll, scrollDistance);
+        if (recordCount_ != oldRecordCount) DataEvent(deDataSetChange);
+        else DataEvent(deDataSetScroll, scrollDistance);
     };
     try {
         while (distance > 0) {
@@ -504,10 +505,8 @@ void TDataSet::CheckBrowseMode() {
     DataEvent(deCheckBrowseMode);
     if (state_ == dsEdit || state_ == dsInsert) {
         UpdateRecord();
-        if (modified_)
-            Post();
-        else
-            Cancel();
+        if (modified_) Post();
+        else Cancel();
     }
 }
 
@@ -562,10 +561,8 @@ void TDataSet::Insert() {
     const TBookmark oldCurrent = GetBookmark();
     TRecordBuffer buffer = buffers_[recordCount_];
     InitRecord(buffer);
-    if (recordCount_ == 0)
-        SetBookmarkFlag(buffer, bfBOF);
-    else if (oldCurrent)
-        SetBookmarkData(buffer, *oldCurrent);
+    if (recordCount_ == 0) SetBookmarkFlag(buffer, bfBOF);
+    else if (oldCurrent) SetBookmarkData(buffer, *oldCurrent);
     // The new record takes the current row; the rows from there on move down, the last one out
     // of a full window.
     MoveBuffer(recordCount_, activeRecord_);

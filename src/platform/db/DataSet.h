@@ -45,8 +45,8 @@ class TDataSource;
 class TDataLink;
 
 enum TDataSetState {
-    dsInactive,    // closed
-    dsOpening,     // during the engine's open step
+    dsInactive,  // closed
+    dsOpening,   // during the engine's open step
     dsBrowse,
     dsEdit,        // a change of the current record is pending
     dsInsert,      // a new record is pending
@@ -146,7 +146,10 @@ public:
     // An empty bookmark does nothing. Throws "Enregistrement non trouvé" (window refilled around
     // the cursor) when the record is not part of the view any more.
     void GotoBookmark(const TBookmark& bookmark);
-    virtual bool BookmarkValid(const TBookmark& bookmark) { (void)bookmark; return false; }
+    virtual bool BookmarkValid(const TBookmark& bookmark) {
+        (void)bookmark;
+        return false;
+    }
     // <0, 0, >0; an empty bookmark counts as greater than a present one, two empty ones as equal.
     virtual int CompareBookmarks(const TBookmark& a, const TBookmark& b) const;
 
@@ -154,7 +157,8 @@ public:
     // Makes current the first record of the view whose key fields (names separated by ";")
     // match the value; returns whether one was found. The engine provides the search; this
     // data set finds nothing.
-    virtual bool Locate(std::string_view keyFields, std::string_view keyValue, TLocateOptions options) {
+    virtual bool Locate(std::string_view keyFields, std::string_view keyValue,
+                        TLocateOptions options) {
         (void)keyFields;
         (void)keyValue;
         (void)options;
@@ -241,8 +245,8 @@ protected:
     // Fetches the record after (gmNext), before (gmPrior) or at (gmCurrent) the cursor into
     // `buffer`, moving the cursor. doCheck: errors should be raised rather than answered grError.
     virtual TGetResult GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) = 0;
-    virtual void InternalFirst() = 0;   // before the first record
-    virtual void InternalLast() = 0;    // after the last record
+    virtual void InternalFirst() = 0;  // before the first record
+    virtual void InternalLast() = 0;   // after the last record
     // Puts the cursor on the buffer's record.
     virtual void InternalSetToRecord(TRecordBuffer buffer) = 0;
     virtual void InternalGotoBookmark(int64_t bookmark) = 0;
@@ -280,7 +284,9 @@ protected:
     // temporary states, else the current record's; nullptr on an empty view.
     TRecordBuffer GetActiveRecordBuffer() const;
     // The current record's buffer; nullptr on an empty view.
-    TRecordBuffer ActiveBuffer() const { return recordCount_ > 0 ? buffers_[activeRecord_] : nullptr; }
+    TRecordBuffer ActiveBuffer() const {
+        return recordCount_ > 0 ? buffers_[activeRecord_] : nullptr;
+    }
     // Enters a temporary state with `buffer` designated for field values, without telling the
     // controls; returns the state to restore.
     TDataSetState SetTempState(TDataSetState state, TRecordBuffer buffer);
@@ -305,45 +311,47 @@ private:
 
     // The window
     void SetBufferCount(int value);
-    void UpdateBufferCount();        // from the links' BufferCount
+    void UpdateBufferCount();  // from the links' BufferCount
     void FreeBuffers();
-    void ClearBuffers();             // empty window: BOF, EOF
-    void ActivateBuffers();          // one record (the one in buffer 0), current and cursor's
+    void ClearBuffers();     // empty window: BOF, EOF
+    void ActivateBuffers();  // one record (the one in buffer 0), current and cursor's
     void MoveBuffer(int from, int to);
     void SetCurrentRecord(int index);
     bool GetNextRecord();
     bool GetPriorRecord();
     int GetNextRecords();
     int GetPriorRecords();
-    void FillFromEnd(bool first);    // First (true) or Last: the window filled from that end
+    void FillFromEnd(bool first);  // First (true) or Last: the window filled from that end
     void InitRecord(TRecordBuffer buffer);
     void CheckCanModify() const;
     void CloseCursor();
-    void DoEvent(const TDataSetNotifyEvent& handler) { if (handler) handler(*this); }
+    void DoEvent(const TDataSetNotifyEvent& handler) {
+        if (handler) handler(*this);
+    }
 
     void AddFieldObject(std::unique_ptr<TField> field);
     void UnbindFields();
-    void FieldChanged(TField& field);   // a field object wrote a value
+    void FieldChanged(TField& field);  // a field object wrote a value
 
     void AddDataSource(TDataSource* source);
     void RemoveDataSource(TDataSource* source);
 
-    std::string name_;                         // component name for messages
+    std::string name_;  // component name for messages
     TDataSetState state_ = dsInactive;
     bool bof_ = true;
     bool eof_ = true;
-    bool modified_ = false;                    // a field was written in edit/insert
-    bool fieldsBound_ = false;                 // BindFields ran during this open
-    bool defaultFields_ = false;               // fields_ were created at open
-    int disableCount_ = 0;                     // DisableControls nesting
-    bool changedWhileDisabled_ = false;        // a data event was held back
-    std::vector<TRecordBuffer> buffers_;       // bufferCount_ + 1 when open (last: spare)
-    int bufferCount_ = 0;                      // rows of the window
-    int recordCount_ = 0;                      // buffers holding records, from 0
-    int activeRecord_ = 0;                     // the current record's buffer
-    int currentRecord_ = -1;                   // the buffer the cursor is on; -1 unknown
-    TRecordBuffer tempBuffer_ = nullptr;       // designated in dsFilter / dsCalcFields
+    bool modified_ = false;               // a field was written in edit/insert
+    bool fieldsBound_ = false;            // BindFields ran during this open
+    bool defaultFields_ = false;          // fields_ were created at open
+    int disableCount_ = 0;                // DisableControls nesting
+    bool changedWhileDisabled_ = false;   // a data event was held back
+    std::vector<TRecordBuffer> buffers_;  // bufferCount_ + 1 when open (last: spare)
+    int bufferCount_ = 0;                 // rows of the window
+    int recordCount_ = 0;                 // buffers holding records, from 0
+    int activeRecord_ = 0;                // the current record's buffer
+    int currentRecord_ = -1;              // the buffer the cursor is on; -1 unknown
+    TRecordBuffer tempBuffer_ = nullptr;  // designated in dsFilter / dsCalcFields
     TFieldDefs fieldDefs_;
     std::vector<std::unique_ptr<TField>> fields_;
-    std::vector<TDataSource*> sources_;        // data sources naming this data set
+    std::vector<TDataSource*> sources_;  // data sources naming this data set
 };

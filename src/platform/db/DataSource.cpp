@@ -51,19 +51,19 @@ void TDataSource::DataEvent(TDataEvent event, intptr_t info) {
     if (state_ == dsInactive) return;
     NotifyDataLinks(event, info);
     switch (event) {
-        case deFieldChange:
-        case deRecordChange:
-            if (OnDataChange) OnDataChange(*this, reinterpret_cast<TField*>(info));
-            break;
-        case deDataSetChange:
-        case deDataSetScroll:
-        case deLayoutChange:
-            if (OnDataChange) OnDataChange(*this, nullptr);
-            break;
-        case deUpdateRecord:
-            if (OnUpdateData) OnUpdateData(*this);
-            break;
-        default: break;
+    case deFieldChange:
+    case deRecordChange:
+        if (OnDataChange) OnDataChange(*this, reinterpret_cast<TField*>(info));
+        break;
+    case deDataSetChange:
+    case deDataSetScroll:
+    case deLayoutChange:
+        if (OnDataChange) OnDataChange(*this, nullptr);
+        break;
+    case deUpdateRecord:
+        if (OnUpdateData) OnUpdateData(*this);
+        break;
+    default: break;
     }
 }
 

@@ -48,6 +48,6 @@ private:
     TDataSet* dataSet_ = nullptr;
     bool enabled_ = true;
     bool autoEdit_ = true;
-    TDataSetState state_ = dsInactive;   // last state told to the links
+    TDataSetState state_ = dsInactive;  // last state told to the links
     std::vector<TDataLink*> links_;
 };

@@ -28,15 +28,19 @@ namespace kavelor::db {
 
 // The layer's messages (1252 bytes). The "%s" parts are filled by FormatMessage.
 inline constexpr std::string_view kDataSetClosed =
-    "Impossible d'effectuer cette op\xE9ration sur un ensemble de donn\xE9" "es ferm\xE9";
+    "Impossible d'effectuer cette op\xE9ration sur un ensemble de donn\xE9"
+    "es ferm\xE9";
 inline constexpr std::string_view kDataSetOpen =
-    "Impossible d'effectuer cette op\xE9ration sur un ensemble de donn\xE9" "es ouvert";
+    "Impossible d'effectuer cette op\xE9ration sur un ensemble de donn\xE9"
+    "es ouvert";
 inline constexpr std::string_view kDataSetEmpty =
-    "Impossible d'effectuer cette op\xE9ration sur un ensemble de donn\xE9" "es vide";
+    "Impossible d'effectuer cette op\xE9ration sur un ensemble de donn\xE9"
+    "es vide";
 inline constexpr std::string_view kDataSetReadOnly =
-    "Impossible de modifier un ensemble de donn\xE9" "es en lecture seule";
-inline constexpr std::string_view kNotEditing =
-    "L'ensemble de donn\xE9" "es n'est pas en mode Edition ou Insertion";
+    "Impossible de modifier un ensemble de donn\xE9"
+    "es en lecture seule";
+inline constexpr std::string_view kNotEditing = "L'ensemble de donn\xE9"
+                                                "es n'est pas en mode Edition ou Insertion";
 inline constexpr std::string_view kFieldNotFound = "Champ '%s' non trouv\xE9";
 inline constexpr std::string_view kFieldTypeMismatch =
     "Type inad\xE9quat pour le champ '%s', attendu : %s actuel : %s";
@@ -44,9 +48,13 @@ inline constexpr std::string_view kRecordNotFound = "Enregistrement non trouv\xE
 inline constexpr std::string_view kFieldReadOnly = "Le champ '%s' ne peut pas \xEAtre modifi\xE9";
 // Texts of situations the program itself never reaches (declaring fields twice, a field
 // without a data set, a data link chain that loops).
-inline constexpr std::string_view kDuplicateFieldName = "Le champ '%s' est d\xE9j\xE0 d\xE9" "clar\xE9";
-inline constexpr std::string_view kFieldHasNoDataSet = "Le champ '%s' n'est li\xE9 \xE0 aucun ensemble de donn\xE9" "es";
-inline constexpr std::string_view kCircularDataLink = "Les liens de donn\xE9" "es circulaires ne sont pas autoris\xE9s";
+inline constexpr std::string_view kDuplicateFieldName = "Le champ '%s' est d\xE9j\xE0 d\xE9"
+                                                        "clar\xE9";
+inline constexpr std::string_view kFieldHasNoDataSet =
+    "Le champ '%s' n'est li\xE9 \xE0 aucun ensemble de donn\xE9"
+    "es";
+inline constexpr std::string_view kCircularDataLink = "Les liens de donn\xE9"
+                                                      "es circulaires ne sont pas autoris\xE9s";
 
 // Replaces each "%s" of `pattern` by the next argument, in order.
 using kavelor::text::FormatMessage;

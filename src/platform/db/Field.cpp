@@ -9,11 +9,11 @@ unsigned char UpperAnsi(unsigned char c) {
     if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
     if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 32);
     switch (c) {
-        case 0x9A: return 0x8A;  // š
-        case 0x9C: return 0x8C;  // œ
-        case 0x9E: return 0x8E;  // ž
-        case 0xFF: return 0x9F;  // ÿ
-        default: return c;
+    case 0x9A: return 0x8A;  // š
+    case 0x9C: return 0x8C;  // œ
+    case 0x9E: return 0x8E;  // ž
+    case 0xFF: return 0x9F;  // ÿ
+    default: return c;
     }
 }
 
@@ -22,28 +22,30 @@ unsigned char UpperAnsi(unsigned char c) {
 bool SameFieldName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (UpperAnsi(static_cast<unsigned char>(a[i])) != UpperAnsi(static_cast<unsigned char>(b[i]))) return false;
+        if (UpperAnsi(static_cast<unsigned char>(a[i])) !=
+            UpperAnsi(static_cast<unsigned char>(b[i])))
+            return false;
     return true;
 }
 
 const char* FieldTypeName(TFieldType type) {
     switch (type) {
-        case TFieldType::ftUnknown: return "Unknown";
-        case TFieldType::ftString: return "String";
-        case TFieldType::ftMemo: return "Memo";
-        case TFieldType::ftSmallint: return "SmallInt";
-        case TFieldType::ftInteger: return "Integer";
-        case TFieldType::ftAutoInc: return "AutoInc";
-        case TFieldType::ftLargeint: return "LargeInt";
-        case TFieldType::ftFloat: return "Float";
-        case TFieldType::ftCurrency: return "Currency";
-        case TFieldType::ftBCD: return "BCD";
-        case TFieldType::ftDate: return "Date";
-        case TFieldType::ftDateTime: return "DateTime";
-        case TFieldType::ftBoolean: return "Boolean";
-        case TFieldType::ftBlob: return "Blob";
-        case TFieldType::ftGraphic: return "Graphic";
-        case TFieldType::ftBytes: return "Bytes";
+    case TFieldType::ftUnknown: return "Unknown";
+    case TFieldType::ftString: return "String";
+    case TFieldType::ftMemo: return "Memo";
+    case TFieldType::ftSmallint: return "SmallInt";
+    case TFieldType::ftInteger: return "Integer";
+    case TFieldType::ftAutoInc: return "AutoInc";
+    case TFieldType::ftLargeint: return "LargeInt";
+    case TFieldType::ftFloat: return "Float";
+    case TFieldType::ftCurrency: return "Currency";
+    case TFieldType::ftBCD: return "BCD";
+    case TFieldType::ftDate: return "Date";
+    case TFieldType::ftDateTime: return "DateTime";
+    case TFieldType::ftBoolean: return "Boolean";
+    case TFieldType::ftBlob: return "Blob";
+    case TFieldType::ftGraphic: return "Graphic";
+    case TFieldType::ftBytes: return "Bytes";
     }
     return "Unknown";
 }
@@ -116,7 +118,8 @@ void TField::Clear() {
 
 void TStringField::SetAsString(std::string_view value) {
     CheckCanWrite();
-    if (Size() > 0 && value.size() > static_cast<size_t>(Size())) value = value.substr(0, static_cast<size_t>(Size()));
+    if (Size() > 0 && value.size() > static_cast<size_t>(Size()))
+        value = value.substr(0, static_cast<size_t>(Size()));
     WriteValue(value);
 }
 
@@ -142,9 +145,12 @@ bool TBlobField::IsNull() const {
 }
 
 void TBlobField::SetAsString(std::string_view value) {
-    if (!DataSet()) kavelor::db::DatabaseError(kavelor::db::FormatMessage(kavelor::db::kFieldHasNoDataSet, {FieldName()}));
+    if (!DataSet())
+        kavelor::db::DatabaseError(
+            kavelor::db::FormatMessage(kavelor::db::kFieldHasNoDataSet, {FieldName()}));
     DataSet()->CheckActive();
-    if (ReadOnly()) DataSet()->Error(kavelor::db::FormatMessage(kavelor::db::kFieldReadOnly, {FieldName()}));
+    if (ReadOnly())
+        DataSet()->Error(kavelor::db::FormatMessage(kavelor::db::kFieldReadOnly, {FieldName()}));
     std::unique_ptr<TStream> stream = OpenStream(TBlobStreamMode::bmWrite);
     if (!stream) return;
     stream->Write(value.data(), static_cast<int64_t>(value.size()));
@@ -154,10 +160,10 @@ void TBlobField::Clear() { SetAsString({}); }
 
 std::unique_ptr<TField> CreateDefaultField(const TFieldDef& def) {
     switch (def.DataType) {
-        case TFieldType::ftString: return std::make_unique<TStringField>(def.Name, def.Size);
-        case TFieldType::ftMemo: return std::make_unique<TMemoField>(def.Name);
-        case TFieldType::ftBlob:
-        case TFieldType::ftGraphic: return std::make_unique<TBlobField>(def.Name, def.DataType);
-        default: return std::make_unique<TField>(def.Name, def.DataType, def.Size);
+    case TFieldType::ftString: return std::make_unique<TStringField>(def.Name, def.Size);
+    case TFieldType::ftMemo: return std::make_unique<TMemoField>(def.Name);
+    case TFieldType::ftBlob:
+    case TFieldType::ftGraphic: return std::make_unique<TBlobField>(def.Name, def.DataType);
+    default: return std::make_unique<TField>(def.Name, def.DataType, def.Size);
     }
 }

@@ -26,10 +26,10 @@ bool SameFieldName(std::string_view a, std::string_view b);
 
 // One column of the open table.
 struct TFieldDef {
-    std::string Name;                          // unique within the definitions
+    std::string Name;  // unique within the definitions
     TFieldType DataType = TFieldType::ftUnknown;
-    int Size = 0;                              // text length for strings; 0 for most other kinds
-    int FieldNo = 0;                           // 1-based position among the definitions
+    int Size = 0;     // text length for strings; 0 for most other kinds
+    int FieldNo = 0;  // 1-based position among the definitions
     bool Required = false;
 };
 
@@ -87,18 +87,19 @@ protected:
 
 private:
     friend class TDataSet;
-    std::string fieldName_;         // the column's name
-    TFieldType dataType_;           // the kind this object reads and writes
-    int size_;                      // declared length (strings: characters kept)
-    TDataSet* dataSet_ = nullptr;   // owner, set when the field is declared or created
-    int fieldNo_ = 0;               // bound definition, 0 when unbound
+    std::string fieldName_;        // the column's name
+    TFieldType dataType_;          // the kind this object reads and writes
+    int size_;                     // declared length (strings: characters kept)
+    TDataSet* dataSet_ = nullptr;  // owner, set when the field is declared or created
+    int fieldNo_ = 0;              // bound definition, 0 when unbound
     bool readOnly_ = false;
 };
 
 // A character column. Writing cuts the text to Size characters.
 class TStringField : public TField {
 public:
-    TStringField(std::string fieldName, int size) : TField(std::move(fieldName), TFieldType::ftString, size) {}
+    TStringField(std::string fieldName, int size)
+        : TField(std::move(fieldName), TFieldType::ftString, size) {}
     void SetAsString(std::string_view value) override;
 };
 
@@ -106,17 +107,19 @@ public:
 // a whole through CreateBlobStream of the data set.
 class TBlobField : public TField {
 public:
-    TBlobField(std::string fieldName, TFieldType dataType = TFieldType::ftBlob) : TField(std::move(fieldName), dataType, 0) {}
-    bool IsNull() const override;        // empty value
+    TBlobField(std::string fieldName, TFieldType dataType = TFieldType::ftBlob)
+        : TField(std::move(fieldName), dataType, 0) {}
+    bool IsNull() const override;  // empty value
     bool GetText(std::string& out) const override;
     void SetAsString(std::string_view value) override;
-    void Clear() override;               // opens a write stream and releases it at once
+    void Clear() override;  // opens a write stream and releases it at once
 };
 
 // A memo column: text through the blob stream, translated by the engine.
 class TMemoField : public TBlobField {
 public:
-    explicit TMemoField(std::string fieldName) : TBlobField(std::move(fieldName), TFieldType::ftMemo) {}
+    explicit TMemoField(std::string fieldName)
+        : TBlobField(std::move(fieldName), TFieldType::ftMemo) {}
 };
 
 // Makes the field object a default field of this kind uses (string, memo, blob, else a plain

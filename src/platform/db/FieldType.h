@@ -4,19 +4,19 @@
 
 enum class TFieldType {
     ftUnknown,
-    ftString,     // text (C)
-    ftMemo,       // memo text (M)
-    ftSmallint,   // N or F without decimals, at most 4 digits
-    ftInteger,    // binary integer (I)
-    ftAutoInc,    // counting integer (+)
+    ftString,    // text (C)
+    ftMemo,      // memo text (M)
+    ftSmallint,  // N or F without decimals, at most 4 digits
+    ftInteger,   // binary integer (I)
+    ftAutoInc,   // counting integer (+)
     ftLargeint,
-    ftFloat,      // N or F otherwise; floating binary kinds
-    ftCurrency,   // Y
+    ftFloat,     // N or F otherwise; floating binary kinds
+    ftCurrency,  // Y
     ftBCD,
-    ftDate,       // D
-    ftDateTime,   // T and level-7 timestamps
-    ftBoolean,    // L
-    ftBlob,       // B
-    ftGraphic,    // G
-    ftBytes,      // 0 (system fields)
+    ftDate,      // D
+    ftDateTime,  // T and level-7 timestamps
+    ftBoolean,   // L
+    ftBlob,      // B
+    ftGraphic,   // G
+    ftBytes,     // 0 (system fields)
 };

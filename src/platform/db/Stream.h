@@ -32,9 +32,12 @@ public:
     int64_t Position() const override { return position_; }
     void SetPosition(int64_t position) override { position_ = position < 0 ? 0 : position; }
 
-    uint8_t* Memory() { return bytes_.data(); }            // the bytes, Size() of them
+    uint8_t* Memory() { return bytes_.data(); }  // the bytes, Size() of them
     const uint8_t* Memory() const { return bytes_.data(); }
-    void Clear() { bytes_.clear(); position_ = 0; }        // empty, keeping the capacity
+    void Clear() {
+        bytes_.clear();
+        position_ = 0;
+    }  // empty, keeping the capacity
 
 private:
     std::vector<uint8_t> bytes_;  // the stream's content

@@ -194,20 +194,37 @@ bool CopyFile(const std::string& from, const std::string& to, std::string& error
     for (;;) {
         ssize_t n = ::read(in, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) { error = ErrorText(errno); ok = false; break; }
+        if (n < 0) {
+            error = ErrorText(errno);
+            ok = false;
+            break;
+        }
         if (n == 0) break;
         for (ssize_t done = 0; done < n;) {
             ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
             if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) { error = ErrorText(w < 0 ? errno : ENOSPC); ok = false; break; }
+            if (w <= 0) {
+                error = ErrorText(w < 0 ? errno : ENOSPC);
+                ok = false;
+                break;
+            }
             done += w;
         }
         if (!ok) break;
     }
-    if (ok && ::fsync(out) != 0) { error = ErrorText(errno); ok = false; }
-    if (::close(out) != 0 && ok) { error = ErrorText(errno); ok = false; }
+    if (ok && ::fsync(out) != 0) {
+        error = ErrorText(errno);
+        ok = false;
+    }
+    if (::close(out) != 0 && ok) {
+        error = ErrorText(errno);
+        ok = false;
+    }
     ::close(in);
-    if (ok && ::rename(temporary.c_str(), to.c_str()) != 0) { error = ErrorText(errno); ok = false; }
+    if (ok && ::rename(temporary.c_str(), to.c_str()) != 0) {
+        error = ErrorText(errno);
+        ok = false;
+    }
     if (!ok) ::unlink(temporary.c_str());
     return ok;
 }
@@ -218,7 +235,7 @@ namespace {
 void SetWriteFault(int n, bool sticky, bool cutShort) {
     failingWritesSticky.store(sticky);
     failingWriteCutShort.store(cutShort);
-    if (n > 0) failedWrites.store(0);   // turning a seam off keeps its count for the test
+    if (n > 0) failedWrites.store(0);  // turning a seam off keeps its count for the test
     failingWriteCountdown.store(n < 0 ? 0 : n);
 }
 }  // namespace

@@ -20,7 +20,8 @@ enum class Share {
 
 enum class Access { Read, ReadWrite };
 
-inline constexpr int64_t kPresenceOffset = 0xEFFFFFFFLL;  // above every record lock (0xEFFFFFFE - n)
+inline constexpr int64_t kPresenceOffset =
+    0xEFFFFFFFLL;  // above every record lock (0xEFFFFFFE - n)
 
 // Result of a lock attempt.
 enum class LockResult {
@@ -50,7 +51,7 @@ public:
     // with LastError() set when the system refuses a part (a full disk): never a part count, so
     // that a write cut short cannot pass for one that stored everything.
     int64_t WriteAt(int64_t offset, const void* buffer, int64_t length);
-    int64_t Size() const;                 // -1 on error
+    int64_t Size() const;  // -1 on error
     bool Resize(int64_t size);
 
     // Byte-range locks (exclusive); never blocks.

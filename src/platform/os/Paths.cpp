@@ -46,10 +46,12 @@ std::string ShippedTableFolder() {
     const std::string exe = ExecutableFolder();
     const std::string build = WithSeparator(KAVELOR_BUILD_FOLDER);
     if (exe.compare(0, build.size(), build) == 0) return build + "data/";
-    return WithSeparator((std::filesystem::path(exe) / KAVELOR_SHIPPED_FROM_BINARIES).lexically_normal().string());
+    return WithSeparator(
+        (std::filesystem::path(exe) / KAVELOR_SHIPPED_FROM_BINARIES).lexically_normal().string());
 }
 
-bool PlaceShippedTable(const std::string& shippedFolder, const std::string& dataFolder, std::string& error) {
+bool PlaceShippedTable(const std::string& shippedFolder, const std::string& dataFolder,
+                       std::string& error) {
     if (shippedFolder.empty()) return true;
     const std::string from = WithSeparator(shippedFolder), to = WithSeparator(dataFolder);
     if (FileExists(to + "Kavelor.dbf") || !FileExists(from + "Kavelor.dbf")) return true;

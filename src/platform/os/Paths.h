@@ -25,6 +25,7 @@ std::string ShippedTableFolder();
 // Returns false with the reason in `error` when a copy failed (what was copied of the memo or
 // index files stays; without its table file it is taken again at the next start); true when the
 // table was placed or there was nothing to do.
-bool PlaceShippedTable(const std::string& shippedFolder, const std::string& dataFolder, std::string& error);
+bool PlaceShippedTable(const std::string& shippedFolder, const std::string& dataFolder,
+                       std::string& error);
 
 }  // namespace kavelor::os

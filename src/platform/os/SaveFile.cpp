@@ -32,7 +32,8 @@ int WriteAll(int fd, std::string_view bytes) {
 int CreateBeside(const std::string& path, std::string& besideName) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        besideName = path + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+        besideName =
+            path + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
         // 0666 less the umask: the permissions a plain creation of the file gives.
         const int fd = ::open(besideName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
@@ -58,15 +59,12 @@ int SaveFile(const std::string& path, std::string_view bytes) {
 
 std::string InOutErrorText(int errorNumber) {
     switch (errorNumber) {
-        case EACCES:
-        case EPERM:
-        case EROFS:
-            return "Acc\xE8s au fichier refus\xE9";
-        case ENOSPC:
-        case EDQUOT:
-            return "Disque plein";
-        default:
-            return "Erreur E/S " + std::to_string(errorNumber);
+    case EACCES:
+    case EPERM:
+    case EROFS: return "Acc\xE8s au fichier refus\xE9";
+    case ENOSPC:
+    case EDQUOT: return "Disque plein";
+    default: return "Erreur E/S " + std::to_string(errorNumber);
     }
 }
 

@@ -85,8 +85,8 @@ std::uint64_t VirtualAddressSpace() {
         if (line.rfind("address sizes", 0) != 0) continue;
         const auto comma = line.find(',');
         int bits = 0;
-        if (comma != std::string::npos && std::sscanf(line.c_str() + comma + 1, " %d", &bits) == 1 &&
-            bits > 1 && bits <= 64)
+        if (comma != std::string::npos &&
+            std::sscanf(line.c_str() + comma + 1, " %d", &bits) == 1 && bits > 1 && bits <= 64)
             return bits == 64 ? (std::uint64_t{1} << 63) : (std::uint64_t{1} << (bits - 1));
         break;
     }
@@ -113,10 +113,12 @@ std::optional<TMemoryStatus> ParseMemoryStatus(const std::string& meminfo,
     TMemoryStatus status;
     status.totalPhysical = *total;
     status.availablePhysical = available ? *available : free.value_or(0);
-    if (status.availablePhysical > status.totalPhysical) status.availablePhysical = status.totalPhysical;
+    if (status.availablePhysical > status.totalPhysical)
+        status.availablePhysical = status.totalPhysical;
     status.totalVirtual = totalVirtual;
     const std::uint64_t used = status.totalPhysical - status.availablePhysical;
-    status.loadPercent = static_cast<int>((used * 100 + status.totalPhysical / 2) / status.totalPhysical);
+    status.loadPercent =
+        static_cast<int>((used * 100 + status.totalPhysical / 2) / status.totalPhysical);
     return status;
 }
 

@@ -28,7 +28,7 @@ namespace {
 constexpr qreal kScreenDpi = 96.0;  // 100 %: the paper at its size on a 96 dpi screen
 constexpr qreal kMinScale = 0.1;
 constexpr qreal kMaxScale = 8.0;
-constexpr int kSheetMargin = 12;   // grey around the sheet, pixels
+constexpr int kSheetMargin = 12;  // grey around the sheet, pixels
 
 std::deque<std::optional<QString>>& SaveSeam() {
     static std::deque<std::optional<QString>> names;
@@ -37,13 +37,16 @@ std::deque<std::optional<QString>>& SaveSeam() {
 
 }  // namespace
 
-void TQRPreview::setNextSaveFileName(std::optional<QString> fileName) { SaveSeam().push_back(std::move(fileName)); }
+void TQRPreview::setNextSaveFileName(std::optional<QString> fileName) {
+    SaveSeam().push_back(std::move(fileName));
+}
 
-TQRPreview::TQRPreview(TReportPages pages, QWidget* parent) : QDialog(parent), pages_(std::move(pages)) {
+TQRPreview::TQRPreview(TReportPages pages, QWidget* parent)
+    : QDialog(parent), pages_(std::move(pages)) {
     setObjectName("QRPreview");
     setWindowTitle(pages_.title);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setModal(true);
 
     auto* layout = new QVBoxLayout(this);
@@ -55,32 +58,45 @@ TQRPreview::TQRPreview(TReportPages pages, QWidget* parent) : QDialog(parent), p
     layout->addWidget(toolBar_);
 
     using ui::PictureId;
-    auto add = [this](const char* name, const QString& text, const QKeySequence& key, void (TQRPreview::*slot)(),
-                      std::optional<PictureId> picture = std::nullopt) {
+    auto add = [this](const char* name, const QString& text, const QKeySequence& key,
+                      void (TQRPreview::*slot)(), std::optional<PictureId> picture = std::nullopt) {
         auto* action = new QAction(text, this);
         action->setObjectName(name);
         if (picture) action->setIcon(ui::Picture(*picture));
-        action->setToolTip(key.isEmpty() ? text : text + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + ')');
+        action->setToolTip(key.isEmpty() ? text
+                                         : text + QStringLiteral(" (") +
+                                               key.toString(QKeySequence::NativeText) + ')');
         connect(action, &QAction::triggered, this, slot);
         toolBar_->addAction(action);
         addAction(action);
         return action;
     };
-    add("ZoomWholePage", QStringLiteral("Page entière"), QKeySequence(Qt::CTRL | Qt::Key_0), &TQRPreview::ZoomWholePage);
-    add("ZoomActual", QStringLiteral("100 %"), QKeySequence(Qt::CTRL | Qt::Key_1), &TQRPreview::ZoomActual);
-    add("ZoomPageWidth", QStringLiteral("Largeur de page"), QKeySequence(Qt::CTRL | Qt::Key_2), &TQRPreview::ZoomPageWidth);
-    add("ZoomIn", QStringLiteral("Zoom avant"), QKeySequence(QKeySequence::ZoomIn), &TQRPreview::ZoomIn);
-    add("ZoomOut", QStringLiteral("Zoom arrière"), QKeySequence(QKeySequence::ZoomOut), &TQRPreview::ZoomOut);
+    add("ZoomWholePage", QStringLiteral("Page entière"), QKeySequence(Qt::CTRL | Qt::Key_0),
+        &TQRPreview::ZoomWholePage);
+    add("ZoomActual", QStringLiteral("100 %"), QKeySequence(Qt::CTRL | Qt::Key_1),
+        &TQRPreview::ZoomActual);
+    add("ZoomPageWidth", QStringLiteral("Largeur de page"), QKeySequence(Qt::CTRL | Qt::Key_2),
+        &TQRPreview::ZoomPageWidth);
+    add("ZoomIn", QStringLiteral("Zoom avant"), QKeySequence(QKeySequence::ZoomIn),
+        &TQRPreview::ZoomIn);
+    add("ZoomOut", QStringLiteral("Zoom arrière"), QKeySequence(QKeySequence::ZoomOut),
+        &TQRPreview::ZoomOut);
     toolBar_->addSeparator();
-    add("FirstPage", QStringLiteral("Première"), QKeySequence(Qt::Key_Home), &TQRPreview::FirstPage, PictureId::First);
-    add("PriorPage", QStringLiteral("Précédente"), QKeySequence(Qt::Key_PageUp), &TQRPreview::PriorPage, PictureId::Prior);
-    add("NextPage", QStringLiteral("Suivante"), QKeySequence(Qt::Key_PageDown), &TQRPreview::NextPage, PictureId::Next);
-    add("LastPage", QStringLiteral("Dernière"), QKeySequence(Qt::Key_End), &TQRPreview::LastPage, PictureId::Last);
+    add("FirstPage", QStringLiteral("Première"), QKeySequence(Qt::Key_Home), &TQRPreview::FirstPage,
+        PictureId::First);
+    add("PriorPage", QStringLiteral("Précédente"), QKeySequence(Qt::Key_PageUp),
+        &TQRPreview::PriorPage, PictureId::Prior);
+    add("NextPage", QStringLiteral("Suivante"), QKeySequence(Qt::Key_PageDown),
+        &TQRPreview::NextPage, PictureId::Next);
+    add("LastPage", QStringLiteral("Dernière"), QKeySequence(Qt::Key_End), &TQRPreview::LastPage,
+        PictureId::Last);
     toolBar_->addSeparator();
-    add("Print", QStringLiteral("Imprimer..."), QKeySequence(QKeySequence::Print), &TQRPreview::Print, PictureId::Print);
-    add("PrinterSetup", QStringLiteral("Configurer l'impression..."), {}, &TQRPreview::PrinterSetup, PictureId::PrinterSetup);
-    add("SaveAsPdf", QStringLiteral("Enregistrer en PDF..."), QKeySequence(QKeySequence::Save), &TQRPreview::SaveAsPdf,
-        PictureId::SaveDoc);
+    add("Print", QStringLiteral("Imprimer..."), QKeySequence(QKeySequence::Print),
+        &TQRPreview::Print, PictureId::Print);
+    add("PrinterSetup", QStringLiteral("Configurer l'impression..."), {}, &TQRPreview::PrinterSetup,
+        PictureId::PrinterSetup);
+    add("SaveAsPdf", QStringLiteral("Enregistrer en PDF..."), QKeySequence(QKeySequence::Save),
+        &TQRPreview::SaveAsPdf, PictureId::SaveDoc);
     toolBar_->addSeparator();
     auto* close = new QAction(QStringLiteral("Fermer"), this);
     close->setObjectName("Close");
@@ -116,7 +132,9 @@ void TQRPreview::ShowModal() {
     exec();
 }
 
-QAction* TQRPreview::Action(const char* objectName) const { return findChild<QAction*>(QString::fromLatin1(objectName)); }
+QAction* TQRPreview::Action(const char* objectName) const {
+    return findChild<QAction*>(QString::fromLatin1(objectName));
+}
 
 QString TQRPreview::StatusText() const {
     return QStringLiteral("Page %1 de %2").arg(PageCount() ? page_ + 1 : 0).arg(PageCount());
@@ -245,8 +263,8 @@ void TQRPreview::SaveAsPdf() {
     if (!fileName) return;
     QString error;
     if (!report::SaveAsPdf(pages_, *fileName, error))
-        ui::TDialogs::ShowApplicationError(QStringLiteral("Impossible d'enregistrer le fichier ") + *fileName +
-                                               QStringLiteral(" : ") + error,
+        ui::TDialogs::ShowApplicationError(QStringLiteral("Impossible d'enregistrer le fichier ") +
+                                               *fileName + QStringLiteral(" : ") + error,
                                            this);
 }
 

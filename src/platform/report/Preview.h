@@ -25,12 +25,12 @@ public:
     // Shows the window maximised and modally; returns when the user closes it.
     void ShowModal();
 
-    int PageIndex() const { return page_; }       // 0-based
+    int PageIndex() const { return page_; }  // 0-based
     int PageCount() const { return static_cast<int>(pages_.pages.size()); }
     TZoom Zoom() const { return zoom_; }
     // The size of one page on screen as a fraction of its natural size (1.0 at 100 %).
     qreal Scale() const { return scale_; }
-    QString StatusText() const;                   // "Page n de m"
+    QString StatusText() const;  // "Page n de m"
     QAction* Action(const char* objectName) const;
 
     // --- seam for the offscreen tests: the file the next "save as PDF" writes to; an empty
@@ -47,7 +47,7 @@ public slots:
     void ZoomPageWidth();
     void ZoomIn();
     void ZoomOut();
-    void Print();         // through the print dialog
+    void Print();  // through the print dialog
     void PrinterSetup();
     void SaveAsPdf();
 

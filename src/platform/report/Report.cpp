@@ -63,7 +63,8 @@ QStringList BreakLines(const QString& text, const QFont& font, qreal width, int 
             if (static_cast<int>(lines.size()) == maxLines - 1) {
                 // The last line that fits: the rest of the text, elided when it is longer.
                 QString rest = paragraph.mid(line.textStart());
-                for (qsizetype q = p + 1; q < paragraphs.size(); ++q) rest += QLatin1Char(' ') + paragraphs[q];
+                for (qsizetype q = p + 1; q < paragraphs.size(); ++q)
+                    rest += QLatin1Char(' ') + paragraphs[q];
                 const QString shown = fm.elidedText(rest, Qt::ElideRight, widthPx);
                 elided = shown != rest;
                 lines << shown;
@@ -103,7 +104,8 @@ void TQRLabel::Place(TLayoutContext& context, TPointMm origin, qreal bandWidth) 
     qreal width = box_.width;
     if (autoSize_) width = MeasureToMm(fm.horizontalAdvance(text));
     const qreal left = alignToBand_ ? (bandWidth - width) / 2 : box_.left;
-    const int maxLines = std::max(1, static_cast<int>(std::floor(box_.height / MeasureToMm(fm.lineSpacing()) + 1e-6)));
+    const int maxLines = std::max(
+        1, static_cast<int>(std::floor(box_.height / MeasureToMm(fm.lineSpacing()) + 1e-6)));
     TDrawItem item;
     item.kind = TDrawKind::Text;
     item.box = {origin.x + left, origin.y + box_.top, width, box_.height};
@@ -114,7 +116,8 @@ void TQRLabel::Place(TLayoutContext& context, TPointMm origin, qreal bandWidth) 
                      : alignment_ == TAlignment::Right ? Qt::AlignRight
                                                        : Qt::AlignHCenter;
     // An auto-sized label is as wide as its text: a millimetre more keeps rounding from breaking it.
-    item.lines = BreakLines(text, font, autoSize_ ? width + 1.0 : width, maxLines, wordWrap_, item.elided);
+    item.lines =
+        BreakLines(text, font, autoSize_ ? width + 1.0 : width, maxLines, wordWrap_, item.elided);
     const TRectMm box = item.box;
     context.Add(std::move(item));
     if (frameRight_) {
@@ -127,7 +130,8 @@ void TQRLabel::Place(TLayoutContext& context, TPointMm origin, qreal bandWidth) 
 }
 
 TQRDBText::TQRDBText(std::string name, TRectMm box, std::string fieldName, TFontSpec font)
-    : TQRLabel(std::move(name), box, QString(), std::move(font)), fieldName_(std::move(fieldName)) {}
+    : TQRLabel(std::move(name), box, QString(), std::move(font)),
+      fieldName_(std::move(fieldName)) {}
 
 QString TQRDBText::Text() const {
     if (!dataSet_) return QString();
@@ -268,7 +272,8 @@ namespace {
 // Places the bands of one report on pages, band after band.
 class TPageBuilder {
 public:
-    TPageBuilder(const TQuickRep& report, TLayoutContext& context) : report_(report), context_(context) {
+    TPageBuilder(const TQuickRep& report, TLayoutContext& context)
+        : report_(report), context_(context) {
         const TQRBand* footer = report.Band(TBandKind::PageFooter);
         footerTop_ = TQuickRep::kPaperHeight - TQuickRep::kMargin - (footer ? footer->Height() : 0);
     }
@@ -336,7 +341,8 @@ private:
             if (total - from > room + 1e-9) {
                 // The last line that ends on this page; a line taller than a page is cut.
                 auto it = std::upper_bound(bottoms.begin(), bottoms.end(), from + room + 1e-9);
-                to = (it != bottoms.begin() && *std::prev(it) > from + 1e-9) ? *std::prev(it) : from + room;
+                to = (it != bottoms.begin() && *std::prev(it) > from + 1e-9) ? *std::prev(it)
+                                                                             : from + room;
             }
             TDrawItem item;
             item.kind = TDrawKind::RichText;
@@ -349,7 +355,8 @@ private:
             context_.Add(std::move(item));
             if (to >= total - 1e-9) {
                 const qreal below = band.Height() - rich.Box().top - rich.Box().height;
-                y_ = top + std::max(to - from, from == 0 ? rich.Box().height : 0.0) + std::max(0.0, below);
+                y_ = top + std::max(to - from, from == 0 ? rich.Box().height : 0.0) +
+                     std::max(0.0, below);
                 return;
             }
             from = to;
@@ -395,9 +402,7 @@ TReportPages TQuickRep::Prepare() {
     case TDataKind::NeedData:
         while (OnNeedData && OnNeedData()) builder.PlaceDetail();
         break;
-    case TDataKind::None:
-        builder.PlaceDetail();
-        break;
+    case TDataKind::None: builder.PlaceDetail(); break;
     }
     builder.EndPage();
     return std::move(context.result);

@@ -76,14 +76,29 @@ public:
     const QString& Caption() const { return caption_; }
     void SetCaption(QString caption) { caption_ = std::move(caption); }
 
-    TQRLabel& SetAlignment(TAlignment alignment) { alignment_ = alignment; return *this; }
+    TQRLabel& SetAlignment(TAlignment alignment) {
+        alignment_ = alignment;
+        return *this;
+    }
     // Centres the label across its band's width (its left is then ignored).
-    TQRLabel& SetAlignToBand(bool value) { alignToBand_ = value; return *this; }
+    TQRLabel& SetAlignToBand(bool value) {
+        alignToBand_ = value;
+        return *this;
+    }
     // The width follows the text.
-    TQRLabel& SetAutoSize(bool value) { autoSize_ = value; return *this; }
-    TQRLabel& SetWordWrap(bool value) { wordWrap_ = value; return *this; }
+    TQRLabel& SetAutoSize(bool value) {
+        autoSize_ = value;
+        return *this;
+    }
+    TQRLabel& SetWordWrap(bool value) {
+        wordWrap_ = value;
+        return *this;
+    }
     // A thin black line along the right edge (the lists' column separators).
-    TQRLabel& SetFrameRight(bool value) { frameRight_ = value; return *this; }
+    TQRLabel& SetFrameRight(bool value) {
+        frameRight_ = value;
+        return *this;
+    }
     const TFontSpec& Font() const { return font_; }
 
     void Place(TLayoutContext& context, TPointMm origin, qreal bandWidth) const override;
@@ -201,9 +216,9 @@ enum class TDataKind {
 
 class TQuickRep {
 public:
-    static constexpr qreal kPaperWidth = 210.0;   // A4 portrait, mm
+    static constexpr qreal kPaperWidth = 210.0;  // A4 portrait, mm
     static constexpr qreal kPaperHeight = 297.0;
-    static constexpr qreal kMargin = 10.0;        // on all four sides
+    static constexpr qreal kMargin = 10.0;  // on all four sides
     static constexpr qreal kBandWidth = kPaperWidth - 2 * kMargin;
 
     explicit TQuickRep(std::string name);

@@ -41,14 +41,14 @@ enum class TDrawKind {
 struct TDrawItem {
     TDrawKind kind = TDrawKind::Text;
     TRectMm box;
-    std::string source;      // the name of the control it comes from (tests find items by it)
-    int band = -1;           // the band kind it was printed in (TBandKind), -1 for page-level items
+    std::string source;  // the name of the control it comes from (tests find items by it)
+    int band = -1;       // the band kind it was printed in (TBandKind), -1 for page-level items
     // Text
-    QStringList lines;       // the lines as measured, drawn top to bottom
-    QFont font;              // size in points
+    QStringList lines;  // the lines as measured, drawn top to bottom
+    QFont font;         // size in points
     QColor colour = Qt::black;
-    int alignment = 0;       // Qt::AlignLeft, AlignRight or AlignHCenter
-    bool elided = false;     // the text did not fit and was cut (the last line ends in "…")
+    int alignment = 0;    // Qt::AlignLeft, AlignRight or AlignHCenter
+    bool elided = false;  // the text did not fit and was cut (the last line ends in "…")
     // Rect
     QColor fill, outline;
     // Picture
@@ -66,10 +66,10 @@ struct TReportPage {
 };
 
 struct TReportPages {
-    qreal paperWidth = 210.0;   // mm
+    qreal paperWidth = 210.0;  // mm
     qreal paperHeight = 297.0;
-    QString title;              // the report's title (the preview's caption)
-    QString documentName;       // what the printed document is called (print queue, PDF title)
+    QString title;         // the report's title (the preview's caption)
+    QString documentName;  // what the printed document is called (print queue, PDF title)
     std::vector<TReportPage> pages;
 };
 

@@ -18,8 +18,8 @@ namespace {
 
 void SetUpPage(QPrinter& printer) {
     printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                                      QPageLayout::Millimeter));
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
     printer.setCopyCount(1);
     printer.setPrintRange(QPrinter::AllPages);
 }
@@ -34,7 +34,8 @@ QPrinter& ReportPrinter() {
         SetUpPage(*printer);
     }
     // A printer that has gone away since it was chosen: back to the default one.
-    if (printer->outputFormat() == QPrinter::NativeFormat && QPrinterInfo::printerInfo(printer->printerName()).isNull()) {
+    if (printer->outputFormat() == QPrinter::NativeFormat &&
+        QPrinterInfo::printerInfo(printer->printerName()).isNull()) {
         printer->setPrinterName(QPrinterInfo::defaultPrinterName());
         SetUpPage(*printer);
     }
@@ -48,8 +49,9 @@ bool PrintPages(const TReportPages& pages, QWidget* parent, QPrinter* target) {
     printer.setDocName(pages.documentName);
     printer.setFullPage(true);
     if (!RenderPages(printer, pages)) {
-        ui::TDialogs::ShowApplicationError(QStringLiteral("Impossible d'imprimer sur l'imprimante ") + printer.printerName(),
-                                           parent);
+        ui::TDialogs::ShowApplicationError(
+            QStringLiteral("Impossible d'imprimer sur l'imprimante ") + printer.printerName(),
+            parent);
         return false;
     }
     return true;

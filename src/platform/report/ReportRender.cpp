@@ -19,7 +19,8 @@ namespace {
 constexpr qreal kThinLineMm = 0.15;
 
 QRectF ToDevice(const TRectMm& box, qreal dotsPerMm) {
-    return {box.left * dotsPerMm, box.top * dotsPerMm, box.width * dotsPerMm, box.height * dotsPerMm};
+    return {box.left * dotsPerMm, box.top * dotsPerMm, box.width * dotsPerMm,
+            box.height * dotsPerMm};
 }
 
 void DrawText(QPainter& painter, const TDrawItem& item, const QRectF& box) {
@@ -32,7 +33,9 @@ void DrawText(QPainter& painter, const TDrawItem& item, const QRectF& box) {
     for (qsizetype i = 0; i < item.lines.size(); ++i) {
         // Measured lines may be a hair wider on a device with other metrics: never wrap again.
         const QRectF line(box.left(), box.top() + i * spacing, box.width(), spacing);
-        painter.drawText(line, item.alignment | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, item.lines[i]);
+        painter.drawText(line,
+                         item.alignment | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
+                         item.lines[i]);
     }
 }
 
@@ -42,7 +45,8 @@ void DrawRichText(QPainter& painter, const TDrawItem& item, const QRectF& box, q
     const qreal scale = dotsPerMm / MmToMeasure(1.0);
     painter.translate(box.left(), box.top() - item.documentTop * dotsPerMm);
     painter.scale(scale, scale);
-    const QRectF visible(0, MmToMeasure(item.documentTop), MmToMeasure(item.documentWidth), MmToMeasure(item.box.height));
+    const QRectF visible(0, MmToMeasure(item.documentTop), MmToMeasure(item.documentWidth),
+                         MmToMeasure(item.box.height));
     QAbstractTextDocumentLayout::PaintContext context;
     context.clip = visible;
     context.palette.setColor(QPalette::Text, Qt::black);
@@ -60,9 +64,7 @@ void RenderPage(QPainter& painter, const TReportPage& page, qreal dotsPerMm) {
     for (const TDrawItem& item : page.items) {
         const QRectF box = ToDevice(item.box, dotsPerMm);
         switch (item.kind) {
-        case TDrawKind::Text:
-            DrawText(painter, item, box);
-            break;
+        case TDrawKind::Text: DrawText(painter, item, box); break;
         case TDrawKind::Rect: {
             painter.fillRect(box, item.fill);
             const qreal w = kThinLineMm * dotsPerMm;
@@ -118,8 +120,8 @@ bool SaveAsPdf(const TReportPages& pages, const QString& fileName, QString& erro
         writer.setResolution(1200);
         writer.setTitle(pages.title.trimmed());
         writer.setCreator(QStringLiteral("KAVELOR 2.1"));
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                                         QPageLayout::Millimeter));
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
         if (!RenderPages(writer, pages)) {
             error = QStringLiteral("le document PDF n'a pas pu être dessiné");
             return false;
@@ -135,7 +137,8 @@ bool SaveAsPdf(const TReportPages& pages, const QString& fileName, QString& erro
 
 QImage RenderImage(const TReportPages& pages, int pageIndex, qreal dpi) {
     const qreal dotsPerMm = dpi / 25.4;
-    QImage image(qRound(pages.paperWidth * dotsPerMm), qRound(pages.paperHeight * dotsPerMm), QImage::Format_RGB32);
+    QImage image(qRound(pages.paperWidth * dotsPerMm), qRound(pages.paperHeight * dotsPerMm),
+                 QImage::Format_RGB32);
     const int dotsPerMetre = qRound(dpi / 0.0254);
     image.setDotsPerMeterX(dotsPerMetre);
     image.setDotsPerMeterY(dotsPerMetre);

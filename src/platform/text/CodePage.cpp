@@ -1,8 +1,8 @@
 #include "platform/text/CodePage.h"
 
+#include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
-#include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
 #include <array>
@@ -18,13 +18,31 @@ std::string IcuConverterName(int codePage) {
     // drivers' 620 (Mazovia), 867 (Kamenický), 868 (Bulgarian) and 895 are no Windows code
     // pages; ICU's ibm-867 and ibm-868 are other alphabets (Hebrew, Urdu), so none of the four
     // is installed.
-    case 437: case 737: case 850: case 852: case 857: case 860: case 861: case 862: case 863:
-    case 865: case 866:
-        return "ibm-" + std::to_string(codePage);
-    case 874: case 932: case 936: case 949: case 950:
-    case 1250: case 1251: case 1252: case 1253: case 1254: case 1255: case 1256: case 1257:
-    case 1258:
-        return "windows-" + std::to_string(codePage);
+    case 437:
+    case 737:
+    case 850:
+    case 852:
+    case 857:
+    case 860:
+    case 861:
+    case 862:
+    case 863:
+    case 865:
+    case 866: return "ibm-" + std::to_string(codePage);
+    case 874:
+    case 932:
+    case 936:
+    case 949:
+    case 950:
+    case 1250:
+    case 1251:
+    case 1252:
+    case 1253:
+    case 1254:
+    case 1255:
+    case 1256:
+    case 1257:
+    case 1258: return "windows-" + std::to_string(codePage);
     case 10000: return "macintosh";
     case 10006: return "x-mac-greek";
     case 10007: return "x-mac-cyrillic";
@@ -72,8 +90,8 @@ CachedCodePage& Lookup(int codePage) {
     UErrorCode status = U_ZERO_ERROR;
     ucnv_setToUCallBack(entry.strict.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
                         &status);
-    ucnv_setFromUCallBack(entry.strict.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr,
-                          nullptr, &status);
+    ucnv_setFromUCallBack(entry.strict.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                          &status);
     ucnv_setFallback(entry.strict.get(), false);
     // The Windows conversion writes "?" for a character the target lacks and maps the rest by
     // best fit; ICU's fallback mappings are its best fits.

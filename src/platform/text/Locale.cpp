@@ -23,16 +23,36 @@ struct LocaleEntry {
 };
 
 constexpr LocaleEntry kLocales[] = {
-    {0x0401, "ar_SA", 1256}, {0x0402, "bg_BG", 1251}, {0x0404, "zh_TW", 950},
-    {0x0405, "cs_CZ", 1250}, {0x0406, "da_DK", 1252}, {0x0407, "de_DE", 1252},
-    {0x0408, "el_GR", 1253}, {0x0409, "en_US", 1252}, {0x040A, "es_ES", 1252},
-    {0x040B, "fi_FI", 1252}, {0x040C, "fr_FR", 1252}, {0x040D, "he_IL", 1255},
-    {0x040E, "hu_HU", 1250}, {0x040F, "is_IS", 1252}, {0x0410, "it_IT", 1252},
-    {0x0411, "ja_JP", 932},  {0x0412, "ko_KR", 949},  {0x0413, "nl_NL", 1252},
-    {0x0414, "nb_NO", 1252}, {0x0415, "pl_PL", 1250}, {0x0416, "pt_BR", 1252},
-    {0x0419, "ru_RU", 1251}, {0x041B, "sk_SK", 1250}, {0x041D, "sv_SE", 1252},
-    {0x041E, "th_TH", 874},  {0x041F, "tr_TR", 1254}, {0x0804, "zh_CN", 936},
-    {0x0809, "en_GB", 1252}, {0x0C04, "zh_HK", 950},  {0x0C0C, "fr_CA", 1252},
+    {0x0401, "ar_SA", 1256},
+    {0x0402, "bg_BG", 1251},
+    {0x0404, "zh_TW", 950},
+    {0x0405, "cs_CZ", 1250},
+    {0x0406, "da_DK", 1252},
+    {0x0407, "de_DE", 1252},
+    {0x0408, "el_GR", 1253},
+    {0x0409, "en_US", 1252},
+    {0x040A, "es_ES", 1252},
+    {0x040B, "fi_FI", 1252},
+    {0x040C, "fr_FR", 1252},
+    {0x040D, "he_IL", 1255},
+    {0x040E, "hu_HU", 1250},
+    {0x040F, "is_IS", 1252},
+    {0x0410, "it_IT", 1252},
+    {0x0411, "ja_JP", 932},
+    {0x0412, "ko_KR", 949},
+    {0x0413, "nl_NL", 1252},
+    {0x0414, "nb_NO", 1252},
+    {0x0415, "pl_PL", 1250},
+    {0x0416, "pt_BR", 1252},
+    {0x0419, "ru_RU", 1251},
+    {0x041B, "sk_SK", 1250},
+    {0x041D, "sv_SE", 1252},
+    {0x041E, "th_TH", 874},
+    {0x041F, "tr_TR", 1254},
+    {0x0804, "zh_CN", 936},
+    {0x0809, "en_GB", 1252},
+    {0x0C04, "zh_HK", 950},
+    {0x0C0C, "fr_CA", 1252},
     {0x21004, "zh_SG@collation=stroke", 936},
 };
 
@@ -81,10 +101,10 @@ bool IsLocaleInstalled(uint32_t lcid) {
 }
 
 struct TLocaleCollator::Impl {
-    UCollator* collator = nullptr;          // owned
-    UConverter* converter = nullptr;        // owned; decodes a code page with several byte sizes
-    bool byTable = false;                   // single-byte code page decoded through `table`
-    std::array<char16_t, 256> table{};      // the UTF-16 unit of each byte, when byTable
+    UCollator* collator = nullptr;      // owned
+    UConverter* converter = nullptr;    // owned; decodes a code page with several byte sizes
+    bool byTable = false;               // single-byte code page decoded through `table`
+    std::array<char16_t, 256> table{};  // the UTF-16 unit of each byte, when byTable
 
     ~Impl() {
         if (collator) ucol_close(collator);

@@ -23,13 +23,9 @@ struct TLookAlike {
     const char* replacement;  // Latin-1 bytes
 };
 constexpr TLookAlike kLookAlikes[] = {
-    {u'\u03BC', "\xB5"},  // Greek small mu: the micro sign
-    {u'\u2264', "<="},
-    {u'\u2265', ">="},
-    {u'\u2011', "-"},     // non-breaking hyphen
-    {u'\u201C', "\""},
-    {u'\u201D', "\""},
-    {u'\u2019', "'"},
+    {u'\u03BC', "\xB5"},                                       // Greek small mu: the micro sign
+    {u'\u2264', "<="},   {u'\u2265', ">="}, {u'\u2011', "-"},  // non-breaking hyphen
+    {u'\u201C', "\""},   {u'\u201D', "\""}, {u'\u2019', "'"},
 };
 
 }  // namespace
@@ -41,8 +37,9 @@ QString AnsiInputText(const QString& typed, QStringList* dropped) {
         const qsizetype n = typed.at(i).isHighSurrogate() && i + 1 < typed.size() ? 2 : 1;
         const QString c = typed.mid(i, n);
         i += n;
-        const auto* alike = std::find_if(std::begin(kLookAlikes), std::end(kLookAlikes),
-                                         [&](const TLookAlike& a) { return c.at(0) == QChar(a.character); });
+        const auto* alike =
+            std::find_if(std::begin(kLookAlikes), std::end(kLookAlikes),
+                         [&](const TLookAlike& a) { return c.at(0) == QChar(a.character); });
         if (alike != std::end(kLookAlikes)) {
             out += QString::fromLatin1(alike->replacement);
         } else if (canHoldAnsi(c)) {
@@ -57,15 +54,18 @@ QString AnsiInputText(const QString& typed, QStringList* dropped) {
 QString RefusedCharacterHint(const QStringList& characters) {
     const QString list = characters.join(u' ');
     if (characters.size() > 1)
-        return QStringLiteral("Les caract\u00E8res \u00AB %1 \u00BB ne peuvent pas \u00EAtre "
-                              "enregistr\u00E9s dans la table : ils ont \u00E9t\u00E9 retir\u00E9s.")
+        return QStringLiteral(
+                   "Les caract\u00E8res \u00AB %1 \u00BB ne peuvent pas \u00EAtre "
+                   "enregistr\u00E9s dans la table : ils ont \u00E9t\u00E9 retir\u00E9s.")
             .arg(list);
-    return QStringLiteral("Le caract\u00E8re \u00AB %1 \u00BB ne peut pas \u00EAtre enregistr\u00E9 "
-                          "dans la table : il a \u00E9t\u00E9 retir\u00E9.")
+    return QStringLiteral(
+               "Le caract\u00E8re \u00AB %1 \u00BB ne peut pas \u00EAtre enregistr\u00E9 "
+               "dans la table : il a \u00E9t\u00E9 retir\u00E9.")
         .arg(list);
 }
 
-void ShowRefusedCharacterHint(QWidget* control, const QStringList& characters, const QRect& cursorRect) {
+void ShowRefusedCharacterHint(QWidget* control, const QStringList& characters,
+                              const QRect& cursorRect) {
     const QString hint = RefusedCharacterHint(characters);
     lastHint() = hint;
     QToolTip::showText(control->mapToGlobal(cursorRect.bottomLeft()), hint, control);

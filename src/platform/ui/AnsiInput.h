@@ -21,7 +21,8 @@ QString RefusedCharacterHint(const QStringList& characters);
 
 // Shows the hint as a tooltip at the control's text cursor (`cursorRect` in the control's
 // coordinates) and remembers it for LastRefusedCharacterHint.
-void ShowRefusedCharacterHint(QWidget* control, const QStringList& characters, const QRect& cursorRect);
+void ShowRefusedCharacterHint(QWidget* control, const QStringList& characters,
+                              const QRect& cursorRect);
 
 // The last hint shown, for the tests that check the user was told.
 QString LastRefusedCharacterHint();

@@ -21,7 +21,8 @@ qsizetype characterLength(const QString& text, qsizetype i) {
 
 QString toQString(std::string_view ansi) {
     const std::u16string wide = text::ToUtf16(text::kAnsiCodePage, ansi);
-    return QString(reinterpret_cast<const QChar*>(wide.data()), static_cast<qsizetype>(wide.size()));
+    return QString(reinterpret_cast<const QChar*>(wide.data()),
+                   static_cast<qsizetype>(wide.size()));
 }
 
 bool fromQString(const QString& text, std::string& out) {

@@ -50,7 +50,8 @@ private:
     TDBGrid* grid_;
 };
 
-TDBGrid::TDBGrid(QWidget* parent) : QAbstractScrollArea(parent), link_(std::make_unique<Link>(this)) {
+TDBGrid::TDBGrid(QWidget* parent)
+    : QAbstractScrollArea(parent), link_(std::make_unique<Link>(this)) {
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -188,10 +189,8 @@ void TDBGrid::UpdateScrollBar() {
 void TDBGrid::DataChanged() {
     // The grids of hidden pages share the data set: they place their bar when they are shown,
     // rather than ask for the record number on every move.
-    if (isVisible())
-        UpdateScrollBar();
-    else
-        scrollBarStale_ = true;
+    if (isVisible()) UpdateScrollBar();
+    else scrollBarStale_ = true;
     viewport()->update();
 }
 
@@ -417,8 +416,8 @@ void TDBGrid::PaintTitles(QPainter& p, int x0) {
         p.drawLine(r.topRight() + QPoint(1, 0), r.bottomRight() + QPoint(1, 1));
         if (!text.isEmpty()) {
             p.setPen(Qt::black);
-            p.drawText(r.adjusted(2, 0, -1, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                       text);
+            p.drawText(r.adjusted(2, 0, -1, 0),
+                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
         }
     };
     if (showIndicator_) cell(QRect(0, 0, kIndicatorWidth, titleHeight_), {});

@@ -94,15 +94,15 @@ private:
     int TitlePitch() const { return titleHeight_ + 1; }
     int IndicatorPitch() const { return showIndicator_ ? kIndicatorWidth + 1 : 0; }
     int ContentWidth() const;
-    void UpdateMetrics();            // row heights from the fonts, then the row count
-    void UpdateRowCount();           // visible rows from the viewport's height
-    void UpdateScrollBar();          // vertical bar from RecNo and RecordCount
+    void UpdateMetrics();    // row heights from the fonts, then the row count
+    void UpdateRowCount();   // visible rows from the viewport's height
+    void UpdateScrollBar();  // vertical bar from RecNo and RecordCount
     void UpdateHorizontalBar();
-    void DataChanged();              // any notification from the link
-    void MoveBy(int distance);       // guarded data set moves
+    void DataChanged();         // any notification from the link
+    void MoveBy(int distance);  // guarded data set moves
     void First();
     void Last();
-    void DeleteCurrentRecord();      // Ctrl+Delete, after the grid's own question
+    void DeleteCurrentRecord();  // Ctrl+Delete, after the grid's own question
     void Tab(bool forward);
     void SelectAt(const QPoint& pos);  // a click on a data row makes its record current
     void OnScrollAction(int action);
@@ -112,10 +112,10 @@ private:
     void PaintRow(QPainter& p, int x0, int row, bool current);
     void PaintIndicator(QPainter& p, const QRect& cell);
 
-    std::unique_ptr<Link> link_;     // the grid's rows of the data set's window
+    std::unique_ptr<Link> link_;  // the grid's rows of the data set's window
     std::vector<TColumn> columns_;
-    QColor color_{Qt::white};        // cell background
-    QFont titleFont_;                // column titles
+    QColor color_{Qt::white};  // cell background
+    QFont titleFont_;          // column titles
     bool showIndicator_ = true;
     int rowHeight_ = 16;             // data row, row line excluded
     int titleHeight_ = 16;           // title row, line excluded

@@ -23,7 +23,9 @@ TDBSearchEdit::~TDBSearchEdit() { link_->SetDataSource(nullptr); }
 
 void TDBSearchEdit::SetDataSource(TDataSource* source) { link_->SetDataSource(source); }
 TDataSource* TDBSearchEdit::DataSource() const { return link_->DataSource(); }
-void TDBSearchEdit::SetDataField(std::string fieldName) { link_->SetFieldName(std::move(fieldName)); }
+void TDBSearchEdit::SetDataField(std::string fieldName) {
+    link_->SetFieldName(std::move(fieldName));
+}
 const std::string& TDBSearchEdit::DataField() const { return link_->FieldName(); }
 
 void TDBSearchEdit::Follow() {

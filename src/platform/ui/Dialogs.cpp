@@ -3,12 +3,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
-#include <QSpacerItem>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include <deque>
 
@@ -20,11 +20,11 @@ namespace kavelor::ui {
 namespace {
 
 struct Seam {
-    std::deque<TAnswer> answers;                    // queued answers to questions
-    std::deque<std::optional<QString>> folders;     // queued folder choices
-    std::vector<TShownBox> shown;                   // what the user saw
-    std::optional<bool> unattended;                 // set by a test; else from the platform
-    TDialogs::TExplainer explainer;                 // the sentences under error messages
+    std::deque<TAnswer> answers;                 // queued answers to questions
+    std::deque<std::optional<QString>> folders;  // queued folder choices
+    std::vector<TShownBox> shown;                // what the user saw
+    std::optional<bool> unattended;              // set by a test; else from the platform
+    TDialogs::TExplainer explainer;              // the sentences under error messages
 };
 
 Seam& seam() {
@@ -60,7 +60,8 @@ int showBox(const QString& caption, const QString& text, TBoxIcon icon, const QS
     if (takesAnswer && !s.answers.empty()) {
         const TAnswer a = s.answers.front();
         s.answers.pop_front();
-        pressed = (a == TAnswer::Yes || a == TAnswer::Ok) ? 0 : static_cast<int>(buttons.size()) - 1;
+        pressed =
+            (a == TAnswer::Yes || a == TAnswer::Ok) ? 0 : static_cast<int>(buttons.size()) - 1;
     } else if (!TDialogs::unattended()) {
         QMessageBox mb(toQt(icon), caption, text, QMessageBox::NoButton, parent);
         std::vector<QAbstractButton*> made;
@@ -74,7 +75,8 @@ int showBox(const QString& caption, const QString& text, TBoxIcon icon, const QS
         // A short message must not shrink the box below its caption, with room for the title
         // bar's icon and buttons.
         if (auto* grid = qobject_cast<QGridLayout*>(mb.layout()))
-            grid->addItem(new QSpacerItem(TDialogs::CaptionRoom(mb, caption), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+            grid->addItem(new QSpacerItem(TDialogs::CaptionRoom(mb, caption), 0,
+                                          QSizePolicy::Minimum, QSizePolicy::Fixed),
                           grid->rowCount(), 0, 1, grid->columnCount());
         mb.setEscapeButton(made.back());
         mb.exec();
@@ -116,7 +118,8 @@ QString TDialogs::ApplicationErrorText(const QString& message, const QString& ex
 
 void TDialogs::SetExplainer(TExplainer explainer) { seam().explainer = std::move(explainer); }
 
-void TDialogs::ShowApplicationError(const QString& message, QWidget* parent, const QString& explanation) {
+void TDialogs::ShowApplicationError(const QString& message, QWidget* parent,
+                                    const QString& explanation) {
     showBox(QString::fromLatin1(kApplicationTitle), ApplicationErrorText(message, explanation),
             TBoxIcon::Error, {QStringLiteral("OK")}, false, parent);
 }
@@ -141,10 +144,12 @@ std::optional<QString> TDialogs::ChooseFolder(const QString& title, QWidget* par
         // Qt's own dialog, in French like the rest of the program, from the user's home folder.
         const QString chosen = QFileDialog::getExistingDirectory(
             parent, title, QDir::homePath(),
-            QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks | QFileDialog::DontUseNativeDialog);
+            QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks |
+                QFileDialog::DontUseNativeDialog);
         if (!chosen.isEmpty()) folder = chosen;
     }
-    s.shown.push_back(TShownBox{title, QString(), TBoxIcon::None, {}, {}, folder.value_or(QString())});
+    s.shown.push_back(
+        TShownBox{title, QString(), TBoxIcon::None, {}, {}, folder.value_or(QString())});
     return folder;
 }
 
@@ -162,7 +167,8 @@ bool TDialogs::PrinterSetup(QPrinter& printer, QWidget* parent) {
         dialog.setWindowTitle(caption);
         accepted = dialog.exec() == QDialog::Accepted;
     }
-    s.shown.push_back(TShownBox{caption, QString(), TBoxIcon::None, buttons, buttons.value(0), buttons.value(accepted ? 0 : 1)});
+    s.shown.push_back(TShownBox{caption, QString(), TBoxIcon::None, buttons, buttons.value(0),
+                                buttons.value(accepted ? 0 : 1)});
     return accepted;
 }
 

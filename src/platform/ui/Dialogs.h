@@ -30,9 +30,9 @@ struct TShownBox {
     QString caption;
     QString text;
     TBoxIcon icon = TBoxIcon::Information;
-    QStringList buttons;   // the button texts, access-letter ampersands kept
-    QString defaultButton; // the button Enter presses
-    QString pressed;       // the text of the button that closed the box, or the folder chosen
+    QStringList buttons;    // the button texts, access-letter ampersands kept
+    QString defaultButton;  // the button Enter presses
+    QString pressed;        // the text of the button that closed the box, or the folder chosen
 };
 
 class TDialogs {

@@ -28,9 +28,7 @@ constexpr char kTitle[] = "Aide de KAVELOR 2.1";
 
 }  // namespace
 
-QUrl HelpIndexUrl() {
-    return QUrl(QStringLiteral("qrc:/help/index.html"));
-}
+QUrl HelpIndexUrl() { return QUrl(QStringLiteral("qrc:/help/index.html")); }
 
 HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent) {
     InitHelpResources();

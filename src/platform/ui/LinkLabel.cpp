@@ -30,7 +30,9 @@ void OpenLink(const QString& address) {
     QDesktopServices::openUrl(QUrl::fromUserInput(trimmed));
 }
 
-void SetLinkOpener(std::function<void(const QString&)> opener) { linkSeam().opener = std::move(opener); }
+void SetLinkOpener(std::function<void(const QString&)> opener) {
+    linkSeam().opener = std::move(opener);
+}
 
 const QStringList& OpenedLinks() { return linkSeam().opened; }
 

@@ -5,8 +5,8 @@
 
 namespace kavelor::ui {
 
-QAction* AddMenuItem(QMenu* menu, const char* objectName, const QString& caption,
-                     const QIcon& icon, const QKeySequence& key, TKeyUse use) {
+QAction* AddMenuItem(QMenu* menu, const char* objectName, const QString& caption, const QIcon& icon,
+                     const QKeySequence& key, TKeyUse use) {
     auto* action = new QAction(icon, caption, menu);
     action->setObjectName(QString::fromLatin1(objectName));
     action->setIconVisibleInMenu(true);

@@ -50,9 +50,7 @@ public:
     QPainter& painter() { return p_; }
     qreal grid() const { return grid_; }
 
-    void fill(const QPainterPath& path, const QColor& c) {
-        p_.fillPath(path, c);
-    }
+    void fill(const QPainterPath& path, const QColor& c) { p_.fillPath(path, c); }
     void stroke(const QPainterPath& path, const QColor& c, qreal width = kLine,
                 Qt::PenCapStyle cap = Qt::RoundCap) {
         p_.strokePath(path, QPen(c, width, Qt::SolidLine, cap, Qt::RoundJoin));
@@ -80,14 +78,14 @@ public:
         p_.save();
         p_.setCompositionMode(QPainter::CompositionMode_Clear);
         p_.fillPath(path, Qt::black);
-        p_.strokePath(path, QPen(Qt::black, 2 * margin, Qt::SolidLine, Qt::RoundCap,
-                                 Qt::RoundJoin));
+        p_.strokePath(path,
+                      QPen(Qt::black, 2 * margin, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p_.restore();
     }
 
 private:
-    QPainter& p_;   // painter already scaled to the grid
-    qreal grid_;    // design grid size in units
+    QPainter& p_;  // painter already scaled to the grid
+    qreal grid_;   // design grid size in units
 };
 
 QPainterPath circle(qreal x, qreal y, qreal r) {
@@ -182,8 +180,8 @@ void triangle(Art& a, qreal tipX, qreal baseX, qreal cy, qreal half, const QColo
 void arrow(Art& a, qreal x1, qreal y, qreal x2, const QColor& c, qreal head = 3.0) {
     a.line(x1, y, x2, y, c, 1.75);
     const qreal dir = x2 > x1 ? -1 : 1;
-    QPainterPath tip = polygon({{x2 + dir * head, y - head}, {x2, y}, {x2 + dir * head, y + head}},
-                               false);
+    QPainterPath tip =
+        polygon({{x2 + dir * head, y - head}, {x2, y}, {x2 + dir * head, y + head}}, false);
     a.stroke(tip, c, 1.75);
 }
 
@@ -192,9 +190,10 @@ QPainterPath gear(qreal cx, qreal cy, qreal rOuter, qreal rInner, int teeth) {
     const qreal step = 2 * M_PI / teeth;
     for (int i = 0; i < teeth; ++i) {
         const qreal a0 = i * step;
-        const std::array<std::pair<qreal, qreal>, 4> corners = {{
-            {a0 - step * 0.30, rInner}, {a0 - step * 0.16, rOuter},
-            {a0 + step * 0.16, rOuter}, {a0 + step * 0.30, rInner}}};
+        const std::array<std::pair<qreal, qreal>, 4> corners = {{{a0 - step * 0.30, rInner},
+                                                                 {a0 - step * 0.16, rOuter},
+                                                                 {a0 + step * 0.16, rOuter},
+                                                                 {a0 + step * 0.30, rInner}}};
         for (std::size_t k = 0; k < corners.size(); ++k) {
             const QPointF pt(cx + corners[k].second * std::cos(corners[k].first),
                              cy + corners[k].second * std::sin(corners[k].first));
@@ -252,8 +251,8 @@ void drawDeleteRecord(Art& a) {
 }
 
 void drawBackup(Art& a) {
-    QPainterPath folder = polygon({{1.75, 3.25}, {5.75, 3.25}, {7.25, 4.75}, {13.25, 4.75},
-                                   {13.25, 12.75}, {1.75, 12.75}});
+    QPainterPath folder = polygon(
+        {{1.75, 3.25}, {5.75, 3.25}, {7.25, 4.75}, {13.25, 4.75}, {13.25, 12.75}, {1.75, 12.75}});
     a.shape(folder, colour::orangeLight);
     a.line(1.75, 6.5, 13.25, 6.5, colour::ink, kThin);
     // the data files as a drum in front of the folder
@@ -295,13 +294,11 @@ void drawPrintPreview(Art& a) {
     magnifier(a, 10, 10, 3.3, 2.4, 2.2);
 }
 
-void drawPrint(Art& a) {
-    printer(a);
-}
+void drawPrint(Art& a) { printer(a); }
 
 void drawQuit(Art& a) {
-    QPainterPath door = polygon({{9.25, 5}, {9.25, 1.75}, {2.75, 1.75}, {2.75, 14.25},
-                                 {9.25, 14.25}, {9.25, 11}}, false);
+    QPainterPath door = polygon(
+        {{9.25, 5}, {9.25, 1.75}, {2.75, 1.75}, {2.75, 14.25}, {9.25, 14.25}, {9.25, 11}}, false);
     a.fill(rect(2.75, 1.75, 9.25, 14.25), colour::paperShade);
     a.stroke(door, colour::ink);
     a.dot(7, 8.5, 0.8, colour::ink);
@@ -336,15 +333,26 @@ void drawRefresh(Art& a) {
 }
 
 void drawCountRecords(Art& a) {
-    QPainterPath sigma = polygon({{12.25, 4.25}, {12.25, 2.25}, {3.75, 2.25}, {8.5, 8},
-                                  {3.75, 13.75}, {12.25, 13.75}, {12.25, 11.75}}, false);
+    QPainterPath sigma = polygon({{12.25, 4.25},
+                                  {12.25, 2.25},
+                                  {3.75, 2.25},
+                                  {8.5, 8},
+                                  {3.75, 13.75},
+                                  {12.25, 13.75},
+                                  {12.25, 11.75}},
+                                 false);
     a.stroke(sigma, colour::blue, 2.0);
 }
 
 void drawConvertTable(Art& a) {
     table(a, 1.75, 1.75, 11.25, 10.75);
-    QPainterPath arrowPath = polygon({{7.5, 11.25}, {11, 11.25}, {11, 8.75}, {15.25, 12.5},
-                                      {11, 16.25}, {11, 13.75}, {7.5, 13.75}});
+    QPainterPath arrowPath = polygon({{7.5, 11.25},
+                                      {11, 11.25},
+                                      {11, 8.75},
+                                      {15.25, 12.5},
+                                      {11, 16.25},
+                                      {11, 13.75},
+                                      {7.5, 13.75}});
     a.knockout(arrowPath, 0.9);
     a.shape(arrowPath, colour::green, colour::green, 0.8);
 }
@@ -425,13 +433,9 @@ void drawFirst(Art& a) {
     triangle(a, 5.75, 12.5, 8, 4.5, colour::blue);
 }
 
-void drawPrior(Art& a) {
-    triangle(a, 4.25, 11, 8, 4.5, colour::blue);
-}
+void drawPrior(Art& a) { triangle(a, 4.25, 11, 8, 4.5, colour::blue); }
 
-void drawNext(Art& a) {
-    triangle(a, 11.75, 5, 8, 4.5, colour::blue);
-}
+void drawNext(Art& a) { triangle(a, 11.75, 5, 8, 4.5, colour::blue); }
 
 void drawLast(Art& a) {
     a.fill(rect(11.75, 3.25, 13.75, 12.75, 0.6), colour::blue);
@@ -448,9 +452,7 @@ void drawMoveForward(Art& a) {
     triangle(a, 8, 2, 8, 4.25, colour::blue);
 }
 
-void drawSearch(Art& a) {
-    magnifier(a, 6.75, 6.75, 4.75, 3.9, 2.75);
-}
+void drawSearch(Art& a) { magnifier(a, 6.75, 6.75, 4.75, 3.9, 2.75); }
 
 void drawBiochemistry(Art& a) {
     QPainter& p = a.painter();
@@ -573,8 +575,8 @@ void drawVitamins(Art& a) {
 }
 
 void drawRemoveFilter(Art& a) {
-    QPainterPath funnel = polygon({{1.75, 2.25}, {12.75, 2.25}, {8.75, 7.75}, {8.75, 12},
-                                   {5.75, 13.75}, {5.75, 7.75}});
+    QPainterPath funnel = polygon(
+        {{1.75, 2.25}, {12.75, 2.25}, {8.75, 7.75}, {8.75, 12}, {5.75, 13.75}, {5.75, 7.75}});
     a.shape(funnel, colour::blueLight);
     badge(a, colour::red);
     a.line(9.9, 9.9, 13.1, 13.1, colour::paper, 1.5);
@@ -634,16 +636,16 @@ void drawAutoimmuneDiseases(Art& a) {
     shield.lineTo(2.5, 3.5);
     shield.closeSubpath();
     a.shape(shield, colour::blueLight);
-    QPainterPath bolt = polygon({{9.25, 3.75}, {5.75, 8.75}, {8.25, 8.75}, {6.75, 12.5},
-                                 {10.5, 7.25}, {8, 7.25}});
+    QPainterPath bolt =
+        polygon({{9.25, 3.75}, {5.75, 8.75}, {8.25, 8.75}, {6.75, 12.5}, {10.5, 7.25}, {8, 7.25}});
     a.shape(bolt, colour::red, colour::red, 0.7);
 }
 
 void drawTumourMarkers(Art& a) {
     // a cluster of cells with a marker flag planted in it
-    for (const auto& [x, y, r] : {std::array<qreal, 3>{4.75, 11.25, 3.0},
-                                  std::array<qreal, 3>{9.25, 12.0, 2.5},
-                                  std::array<qreal, 3>{7.25, 7.75, 2.5}}) {
+    for (const auto& [x, y, r] :
+         {std::array<qreal, 3>{4.75, 11.25, 3.0}, std::array<qreal, 3>{9.25, 12.0, 2.5},
+          std::array<qreal, 3>{7.25, 7.75, 2.5}}) {
         QPainterPath cell = circle(x, y, r);
         a.knockout(cell, 0.6);
         a.shape(cell, colour::violetLight, colour::ink, 1.25);
@@ -702,17 +704,12 @@ void drawAbout(Art& a) {
     a.line(8, 7.25, 8, 11.75, colour::paper, 2.0);
 }
 
-void drawHelpBack(Art& a) {
-    arrow(a, 13.5, 8, 2.5, colour::blue, 4.0);
-}
+void drawHelpBack(Art& a) { arrow(a, 13.5, 8, 2.5, colour::blue, 4.0); }
 
-void drawHelpForward(Art& a) {
-    arrow(a, 2.5, 8, 13.5, colour::blue, 4.0);
-}
+void drawHelpForward(Art& a) { arrow(a, 2.5, 8, 13.5, colour::blue, 4.0); }
 
 void drawHelpHome(Art& a) {
-    a.shape(polygon({{3.25, 7.25}, {3.25, 14.25}, {12.75, 14.25}, {12.75, 7.25}}),
-            colour::paper);
+    a.shape(polygon({{3.25, 7.25}, {3.25, 14.25}, {12.75, 14.25}, {12.75, 7.25}}), colour::paper);
     a.fill(rect(6.75, 9.5, 9.25, 14.25, 0.4), colour::orange);
     a.stroke(polygon({{1.5, 8.25}, {8, 2}, {14.5, 8.25}}, false), colour::ink, 1.75);
 }
@@ -733,9 +730,7 @@ void largePage(Art& a, bool lines) {
     }
 }
 
-void drawDocumentBlank(Art& a) {
-    largePage(a, false);
-}
+void drawDocumentBlank(Art& a) { largePage(a, false); }
 
 void drawDocumentDial(Art& a) {
     largePage(a, true);
@@ -746,8 +741,8 @@ void drawDocumentDial(Art& a) {
     a.shape(disc, colour::paper, colour::ink, 2.0);
     // the scale: green, orange, red thirds of a 240 degree arc
     const QRectF arcBox(c.x() - 7.5, c.y() - 7.5, 15, 15);
-    const std::array<std::pair<QColor, qreal>, 3> zones = {{
-        {colour::green, 210}, {colour::orange, 130}, {colour::red, 50}}};
+    const std::array<std::pair<QColor, qreal>, 3> zones = {
+        {{colour::green, 210}, {colour::orange, 130}, {colour::red, 50}}};
     for (const auto& [zoneColour, start] : zones) {
         QPainterPath arcPath;
         arcPath.arcMoveTo(arcBox, start);
@@ -794,8 +789,8 @@ void drawProductNameVertical(QPainter& p, const QSizeF& size) {
     const qreal unit = size.width() / 129.0;
     p.fillPath(placed.translated(2.0 * unit, 2.0 * unit), QColor(0x80, 0x40, 0x00, 60));
     p.fillPath(placed, colour::orange);
-    p.strokePath(placed, QPen(colour::orangeDark, 1.0 * unit, Qt::SolidLine, Qt::RoundCap,
-                              Qt::RoundJoin));
+    p.strokePath(placed,
+                 QPen(colour::orangeDark, 1.0 * unit, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
 }
 
 void drawApplication(Art& a) {  // 48 grid
@@ -894,9 +889,7 @@ const std::array<Entry, kPictureCount> kEntries = {{
     {PictureId::Application, "application", 48, QSize(64, 64), drawApplication},
 }};
 
-const Entry& entry(PictureId id) {
-    return kEntries[static_cast<std::size_t>(id)];
-}
+const Entry& entry(PictureId id) { return kEntries[static_cast<std::size_t>(id)]; }
 
 // Paints the picture into `size` device-independent units of the painter's current coordinates,
 // keeping the design's proportions (square designs are centred in a wider or taller area).
@@ -984,8 +977,7 @@ public:
         return scaledPixmap(size, mode, state, 1.0);
     }
 
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State,
-                         qreal scale) override {
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override {
         if (size.isEmpty() || !(scale > 0)) return QPixmap();
         return cachedPixmap(id_, size, scale, mode == QIcon::Disabled);
     }
@@ -1002,9 +994,7 @@ private:
 
 }  // namespace
 
-const char* PictureName(PictureId id) {
-    return entry(id).name;
-}
+const char* PictureName(PictureId id) { return entry(id).name; }
 
 std::optional<PictureId> PictureFromName(const char* name) {
     if (!name) return std::nullopt;
@@ -1013,13 +1003,9 @@ std::optional<PictureId> PictureFromName(const char* name) {
     return std::nullopt;
 }
 
-QSize PictureNaturalSize(PictureId id) {
-    return entry(id).natural;
-}
+QSize PictureNaturalSize(PictureId id) { return entry(id).natural; }
 
-QIcon Picture(PictureId id) {
-    return QIcon(new PictureEngine(id));
-}
+QIcon Picture(PictureId id) { return QIcon(new PictureEngine(id)); }
 
 QIcon Picture(const char* name) {
     const std::optional<PictureId> id = PictureFromName(name);

@@ -20,66 +20,66 @@ namespace kavelor::ui {
 
 enum class PictureId {
     // Fichier
-    NewRecord,          // " Nouveau": a page with a green plus
-    OpenRecord,         // " Ouvrir la fiche" / " Ouvrir ": a record page with an eye
-    ModifyRecord,       // " Modifier la fiche": a record page with a pencil
-    DeleteRecord,       // " Supprimer": a record page with a red cross
-    Backup,             // " Sauvegarder le fichier": the data files going into a folder
-    PrinterSetup,       // " Configurer l' impression": a printer with a gear
-    PrintPreview,       // " Aperçu avant impression" / " Visualiser ": a page under a magnifier
-    Print,              // " Imprimer la liste" / " Imprimer ": a printer
-    Quit,               // " Quitter": an arrow leaving through a door
+    NewRecord,     // " Nouveau": a page with a green plus
+    OpenRecord,    // " Ouvrir la fiche" / " Ouvrir ": a record page with an eye
+    ModifyRecord,  // " Modifier la fiche": a record page with a pencil
+    DeleteRecord,  // " Supprimer": a record page with a red cross
+    Backup,        // " Sauvegarder le fichier": the data files going into a folder
+    PrinterSetup,  // " Configurer l' impression": a printer with a gear
+    PrintPreview,  // " Aperçu avant impression" / " Visualiser ": a page under a magnifier
+    Print,         // " Imprimer la liste" / " Imprimer ": a printer
+    Quit,          // " Quitter": an arrow leaving through a door
     // Edition
-    CopyTable,          // " Copier la table": two pages, one over the other
-    Refresh,            // " Rafraîchir la table": two turning arrows
-    CountRecords,       // " Compter la table": a list with a sum sign
-    ConvertTable,       // " Convertir la table" (submenu): a table with an arrow leaving it
-    SaveTxt,            // " Format TXT": a page of plain lines
-    SaveRtf,            // " Format RTF": a page of formatted text (a capital A)
-    SaveDoc,            // " Format DOC": a word-processor page (blue heading band)
-    ExportHtml,         // " Exporter au  format HTML": a page with markup brackets
-    StructureReport,    // " Analyser le fichier" / " Analyser ": the table's columns under a magnifier
-    ClearFile,          // " Vider le fichier": an eraser
-    EmptyTable,         // toolbar " Vider ": a waste bin
-    Undo,               // context menu " Annuler ": a curved arrow turning back
+    CopyTable,        // " Copier la table": two pages, one over the other
+    Refresh,          // " Rafraîchir la table": two turning arrows
+    CountRecords,     // " Compter la table": a list with a sum sign
+    ConvertTable,     // " Convertir la table" (submenu): a table with an arrow leaving it
+    SaveTxt,          // " Format TXT": a page of plain lines
+    SaveRtf,          // " Format RTF": a page of formatted text (a capital A)
+    SaveDoc,          // " Format DOC": a word-processor page (blue heading band)
+    ExportHtml,       // " Exporter au  format HTML": a page with markup brackets
+    StructureReport,  // " Analyser le fichier" / " Analyser ": the table's columns under a magnifier
+    ClearFile,        // " Vider le fichier": an eraser
+    EmptyTable,       // toolbar " Vider ": a waste bin
+    Undo,             // context menu " Annuler ": a curved arrow turning back
     // Affichage
-    First,              // " Premier": bar and arrow to the left
-    Prior,              // " Précédent": arrow to the left
-    Next,               // " Suivant": arrow to the right
-    Last,               // " Dernier": arrow and bar to the right
-    MoveBack,           // " Reculer" (5 back): double arrow to the left
-    MoveForward,        // " Avancer" (5 forward): double arrow to the right
-    Search,             // " Rechercher un examen" / " Rechercher ": a magnifier
+    First,        // " Premier": bar and arrow to the left
+    Prior,        // " Précédent": arrow to the left
+    Next,         // " Suivant": arrow to the right
+    Last,         // " Dernier": arrow and bar to the right
+    MoveBack,     // " Reculer" (5 back): double arrow to the left
+    MoveForward,  // " Avancer" (5 forward): double arrow to the right
+    Search,       // " Rechercher un examen" / " Rechercher ": a magnifier
     // Sélection: one picture per Category
-    Biochemistry,       // " Biochimie": a test tube
-    Oncology,           // " Cancérologie": an awareness ribbon
-    Haematology,        // " Hématologie": a drop of blood
-    Haemostasis,        // " Hémostase": an adhesive plaster
-    Endocrinology,      // " Hormonologie": a ring molecule
-    Immunology,         // " Immunologie": an antibody
-    Drugs,              // " Médicaments": a capsule
-    Vitamins,           // " Vitamines": a citrus slice
-    RemoveFilter,       // " Supprimer le filtre" / " Réinitialiser ": a funnel with a cross
+    Biochemistry,   // " Biochimie": a test tube
+    Oncology,       // " Cancérologie": an awareness ribbon
+    Haematology,    // " Hématologie": a drop of blood
+    Haemostasis,    // " Hémostase": an adhesive plaster
+    Endocrinology,  // " Hormonologie": a ring molecule
+    Immunology,     // " Immunologie": an antibody
+    Drugs,          // " Médicaments": a capsule
+    Vitamins,       // " Vitamines": a citrus slice
+    RemoveFilter,   // " Supprimer le filtre" / " Réinitialiser ": a funnel with a cross
     // Annexes
-    DosageMethods,      // " Méthodes de dosage": a laboratory flask
-    ConversionFactors,  // " Facteurs de conversion": two opposed arrows
-    HlaAntigens,        // " Antigènes leucocytaires": a white cell bearing antigens
-    AutoimmuneDiseases, // " Maladies autoimmunes": a shield struck by a bolt
-    TumourMarkers,      // " Marqueurs tumoraux": a cluster of cells carrying a marker flag
-    MedicalReferences,  // " Références médicales": a book with a bookmark
+    DosageMethods,       // " Méthodes de dosage": a laboratory flask
+    ConversionFactors,   // " Facteurs de conversion": two opposed arrows
+    HlaAntigens,         // " Antigènes leucocytaires": a white cell bearing antigens
+    AutoimmuneDiseases,  // " Maladies autoimmunes": a shield struck by a bolt
+    TumourMarkers,       // " Marqueurs tumoraux": a cluster of cells carrying a marker flag
+    MedicalReferences,   // " Références médicales": a book with a bookmark
     // Aide
     HelpIndex,          // " Index": a question mark in a circle
     SystemInformation,  // " Windows": a screen showing figures
     Links,              // " Internet": a globe
     About,              // " A propos": an "i" in a circle
     // Help window navigation
-    HelpBack,           // back to the page shown before
-    HelpForward,        // forward again
-    HelpHome,           // the help index: a house
+    HelpBack,     // back to the page shown before
+    HelpForward,  // forward again
+    HelpHome,     // the help index: a house
     // Dialog pictures
-    DocumentBlank,      // 48 x 48: a blank page (" Nouveau", " Ouvrir")
-    DocumentDial,       // 48 x 48: a page with a dial (" Modifier")
-    DocumentSearch,     // 32 x 32: a page under a magnifying glass (" Rechercher  ")
+    DocumentBlank,   // 48 x 48: a blank page (" Nouveau", " Ouvrir")
+    DocumentDial,    // 48 x 48: a page with a dial (" Modifier")
+    DocumentSearch,  // 32 x 32: a page under a magnifying glass (" Rechercher  ")
     // Other pictures
     ProductNameVertical,  // 129 x 490: KAVELOR written upwards in orange, transparent ground
     Application,          // the application icon: a flask on an orange tile

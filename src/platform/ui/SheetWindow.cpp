@@ -10,7 +10,8 @@
 namespace kavelor::ui {
 
 TSheetWindow::TSheetWindow(QWidget* owner, const QString& caption, PictureId picture,
-                           std::initializer_list<const char*> buttons, const QRect& panel, int width, int height)
+                           std::initializer_list<const char*> buttons, const QRect& panel,
+                           int width, int height)
     : QDialog(owner) {
     MakeFixedWindow(this, width, height, TBorderIcons::SystemMenu);
     setWindowTitle(caption);

@@ -23,7 +23,8 @@ protected:
     // A window of client size `width` x `height` with the caption, the picture, the buttons from
     // the top (UTF-8 captions) and the panel at `panel`.
     TSheetWindow(QWidget* owner, const QString& caption, PictureId picture,
-                 std::initializer_list<const char*> buttons, const QRect& panel, int width, int height);
+                 std::initializer_list<const char*> buttons, const QRect& panel, int width,
+                 int height);
 
     QPushButton* Button(int index) const { return buttons_[index]; }  // from the top
     QFrame* Panel() const { return panel_; }

@@ -11,8 +11,8 @@ namespace kavelor::ui {
 class TStatusBar : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kHeight = 20;        // pixels
-    static constexpr int kClockWidth = 140;   // width of the date and of the time section
+    static constexpr int kHeight = 20;       // pixels
+    static constexpr int kClockWidth = 140;  // width of the date and of the time section
 
     explicit TStatusBar(QWidget* parent = nullptr);
 

@@ -71,8 +71,9 @@ std::string TStringAlignGrid::RtfDocument() const {
     for (int c = 0; c < columnCount(); ++c) widths.push_back(columnWidth(c));
     const QFont& gridFont = font();
     exports::TRtfDocument document({fromQString(gridFont.family()),
-                                    gridFont.pointSize() > 0 ? gridFont.pointSize() * 2
-                                                             : exports::HalfPointsFromPixels(gridFont.pixelSize())});
+                                    gridFont.pointSize() > 0
+                                        ? gridFont.pointSize() * 2
+                                        : exports::HalfPointsFromPixels(gridFont.pixelSize())});
     document.AddTable(widths, Rows(), true);
     return document.Text();
 }
@@ -92,7 +93,8 @@ void TStringAlignGrid::CopyCellsToClipboard() const {
     auto* data = new QMimeData;
     data->setText(toQString(CellsText()));
     const std::string rtf = RtfDocument();  // ASCII: every other byte is escaped
-    data->setData(QStringLiteral("text/rtf"), QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())));
+    data->setData(QStringLiteral("text/rtf"),
+                  QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())));
     clipboard->setMimeData(data, QClipboard::Clipboard);
 }
 

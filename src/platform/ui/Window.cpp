@@ -11,16 +11,17 @@ namespace kavelor::ui {
 void MakeFixedWindow(QWidget* window, int width, int height, TBorderIcons icons) {
     // Only the main window is a plain window; the others are dialogs, kept over their owner.
     Qt::WindowFlags flags = (icons == TBorderIcons::SystemMenuMinimize ? Qt::Window : Qt::Dialog) |
-                            Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
+                            Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::MSWindowsFixedSizeDialogHint;
     switch (icons) {
     case TBorderIcons::SystemMenuMinimize:
-        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint;
+        flags |=
+            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint;
         break;
     case TBorderIcons::SystemMenu:
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         break;
-    case TBorderIcons::CaptionOnly:
-        break;
+    case TBorderIcons::CaptionOnly: break;
     }
     window->setWindowFlags(flags);
     window->setFixedSize(width, height);

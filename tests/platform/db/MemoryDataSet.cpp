@@ -6,9 +6,9 @@ namespace {
 
 // Buffer layout of this engine.
 struct MemBuffer {
-    int64_t recNo = -1;                 // 1-based record number, 0 for a new record
+    int64_t recNo = -1;  // 1-based record number, 0 for a new record
     TBookmarkFlag flag = bfCurrent;
-    std::string fields[3];              // NAME, CAT, NOTES
+    std::string fields[3];  // NAME, CAT, NOTES
 };
 
 MemBuffer& B(TRecordBuffer buffer) { return *reinterpret_cast<MemBuffer*>(buffer); }
@@ -39,10 +39,8 @@ private:
 void TMemoryDataSet::InternalOpen() {
     MutableFieldDefs().Add("NAME", TFieldType::ftString, 20);
     MutableFieldDefs().Add("CAT", TFieldType::ftString, 10);
-    if (declareMemoAsString)
-        MutableFieldDefs().Add("NOTES", TFieldType::ftString, 50);
-    else
-        MutableFieldDefs().Add("NOTES", TFieldType::ftMemo, 0);
+    if (declareMemoAsString) MutableFieldDefs().Add("NOTES", TFieldType::ftString, 50);
+    else MutableFieldDefs().Add("NOTES", TFieldType::ftMemo, 0);
     BindFields();
     if (failNextOpen) {
         failNextOpen = false;
@@ -52,7 +50,9 @@ void TMemoryDataSet::InternalOpen() {
     position_ = 0;
 }
 
-TRecordBuffer TMemoryDataSet::AllocRecordBuffer() { return reinterpret_cast<TRecordBuffer>(new MemBuffer); }
+TRecordBuffer TMemoryDataSet::AllocRecordBuffer() {
+    return reinterpret_cast<TRecordBuffer>(new MemBuffer);
+}
 
 void TMemoryDataSet::FreeRecordBuffer(TRecordBuffer& buffer) {
     delete reinterpret_cast<MemBuffer*>(buffer);
@@ -72,12 +72,21 @@ TGetResult TMemoryDataSet::GetRecord(TRecordBuffer buffer, TGetMode mode, bool) 
     for (;;) {
         if (mode == gmNext) {
             if (position_ > count) position_ = count;
-            if (++position_ > count) { B(buffer).recNo = -1; return grEOF; }
+            if (++position_ > count) {
+                B(buffer).recNo = -1;
+                return grEOF;
+            }
         } else if (mode == gmPrior) {
             if (position_ < 1) position_ = 1;
-            if (--position_ < 1) { B(buffer).recNo = -1; return grBOF; }
+            if (--position_ < 1) {
+                B(buffer).recNo = -1;
+                return grBOF;
+            }
         }
-        if (position_ < 1 || position_ > count) { B(buffer).recNo = -1; return grError; }
+        if (position_ < 1 || position_ > count) {
+            B(buffer).recNo = -1;
+            return grError;
+        }
         const MemoryRecord& r = records[position_ - 1];
         MemBuffer& b = B(buffer);
         b.fields[0] = r.name;
@@ -86,7 +95,10 @@ TGetResult TMemoryDataSet::GetRecord(TRecordBuffer buffer, TGetMode mode, bool) 
         b.recNo = position_;
         b.flag = bfCurrent;
         if (!r.deleted && Accepts(buffer)) return grOK;
-        if (mode == gmCurrent) { b.recNo = -1; return grError; }
+        if (mode == gmCurrent) {
+            b.recNo = -1;
+            return grError;
+        }
     }
 }
 
@@ -96,9 +108,13 @@ void TMemoryDataSet::InternalSetToRecord(TRecordBuffer buffer) {
 }
 
 TBookmarkFlag TMemoryDataSet::GetBookmarkFlag(TRecordBuffer buffer) const { return B(buffer).flag; }
-void TMemoryDataSet::SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag flag) { B(buffer).flag = flag; }
+void TMemoryDataSet::SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag flag) {
+    B(buffer).flag = flag;
+}
 int64_t TMemoryDataSet::GetBookmarkData(TRecordBuffer buffer) const { return B(buffer).recNo; }
-void TMemoryDataSet::SetBookmarkData(TRecordBuffer buffer, int64_t bookmark) { B(buffer).recNo = bookmark; }
+void TMemoryDataSet::SetBookmarkData(TRecordBuffer buffer, int64_t bookmark) {
+    B(buffer).recNo = bookmark;
+}
 
 void TMemoryDataSet::InternalInitRecord(TRecordBuffer buffer) {
     MemBuffer& b = B(buffer);
@@ -146,7 +162,8 @@ void TMemoryDataSet::SetFieldData(const TField& field, std::optional<std::string
     B(buffer).fields[field.FieldNo() - 1] = value ? std::string(*value) : std::string();
 }
 
-std::unique_ptr<TStream> TMemoryDataSet::CreateBlobStream(const TField& field, TBlobStreamMode mode) {
+std::unique_ptr<TStream> TMemoryDataSet::CreateBlobStream(const TField& field,
+                                                          TBlobStreamMode mode) {
     if (mode != TBlobStreamMode::bmRead && State() != dsEdit && State() != dsInsert)
         throw EDatabaseError(std::string(kavelor::db::kNotEditing));  // raised without the name
     TRecordBuffer buffer = GetActiveRecordBuffer();

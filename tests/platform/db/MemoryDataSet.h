@@ -25,21 +25,25 @@ public:
         : TDataSet(std::move(name)), records(std::move(records)) {}
     ~TMemoryDataSet() override { Close(); }
 
-    std::vector<MemoryRecord> records;  // the "table"; tests change it underneath like another program
-    std::string filterCategory;         // empty: no filter
+    std::vector<MemoryRecord>
+        records;                 // the "table"; tests change it underneath like another program
+    std::string filterCategory;  // empty: no filter
     bool readOnly = false;
-    bool failNextOpen = false;          // InternalOpen throws after filling the definitions
-    bool declareMemoAsString = false;   // the table's NOTES column is a string column
-    int writes = 0;                     // records stored by Post and Delete
+    bool failNextOpen = false;         // InternalOpen throws after filling the definitions
+    bool declareMemoAsString = false;  // the table's NOTES column is a string column
+    int writes = 0;                    // records stored by Post and Delete
 
     bool IsSequenced() const override { return true; }
     using TDataSet::BufferCount;
-    using TDataSet::WindowRecordCount;
     using TDataSet::WindowActiveRecord;
+    using TDataSet::WindowRecordCount;
 
 protected:
     void InternalOpen() override;
-    void InternalClose() override { open_ = false; position_ = 0; }
+    void InternalClose() override {
+        open_ = false;
+        position_ = 0;
+    }
     bool IsCursorOpen() const override { return open_; }
     TRecordBuffer AllocRecordBuffer() override;
     void FreeRecordBuffer(TRecordBuffer& buffer) override;

@@ -15,7 +15,8 @@ using kavelor::test::TMemoryDataSet;
 
 std::vector<MemoryRecord> Numbered(int count, const std::string& category = "A") {
     std::vector<MemoryRecord> records;
-    for (int i = 1; i <= count; ++i) records.push_back({"R" + std::to_string(i), category, "", false});
+    for (int i = 1; i <= count; ++i)
+        records.push_back({"R" + std::to_string(i), category, "", false});
     return records;
 }
 
@@ -47,8 +48,12 @@ public:
 protected:
     void ActiveChanged() override { events.push_back(Active() ? "active" : "inactive"); }
     void DataSetChanged() override { events.push_back("changed"); }
-    void DataSetScrolled(int distance) override { events.push_back("scrolled " + std::to_string(distance)); }
-    void RecordChanged(TField* field) override { events.push_back("record " + (field ? field->FieldName() : std::string("*"))); }
+    void DataSetScrolled(int distance) override {
+        events.push_back("scrolled " + std::to_string(distance));
+    }
+    void RecordChanged(TField* field) override {
+        events.push_back("record " + (field ? field->FieldName() : std::string("*")));
+    }
     void EditingChanged() override { events.push_back(Editing() ? "editing" : "not editing"); }
     void UpdateData() override {
         events.push_back("update");
@@ -58,7 +63,8 @@ protected:
 };
 
 struct Fixture {
-    explicit Fixture(std::vector<MemoryRecord> records, int rows = 3) : data(std::move(records)), grid(source, rows) {
+    explicit Fixture(std::vector<MemoryRecord> records, int rows = 3)
+        : data(std::move(records)), grid(source, rows) {
         source.SetDataSet(&data);
     }
     TMemoryDataSet data;
@@ -146,8 +152,9 @@ TEST(DataSetWindow, CountLoopVisitsEachRecordOfTheViewOnce) {
         std::string filter;
         std::string expected;
     };
-    std::vector<MemoryRecord> mixed = {{"a", "A", "", false}, {"b", "B", "", false}, {"c", "A", "", true},
-                                       {"d", "A", "", false}, {"e", "B", "", false}, {"f", "A", "", false}};
+    std::vector<MemoryRecord> mixed = {{"a", "A", "", false}, {"b", "B", "", false},
+                                       {"c", "A", "", true},  {"d", "A", "", false},
+                                       {"e", "B", "", false}, {"f", "A", "", false}};
     const std::vector<Case> cases = {
         {"whole table", Numbered(5), "", "R1 R2 R3 R4 R5"},
         {"filtered, deleted passed over", mixed, "A", "a d f"},
@@ -427,7 +434,8 @@ TEST(DataSetEditing, MemoTextGoesThroughTheEngineStream) {
         notes.SetAsString("x");
         FAIL() << "no error";
     } catch (const EDatabaseError& e) {
-        EXPECT_STREQ(e.what(), "L'ensemble de donn\xE9" "es n'est pas en mode Edition ou Insertion");
+        EXPECT_STREQ(e.what(), "L'ensemble de donn\xE9"
+                               "es n'est pas en mode Edition ou Insertion");
     }
     f.data.Edit();
     notes.SetAsString("a new text");
@@ -451,7 +459,9 @@ TEST(DataSetErrors, FrenchMessagesWithTheComponentName) {
         }
         return "no error";
     };
-    const std::string closed = "Mem1: Impossible d'effectuer cette op\xE9ration sur un ensemble de donn\xE9" "es ferm\xE9";
+    const std::string closed =
+        "Mem1: Impossible d'effectuer cette op\xE9ration sur un ensemble de donn\xE9"
+        "es ferm\xE9";
     for (auto* op : std::vector<void (*)(TMemoryDataSet&)>{
              [](TMemoryDataSet& d) { d.First(); }, [](TMemoryDataSet& d) { d.Last(); },
              [](TMemoryDataSet& d) { d.Next(); }, [](TMemoryDataSet& d) { d.MoveBy(-3); },
@@ -465,21 +475,28 @@ TEST(DataSetErrors, FrenchMessagesWithTheComponentName) {
     f.data.Open();
     EXPECT_EQ(message([&] { f.data.FieldByName("EXAMEN"); }), "Mem1: Champ 'EXAMEN' non trouv\xE9");
     EXPECT_EQ(&f.data.FieldByName("name"), f.data.FindField("NAME"));
-    EXPECT_EQ(message([&] { f.data.Post(); }),
-              "Mem1: L'ensemble de donn\xE9" "es n'est pas en mode Edition ou Insertion");
+    EXPECT_EQ(message([&] { f.data.Post(); }), "Mem1: L'ensemble de donn\xE9"
+                                               "es n'est pas en mode Edition ou Insertion");
     EXPECT_EQ(message([&] { f.data.FieldByName("NAME").SetAsString("x"); }),
-              "Mem1: L'ensemble de donn\xE9" "es n'est pas en mode Edition ou Insertion");
+              "Mem1: L'ensemble de donn\xE9"
+              "es n'est pas en mode Edition ou Insertion");
     EXPECT_EQ(message([&] { f.data.CheckInactive(); }),
-              "Mem1: Impossible d'effectuer cette op\xE9ration sur un ensemble de donn\xE9" "es ouvert");
+              "Mem1: Impossible d'effectuer cette op\xE9ration sur un ensemble de donn\xE9"
+              "es ouvert");
     f.data.readOnly = true;
-    EXPECT_EQ(message([&] { f.data.Edit(); }), "Mem1: Impossible de modifier un ensemble de donn\xE9" "es en lecture seule");
-    EXPECT_EQ(message([&] { f.data.Insert(); }), "Mem1: Impossible de modifier un ensemble de donn\xE9" "es en lecture seule");
+    EXPECT_EQ(message([&] { f.data.Edit(); }),
+              "Mem1: Impossible de modifier un ensemble de donn\xE9"
+              "es en lecture seule");
+    EXPECT_EQ(message([&] { f.data.Insert(); }),
+              "Mem1: Impossible de modifier un ensemble de donn\xE9"
+              "es en lecture seule");
     EXPECT_EQ(f.data.State(), dsBrowse);
     f.data.readOnly = false;
     f.data.filterCategory = "Z";
     f.data.Refresh();
     EXPECT_EQ(message([&] { f.data.Delete(); }),
-              "Mem1: Impossible d'effectuer cette op\xE9ration sur un ensemble de donn\xE9" "es vide");
+              "Mem1: Impossible d'effectuer cette op\xE9ration sur un ensemble de donn\xE9"
+              "es vide");
 }
 
 TEST(DataSetFields, PersistentFieldsBindByNameAtEveryOpen) {
@@ -501,7 +518,8 @@ TEST(DataSetFields, PersistentFieldsBindByNameAtEveryOpen) {
         TMemoryDataSet d(Numbered(2), "Dbf1");
         d.AddField<TMemoField>("NOTES");
         d.declareMemoAsString = true;
-        EXPECT_EQ(openError(d), "Dbf1: Type inad\xE9quat pour le champ 'NOTES', attendu : Memo actuel : String");
+        EXPECT_EQ(openError(d),
+                  "Dbf1: Type inad\xE9quat pour le champ 'NOTES', attendu : Memo actuel : String");
         EXPECT_FALSE(d.Active());
         EXPECT_EQ(d.FieldByName("NOTES").FieldNo(), 0);
     }

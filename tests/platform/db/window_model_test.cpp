@@ -108,7 +108,8 @@ TEST(DataSetWindowModel, RandomWalksAgreeWithTheView) {
                 bof = eof = n == 0;
                 if (n > 0) {
                     const std::string name = data.FieldByName("NAME").AsString();
-                    cur = static_cast<int>(std::find(view.begin(), view.end(), name) - view.begin());
+                    cur =
+                        static_cast<int>(std::find(view.begin(), view.end(), name) - view.begin());
                     ASSERT_LT(cur, n) << what << " at step " << step;
                 }
             }

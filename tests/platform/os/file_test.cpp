@@ -79,8 +79,8 @@ TEST_F(FileTest, WriteSeamsFailAsAFullDiskDoes) {
     struct Case {
         const char* name;
         void (*set)(int);
-        int64_t third;          // what the third write returns
-        const char* contents;   // the file afterwards
+        int64_t third;         // what the third write returns
+        const char* contents;  // the file afterwards
     } cases[] = {
         {"one write stores nothing", SetFailingWrite, 2, "AB23EF6789"},
         {"every write from the second on", SetFailingWritesFrom, -1, "AB23456789"},
@@ -160,7 +160,7 @@ TEST(PathsTest, PlacingTheShippedTableTakesAnInterruptedCopyAgainAndNeverReplace
     ASSERT_TRUE(kavelor::os::PlaceShippedTable(shipped.path().string(), data, error)) << error;
     EXPECT_EQ(readFile(data + "Kavelor.dbf"), "table");
     EXPECT_EQ(readFile(data + "Kavelor.dbt"), "memo");
-    EXPECT_FALSE(std::filesystem::exists(data + "Kavelor.mdx"));   // none shipped: the old one goes
+    EXPECT_FALSE(std::filesystem::exists(data + "Kavelor.mdx"));  // none shipped: the old one goes
 
     writeFile(data + "Kavelor.dbf", "the user's");
     writeFile(data + "Kavelor.dbt", "the user's memo");
@@ -174,7 +174,8 @@ TEST(PathsTest, AFolderThatCannotBeMadeGivesTheReason) {
     writeFile(shipped.file("Kavelor.dbf"), "table");
     writeFile(home.file("file"), "");
     std::string error;
-    EXPECT_FALSE(kavelor::os::PlaceShippedTable(shipped.path().string(), home.file("file") + "/Kavelor/", error));
+    EXPECT_FALSE(kavelor::os::PlaceShippedTable(shipped.path().string(),
+                                                home.file("file") + "/Kavelor/", error));
     EXPECT_NE(error.find("Not a directory"), std::string::npos) << error;
 }
 

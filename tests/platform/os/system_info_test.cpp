@@ -10,11 +10,10 @@ namespace {
 
 TEST(SystemInfo, MemoryFiguresAreTrue64BitValues) {
     // 64 GiB of memory, 40 GiB of it available: nothing is capped at 4 GiB.
-    const std::string meminfo =
-        "MemTotal:       67108864 kB\n"
-        "MemFree:         1048576 kB\n"
-        "MemAvailable:   41943040 kB\n"
-        "Buffers:          123456 kB\n";
+    const std::string meminfo = "MemTotal:       67108864 kB\n"
+                                "MemFree:         1048576 kB\n"
+                                "MemAvailable:   41943040 kB\n"
+                                "Buffers:          123456 kB\n";
     const auto status = ParseMemoryStatus(meminfo, std::uint64_t{1} << 47);
     ASSERT_TRUE(status);
     EXPECT_EQ(status->totalPhysical, std::uint64_t{64} << 30);

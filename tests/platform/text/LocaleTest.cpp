@@ -47,9 +47,9 @@ TEST(Locale, EveryDriverLocaleHasACollation) {
 TEST(Locale, FrenchOrderWithCase) {
     // The order ICU's French collation gives: letters first, then accents from the first
     // difference, then case (small letters first).
-    const std::vector<const char*> ordered = {"abc", "ABC", "abcès", "Acide", "cote", "coté",
-                                              "côte", "côté", "Hematologie", "hématologie",
-                                              "Hématologie", "Hémostase"};
+    const std::vector<const char*> ordered = {
+        "abc",  "ABC",  "abcès",       "Acide",       "cote",        "coté",
+        "côte", "côté", "Hematologie", "hématologie", "Hématologie", "Hémostase"};
     TLocaleCollator collator(0x040C, kAnsiCodePage, true);
     for (size_t i = 0; i + 1 < ordered.size(); ++i) {
         EXPECT_LT(collator.Compare(Ansi(ordered[i]), Ansi(ordered[i + 1])), 0)
@@ -75,7 +75,8 @@ TEST(Locale, CaseOptionDecidesOnlyCase) {
         {"Œuf", "œuf", 1, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Sign(CompareUserLocale(Ansi(c.a), Ansi(c.b), true)), c.withCase) << c.a << " " << c.b;
+        EXPECT_EQ(Sign(CompareUserLocale(Ansi(c.a), Ansi(c.b), true)), c.withCase)
+            << c.a << " " << c.b;
         EXPECT_EQ(Sign(CompareUserLocale(Ansi(c.a), Ansi(c.b), false)), c.withoutCase)
             << c.a << " " << c.b;
     }

@@ -16,7 +16,12 @@ TEST(Strings, EachTrimRemovesItsOwnBlanksOnly) {
         {" \t ", "", ""},
         {"", "", ""},
         {"A B", "A B", "A B"},
-        {"\xA0" "A\xA0", "\xA0" "A\xA0", "\xA0" "A\xA0"},  // 1252's no-break space is a letter here
+        {"\xA0"
+         "A\xA0",
+         "\xA0"
+         "A\xA0",
+         "\xA0"
+         "A\xA0"},  // 1252's no-break space is a letter here
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TrimBlanks(c.text), c.blanks) << c.text;
