@@ -127,6 +127,7 @@ inline constexpr std::string_view kIndexTagShort =
 inline constexpr std::string_view kIndexPastRecords =
     "Index file %s is out of step with its table: tag %s names record %s, which the table does not "
     "have.";
+inline constexpr std::string_view kNoTagSelected = "Index file %s: no tag is selected.";  // name
 inline constexpr std::string_view kTooManyIndexes =
     "Can not create index: too many indexes in file.";
 // tag, record number, key with its trailing blanks removed

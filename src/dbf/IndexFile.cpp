@@ -925,20 +925,26 @@ int TIndexFile::CompareKeys(const uint8_t* a, const uint8_t* b, int length, char
 
 int TIndexFile::KeyLength() const { return selected_ ? selected_->KeyLength() : 0; }
 char TIndexFile::KeyType() const { return selected_ ? selected_->KeyType() : 'C'; }
-void TIndexFile::First() { selected_->First(); }
-void TIndexFile::Last() { selected_->Last(); }
-bool TIndexFile::Next() { return selected_->Next(); }
-bool TIndexFile::Prev() { return selected_->Prev(); }
-int TIndexFile::PhysicalRecNo() { return selected_->PhysicalRecNo(); }
-int TIndexFile::SetPhysicalRecNo(int n) { return selected_->SetPhysicalRecNo(n); }
-int TIndexFile::SequentialRecNo() { return selected_->SequentialRecNo(); }
-void TIndexFile::SetSequentialRecNo(int k) { selected_->SetSequentialRecNo(k); }
-int TIndexFile::SequentialRecordCount() { return selected_->SequentialRecordCount(); }
-bool TIndexFile::SearchKey(const uint8_t* key, TSearchKind kind) {
-    return selected_->SearchKey(key, kind);
+TIndexTag& TIndexFile::Selected() {
+    // A walk or a search needs a tag: a file whose tags could not be selected by name says so.
+    if (!selected_) throw EDbfError(FormatMessage(kNoTagSelected, {kavelor::text::FileNameToAnsi(FileName)}));
+    return *selected_;
 }
-int TIndexFile::CompareKey(const uint8_t* key) { return selected_->CompareKey(key); }
-const uint8_t* TIndexFile::CurrentKey() { return selected_->CurrentKey(); }
+
+void TIndexFile::First() { Selected().First(); }
+void TIndexFile::Last() { Selected().Last(); }
+bool TIndexFile::Next() { return Selected().Next(); }
+bool TIndexFile::Prev() { return Selected().Prev(); }
+int TIndexFile::PhysicalRecNo() { return Selected().PhysicalRecNo(); }
+int TIndexFile::SetPhysicalRecNo(int n) { return Selected().SetPhysicalRecNo(n); }
+int TIndexFile::SequentialRecNo() { return Selected().SequentialRecNo(); }
+void TIndexFile::SetSequentialRecNo(int k) { Selected().SetSequentialRecNo(k); }
+int TIndexFile::SequentialRecordCount() { return Selected().SequentialRecordCount(); }
+bool TIndexFile::SearchKey(const uint8_t* key, TSearchKind kind) {
+    return Selected().SearchKey(key, kind);
+}
+int TIndexFile::CompareKey(const uint8_t* key) { return Selected().CompareKey(key); }
+const uint8_t* TIndexFile::CurrentKey() { return Selected().CurrentKey(); }
 
 template <typename F>
 void TIndexFile::ForMaintainedTags(F f) {

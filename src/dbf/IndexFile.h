@@ -371,6 +371,7 @@ private:
 
     TDbfFile& table_;
     std::vector<std::unique_ptr<TIndexTag>> tags_;  // in tag table order
+    TIndexTag& Selected();  // the selected tag; throws EDbfError when there is none
     TIndexTag* selected_ = nullptr;
     bool binary_ = true;  // binary order; else locale_
     uint32_t locale_ = 0;
