@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 #include <thread>
 
 #include "DbfDatasetFixture.h"
+#include "PrivateMount.h"
 #include "dbf/DbfError.h"
 #include "dbf/IndexCheck.h"
 #include "dbf/IndexFile.h"
@@ -239,34 +239,17 @@ TEST(WriteFaults, EveryWriteOfAChangeFailingLeavesNoLastingFaultAndLosesNothingR
     std::printf("failing writes: %d runs, each followed by a writing open and the check\n", runs);
 }
 
-namespace {
-
-// A small file system of its own, where the disk really fills up; unmounted on destruction.
-struct SmallDisk {
-    TempDir dir;
-    std::filesystem::path mountPoint;
-    bool mounted = false;
-    explicit SmallDisk(const char* size) : mountPoint(dir.path() / "disk") {
-        std::filesystem::create_directory(mountPoint);
-        const std::string options = std::string("size=") + size;
-        mounted = ::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, options.c_str()) == 0;
-    }
-    ~SmallDisk() {
-        if (mounted) ::umount2(mountPoint.c_str(), MNT_DETACH);
-    }
-};
-
-}  // namespace
-
 // A real full disk: appends until the disk refuses them, then space is freed again.
 TEST(WriteFaults, AFullDiskLeavesNoLastingFaultAndLosesNoRecordReportedWritten) {
     for (bool exclusive : {false, true}) {
         SCOPED_TRACE(exclusive ? "exclusive" : "shared");
-        SmallDisk disk("160k");
-        if (!disk.mounted)
-            GTEST_SKIP()
-                << "cannot mount a small tmpfs here (needs root): the full disk is not tested";
-        const Folder& folder = disk.mountPoint;
+        TempDir dir;
+        const Folder folder = dir.path() / "disk";
+        std::filesystem::create_directory(folder);
+        kavelor::test::PrivateMount disk;
+        if (const std::string why = disk.Tmpfs(folder.string(), 160 * 1024); !why.empty())
+            GTEST_SKIP() << "no small file system here (" << why
+                         << "): the full disk is not tested";
         kavelor::test::CreateReferenceTable((folder / "Kavelor.dbf").string(), Rows());
         const Folder ballast = folder / "ballast";
         kavelor::test::writeFile(ballast, std::string(24 * 1024, 'x'));
