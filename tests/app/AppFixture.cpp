@@ -136,19 +136,6 @@ void AppTest::Trigger(kavelor::app::TActionId id) {
     action->trigger();
 }
 
-void AppTest::Type(QWidget* field, const QString& text) {
-    field->setFocus();
-    for (QChar c : text) {
-        if (c.unicode() < 0x80) QTest::keyClick(field, c.toLatin1());
-        else QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
-bool AppTest::Eventually(const std::function<bool()>& condition) {
-    for (int i = 0; i < 100 && !condition(); ++i) QTest::qWait(10);
-    return condition();
-}
-
 void AppTest::Choose(kavelor::ui::TDBComboBox* combo, int index) {
     combo->setFocus();
     QTest::keyClick(combo, Qt::Key_Home);

@@ -1,20 +1,18 @@
 #pragma once
 // A fresh data folder with a small reference table, and the program's windows created on it as
-// at start-up, shown and active.
+// at start-up, shown and active. The tests drive them with the helpers of GuiHelpers.h (Type,
+// Eventually, WithDialog).
 #include <gtest/gtest.h>
 
 #include <QString>
-#include <QTimer>
-
-#include <functional>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "GuiHelpers.h"
 #include "app/Application.h"
 #include "app/MainActions.h"
-#include "platform/ui/Dialogs.h"
 
 class TForm3;
 namespace kavelor::ui {
@@ -55,28 +53,6 @@ protected:
     // Runs the command of a row of the main window's table, as a click on its item or button.
     void Trigger(kavelor::app::TActionId id);
 
-    // Runs `inside` once the modal dialog `dialog` is up, then starts the command; the dialog is
-    // closed afterwards if `inside` left it open.
-    template <class Dialog, class F>
-    void WithDialog(Dialog* dialog, F inside, const std::function<void()>& command) {
-        bool ran = false;
-        QTimer::singleShot(0, dialog, [&] {
-            EXPECT_TRUE(dialog->isVisible());
-            inside(*dialog);
-            ran = true;
-            if (dialog->isVisible()) {
-                kavelor::ui::TDialogs::setNextAnswer(kavelor::ui::TAnswer::Yes);  // abandon
-                dialog->reject();
-            }
-        });
-        command();
-        EXPECT_TRUE(ran);
-        EXPECT_FALSE(dialog->isVisible());
-    }
-    // Types the text as keystrokes; characters beyond ASCII arrive as key events carrying them.
-    static void Type(QWidget* field, const QString& text);
-    // True once the condition holds, letting the window system deliver its events meanwhile.
-    static bool Eventually(const std::function<bool()>& condition);
     static void Choose(kavelor::ui::TDBComboBox* combo, int index);
 
     std::unique_ptr<TKavelorApplication> app_;

@@ -26,6 +26,9 @@
 
 using enum kavelor::app::TActionId;
 using kavelor::test::AppTest;
+using kavelor::test::Eventually;
+using kavelor::test::Type;
+using kavelor::test::WithDialog;
 using kavelor::ui::TAnswer;
 using kavelor::ui::TDialogs;
 using Names = std::vector<std::string>;

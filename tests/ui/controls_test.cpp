@@ -7,7 +7,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "GuiHelpers.h"
 #include "MemDataSet.h"
+#include "dataset/ReferenceTable.h"
 #include "platform/db/DataSource.h"
 #include "platform/ui/AnsiInput.h"
 #include "platform/ui/AnsiText.h"
@@ -19,18 +21,14 @@ namespace kavelor::ui {
 namespace {
 
 using test::TMemDataSet;
+using test::Type;
 
-const QStringList kCategories = {"Biochimie",        "Canc\u00E9rologie", "H\u00E9matologie",
-                                 "H\u00E9mostase",   "Hormonologie",      "Immunologie",
-                                 "M\u00E9dicaments", "Vitamines"};
-
-// Types the text key by key, whatever its characters (QTest::keyClicks knows only Latin-1).
-void Type(QWidget* w, const QString& text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, text.mid(i, n), Qt::NoModifier);
-        i += n - 1;
-    }
+// The choices of the Category list: the Categories that have a tab, in tab order.
+QStringList TabCategories() {
+    QStringList choices;
+    for (int k = 0; k < reference::kTabCategoryCount; ++k)
+        choices << toQString(reference::kCategoryValues[k]);
+    return choices;
 }
 
 class ControlsTest : public ::testing::Test {
@@ -45,7 +43,10 @@ protected:
                  {"Glucose", "Conversions", "mmol/l", ""},
                  {"Ur\xE9"
                   "e",
-                  "Biochimie", "2,5 - 7,5 mmol/l", ""}}) {}
+                  "Biochimie", "2,5 - 7,5 mmol/l", ""}},
+                "Dbf1") {
+        data_.keyOrder = true;  // in name order, as under the main window's index
+    }
 
     void SetUp() override {
         TDialogs::clear();
@@ -64,7 +65,7 @@ protected:
         value_.SetDataField("HOMMES1");
         memo_.SetDataSource(&source_);
         memo_.SetDataField("REMARQUES");
-        category_.SetItems(kCategories);
+        category_.SetItems(TabCategories());
         category_.SetDataSource(&source_);
         category_.SetDataField("ORIGINE");
         search_.SetDataSource(&source_);
@@ -121,7 +122,7 @@ TEST_F(ControlsTest, TypingEditsTheRecordAndLeavingHandsTheTextOver) {
     EXPECT_EQ(Field("EXAMEN"), "Albumine humaine");
     EXPECT_EQ(nameOther_.text(), "Albumine humaine");  // the other control on the field follows
     data_.Post();
-    EXPECT_EQ(data_.Rows()[0][0], "Albumine humaine");
+    EXPECT_EQ(data_.records[0][0], "Albumine humaine");
 }
 
 TEST_F(ControlsTest, PostTakesTheTextOfTheFocusedControlAndEscapeRestores) {
@@ -129,12 +130,12 @@ TEST_F(ControlsTest, PostTakesTheTextOfTheFocusedControlAndEscapeRestores) {
     QTest::keyClick(&value_, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(&value_, "40 - 60 g/l");
     data_.Post();  // the data set asks the controls for their text before it stores
-    EXPECT_EQ(data_.Rows()[0][2], "40 - 60 g/l");
+    EXPECT_EQ(data_.records[0][2], "40 - 60 g/l");
     QTest::keyClicks(&value_, "xyz");
     QTest::keyClick(&value_, Qt::Key_Escape);
     EXPECT_EQ(value_.text(), "40 - 60 g/l");
     data_.Cancel();
-    EXPECT_EQ(data_.Rows()[0][2], "40 - 60 g/l");
+    EXPECT_EQ(data_.records[0][2], "40 - 60 g/l");
 }
 
 TEST_F(ControlsTest, AFieldTakesNoMoreThanItsWidth) {
@@ -149,7 +150,7 @@ TEST_F(ControlsTest, AFieldTakesNoMoreThanItsWidth) {
     data_.Post();
     EXPECT_EQ(Field("EXAMEN"), std::string(100, 'x'));  // the posted record, now last by name
     EXPECT_EQ(Field("HOMMES1"), std::string(200, 'y'));
-    EXPECT_EQ(data_.Rows().back()[0], std::string(100, 'x'));
+    EXPECT_EQ(data_.records.back()[0], std::string(100, 'x'));
 }
 
 TEST_F(ControlsTest, TypedTextFitsThe1252TableLookAlikesReplacedTheRestDroppedWithAHint) {
@@ -186,7 +187,7 @@ TEST_F(ControlsTest, TypedTextFitsThe1252TableLookAlikesReplacedTheRestDroppedWi
         EXPECT_EQ(Field("HOMMES1").find('?'), std::string::npos);
     }
     data_.Post();
-    EXPECT_EQ(data_.Rows()[0][2], "\x80 \x9C \xB5");
+    EXPECT_EQ(data_.records[0][2], "\x80 \x9C \xB5");
 
     // A paste keeps what the table holds and names the one character dropped, in an edit and in
     // a memo; the look-alikes in it are replaced.
@@ -225,7 +226,7 @@ TEST_F(ControlsTest, StoredTextIsShownAsStoredAndStaysSoAroundAnEdit) {
 }
 
 TEST_F(ControlsTest, AMemoReadReportedAsAChangeDoesNotLoop) {
-    data_.SetReportMemoReads(true);
+    data_.reportMemoReads = true;
     TDBText remarks;
     remarks.SetDataSource(&source_);
     remarks.SetDataField("REMARQUES");
@@ -235,7 +236,7 @@ TEST_F(ControlsTest, AMemoReadReportedAsAChangeDoesNotLoop) {
     data_.First();
     EXPECT_EQ(memo_.toPlainText(), "");
     EXPECT_EQ(remarks.text(), "");
-    data_.SetReportMemoReads(false);
+    data_.reportMemoReads = false;
 }
 
 TEST_F(ControlsTest, MemoKeepsWindowsLineEnds) {
@@ -246,7 +247,7 @@ TEST_F(ControlsTest, MemoKeepsWindowsLineEnds) {
     EXPECT_EQ(data_.State(), dsEdit);
     Focus(&button_);
     data_.Post();
-    EXPECT_EQ(data_.Rows()[0][3], "Ligne 1\r\nLigne 2\r\nLigne 3 \xE9");
+    EXPECT_EQ(data_.records[0][3], "Ligne 1\r\nLigne 2\r\nLigne 3 \xE9");
 }
 
 TEST_F(ControlsTest, DropDownListWritesOnlyAChoice) {
@@ -258,7 +259,7 @@ TEST_F(ControlsTest, DropDownListWritesOnlyAChoice) {
     QTest::keyClicks(&name_, "!");
     Focus(&button_);
     data_.Post();
-    EXPECT_EQ(data_.Rows()[2][1], "Conversions");
+    EXPECT_EQ(data_.records[2][1], "Conversions");
 
     data_.First();
     Focus(&category_);
@@ -267,7 +268,7 @@ TEST_F(ControlsTest, DropDownListWritesOnlyAChoice) {
     Focus(&button_);
     EXPECT_EQ(Field("ORIGINE"), "Canc\xE9rologie");
     data_.Post();
-    EXPECT_EQ(data_.Rows()[0][1], "Canc\xE9rologie");
+    EXPECT_EQ(data_.records[0][1], "Canc\xE9rologie");
 }
 
 TEST_F(ControlsTest, ReadOnlyControlsNeverEdit) {
@@ -317,12 +318,12 @@ TEST_F(ControlsTest, SearchFieldFollowsTheRecordWhileNotFocused) {
     data_.Last();
     EXPECT_EQ(search_.text(), "Urée");
     EXPECT_EQ(search_.selectedText(), "Urée");  // all selected: the next key replaces it
-    const int locates = data_.LocateCount();
+    const int locates = data_.locates;
     Focus(&search_);
     QTest::keyClicks(&search_, "g");
     EXPECT_EQ(search_.text(), "g");
     EXPECT_EQ(Field("EXAMEN"), "Glucose");
-    EXPECT_EQ(data_.LocateCount(), locates + 1);
+    EXPECT_EQ(data_.locates, locates + 1);
     // Moved by someone else while it has the focus, the field keeps the typed text.
     data_.First();
     EXPECT_EQ(search_.text(), "g");

@@ -21,9 +21,10 @@ namespace kavelor::ui {
 namespace {
 
 using test::TMemDataSet;
+using test::TMemRecord;
 
-std::vector<TMemDataSet::Row> NumberedRows(int count) {
-    std::vector<TMemDataSet::Row> rows;
+std::vector<TMemRecord> NumberedRows(int count) {
+    std::vector<TMemRecord> rows;
     for (int i = 1; i <= count; ++i) {
         char name[24];
         std::snprintf(name, sizeof name, "Examen %03d", i);
@@ -37,7 +38,11 @@ class GridTest : public ::testing::Test {
 protected:
     explicit GridTest(int records = 100)
         : data_({{"EXAMEN"}, {"ORIGINE"}, {"HOMMES1", TFieldType::ftString, 200}},
-                NumberedRows(records)) {}
+                NumberedRows(records), "Dbf1") {
+        // As the main window's table under its index: in name order, a deleted record gone.
+        data_.keyOrder = true;
+        data_.eraseOnDelete = true;
+    }
 
     void SetUp() override {
         TDialogs::clear();
@@ -88,7 +93,7 @@ TEST_F(GridTest, PaintsTheBufferWindowNotTheTable) {
     EXPECT_EQ(grid_.CellText(rows, 0), QString());  // beyond the window: nothing
     EXPECT_EQ(grid_.CurrentRow(), 0);
     // The layer fetched about a window's worth of records, never the hundred of the table.
-    EXPECT_LT(data_.FetchCount(), 3 * rows);
+    EXPECT_LT(data_.fetches, 3 * rows);
     // Painting left the current record where it was.
     EXPECT_EQ(Current(), Name(1));
 }

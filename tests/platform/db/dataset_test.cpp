@@ -6,17 +6,26 @@
 #include <string>
 #include <vector>
 
-#include "MemoryDataSet.h"
+#include "MemDataSet.h"
+#include "platform/db/DataLink.h"
+#include "platform/db/DataSource.h"
 
 namespace {
 
-using kavelor::test::MemoryRecord;
-using kavelor::test::TMemoryDataSet;
+using kavelor::test::TMemColumn;
+using kavelor::test::TMemDataSet;
+using kavelor::test::TMemFilter;
+using kavelor::test::TMemRecord;
 
-std::vector<MemoryRecord> Numbered(int count, const std::string& category = "A") {
-    std::vector<MemoryRecord> records;
-    for (int i = 1; i <= count; ++i)
-        records.push_back({"R" + std::to_string(i), category, "", false});
+// The table the tests walk, and its fields by number.
+const std::vector<TMemColumn> kColumns = {{"NAME", TFieldType::ftString, 20},
+                                          {"CAT", TFieldType::ftString, 10},
+                                          {"NOTES", TFieldType::ftMemo, 0}};
+enum Column : size_t { kName, kCat, kNotes };
+
+std::vector<TMemRecord> Numbered(int count, const std::string& category = "A") {
+    std::vector<TMemRecord> records;
+    for (int i = 1; i <= count; ++i) records.push_back({"R" + std::to_string(i), category, ""});
     return records;
 }
 
@@ -63,11 +72,11 @@ protected:
 };
 
 struct Fixture {
-    explicit Fixture(std::vector<MemoryRecord> records, int rows = 3)
-        : data(std::move(records)), grid(source, rows) {
+    explicit Fixture(std::vector<TMemRecord> records, int rows = 3)
+        : data(kColumns, std::move(records)), grid(source, rows) {
         source.SetDataSet(&data);
     }
-    TMemoryDataSet data;
+    TMemDataSet data;
     TDataSource source;
     RecordingLink grid;
     std::string Name() { return data.FieldByName("NAME").AsString(); }
@@ -148,26 +157,26 @@ TEST(DataSetWindow, LastAndPriorWalkBackToTheFirstRecord) {
 TEST(DataSetWindow, CountLoopVisitsEachRecordOfTheViewOnce) {
     struct Case {
         const char* what;
-        std::vector<MemoryRecord> records;
-        std::string filter;
+        std::vector<TMemRecord> records;
+        TMemFilter filter;
         std::string expected;
     };
-    std::vector<MemoryRecord> mixed = {{"a", "A", "", false}, {"b", "B", "", false},
-                                       {"c", "A", "", true},  {"d", "A", "", false},
-                                       {"e", "B", "", false}, {"f", "A", "", false}};
+    std::vector<TMemRecord> mixed = {
+        {"a", "A", ""}, {"b", "B", ""}, TMemRecord::Deleted({"c", "A", ""}),
+        {"d", "A", ""}, {"e", "B", ""}, {"f", "A", ""}};
     const std::vector<Case> cases = {
-        {"whole table", Numbered(5), "", "R1 R2 R3 R4 R5"},
-        {"filtered, deleted passed over", mixed, "A", "a d f"},
-        {"other category", mixed, "B", "b e"},
-        {"nothing accepted", mixed, "Z", ""},
-        {"empty table", {}, "", ""},
-        {"one record", Numbered(1), "", "R1"},
+        {"whole table", Numbered(5), {}, "R1 R2 R3 R4 R5"},
+        {"filtered, deleted passed over", mixed, {"CAT", "A"}, "a d f"},
+        {"other category", mixed, {"CAT", "B"}, "b e"},
+        {"nothing accepted", mixed, {"CAT", "Z"}, ""},
+        {"empty table", {}, {}, ""},
+        {"one record", Numbered(1), {}, "R1"},
     };
     for (const Case& c : cases) {
         for (int rows : {1, 3, 10}) {
             SCOPED_TRACE(std::string(c.what) + ", rows " + std::to_string(rows));
             Fixture f(c.records, rows);
-            f.data.filterCategory = c.filter;
+            f.data.filter = c.filter;
             f.data.Open();
             std::string seen;
             f.data.First();
@@ -231,8 +240,8 @@ TEST(DataSetNotifications, EditAndPostInOrder) {
     // The control hands over its text (its own write is not echoed back), the state returns to
     // browse, the window is rebuilt.
     EXPECT_EQ(f.grid.Take(), (std::vector<std::string>{"update", "not editing", "changed"}));
-    EXPECT_EQ(f.data.records[0].name, "typed");
-    EXPECT_EQ(f.data.records[0].category, "B");
+    EXPECT_EQ(f.data.records[0][kName], "typed");
+    EXPECT_EQ(f.data.records[0][kCat], "B");
 }
 
 TEST(DataSetNotifications, DisabledControlsGetOneChangeWhenEnabled) {
@@ -252,12 +261,12 @@ TEST(DataSetNotifications, DisabledControlsGetOneChangeWhenEnabled) {
 // Another program changed the current record so that the filter rejects it now.
 TEST(DataSetResync, RefreshMovesOffARecordThatLeftTheView) {
     Fixture f(Numbered(7));
-    f.data.filterCategory = "A";
+    f.data.filter = {"CAT", "A"};
     f.data.Open();
     f.data.MoveBy(3);
     ASSERT_EQ(f.Name(), "R4");
     ASSERT_EQ(f.grid.Rows(), "R2 R3 >R4");
-    f.data.records[3].category = "B";
+    f.data.records[3][kCat] = "B";
     f.data.Refresh();
     EXPECT_EQ(f.Name(), "R5");  // the next accepted record, on the row R4 had
     EXPECT_EQ(f.grid.Rows(), "R2 R3 >R5");
@@ -270,7 +279,7 @@ TEST(DataSetResync, RefreshMovesOffARecordThatLeftTheView) {
     EXPECT_EQ(f.grid.Rows(), "R3 R5 >R6");
 
     // Everything leaves: the view is empty.
-    for (MemoryRecord& r : f.data.records) r.category = "Z";
+    for (TMemRecord& r : f.data.records) r[kCat] = "Z";
     f.data.Refresh();
     EXPECT_TRUE(f.data.IsEmpty());
     EXPECT_TRUE(f.data.Bof());
@@ -278,7 +287,7 @@ TEST(DataSetResync, RefreshMovesOffARecordThatLeftTheView) {
     EXPECT_TRUE(f.data.FieldByName("NAME").IsNull());
     EXPECT_EQ(f.grid.Rows(), "");
     // Records appear again (another program); Refresh of an empty view finds them.
-    f.data.records[1].category = "A";
+    f.data.records[1][kCat] = "A";
     f.data.Refresh();
     EXPECT_EQ(f.Name(), "R2");
 }
@@ -287,8 +296,8 @@ TEST(DataSetResync, RefreshReadsChangedValuesAgain) {
     Fixture f(Numbered(4));
     f.data.Open();
     f.data.Next();
-    f.data.records[1].name = "changed";
-    f.data.records[2].name = "also";
+    f.data.records[1][kName] = "changed";
+    f.data.records[2][kName] = "also";
     EXPECT_EQ(f.grid.Rows(), "R1 >R2 R3");
     f.data.Refresh();
     EXPECT_EQ(f.grid.Rows(), "R1 >changed also");
@@ -361,7 +370,7 @@ TEST(DataSetEditing, InsertPostCancelDeleteKeepTheStateTable) {
     f.data.Post();
     EXPECT_EQ(f.data.State(), dsBrowse);
     ASSERT_EQ(f.data.records.size(), 6u);
-    EXPECT_EQ(f.data.records[5].name, "new record name is t");  // cut to the field's size
+    EXPECT_EQ(f.data.records[5][kName], "new record name is t");  // cut to the field's size
     EXPECT_EQ(f.Name(), "new record name is t");
 
     // An unchanged insertion is cancelled by moving; a changed edit is posted by moving.
@@ -381,7 +390,7 @@ TEST(DataSetEditing, InsertPostCancelDeleteKeepTheStateTable) {
     f.data.FieldByName("NAME").SetAsString("first");
     f.data.Next();
     EXPECT_EQ(f.data.writes, writes + 1);
-    EXPECT_EQ(f.data.records[0].name, "first");
+    EXPECT_EQ(f.data.records[0][kName], "first");
     EXPECT_EQ(f.Name(), "R2");
 
     // Cancel shows the stored record again.
@@ -425,7 +434,7 @@ TEST(DataSetEditing, EditOnAnEmptyViewInsertsAndPostAppends) {
 
 TEST(DataSetEditing, MemoTextGoesThroughTheEngineStream) {
     Fixture f(Numbered(2));
-    f.data.records[0].notes = "stored memo";
+    f.data.records[0][kNotes] = "stored memo";
     f.data.Open();
     TField& notes = f.data.FieldByName("NOTES");
     EXPECT_EQ(notes.DataType(), TFieldType::ftMemo);
@@ -441,11 +450,11 @@ TEST(DataSetEditing, MemoTextGoesThroughTheEngineStream) {
     notes.SetAsString("a new text");
     EXPECT_TRUE(f.data.Modified());
     f.data.Post();
-    EXPECT_EQ(f.data.records[0].notes, "a new text");
+    EXPECT_EQ(f.data.records[0][kNotes], "a new text");
     f.data.Edit();
     notes.Clear();
     f.data.Post();
-    EXPECT_EQ(f.data.records[0].notes, "");
+    EXPECT_EQ(f.data.records[0][kNotes], "");
     EXPECT_TRUE(notes.IsNull());
 }
 
@@ -462,11 +471,11 @@ TEST(DataSetErrors, FrenchMessagesWithTheComponentName) {
     const std::string closed =
         "Mem1: Impossible d'effectuer cette op\xE9ration sur un ensemble de donn\xE9"
         "es ferm\xE9";
-    for (auto* op : std::vector<void (*)(TMemoryDataSet&)>{
-             [](TMemoryDataSet& d) { d.First(); }, [](TMemoryDataSet& d) { d.Last(); },
-             [](TMemoryDataSet& d) { d.Next(); }, [](TMemoryDataSet& d) { d.MoveBy(-3); },
-             [](TMemoryDataSet& d) { d.Refresh(); }, [](TMemoryDataSet& d) { d.Insert(); },
-             [](TMemoryDataSet& d) { d.Edit(); }, [](TMemoryDataSet& d) { d.Delete(); }}) {
+    for (auto* op : std::vector<void (*)(TMemDataSet&)>{
+             [](TMemDataSet& d) { d.First(); }, [](TMemDataSet& d) { d.Last(); },
+             [](TMemDataSet& d) { d.Next(); }, [](TMemDataSet& d) { d.MoveBy(-3); },
+             [](TMemDataSet& d) { d.Refresh(); }, [](TMemDataSet& d) { d.Insert(); },
+             [](TMemDataSet& d) { d.Edit(); }, [](TMemDataSet& d) { d.Delete(); }}) {
         EXPECT_EQ(message([&] { op(f.data); }), closed);
     }
     EXPECT_EQ(f.data.RecordCount(), 0);
@@ -492,7 +501,7 @@ TEST(DataSetErrors, FrenchMessagesWithTheComponentName) {
               "es en lecture seule");
     EXPECT_EQ(f.data.State(), dsBrowse);
     f.data.readOnly = false;
-    f.data.filterCategory = "Z";
+    f.data.filter = {"CAT", "Z"};
     f.data.Refresh();
     EXPECT_EQ(message([&] { f.data.Delete(); }),
               "Mem1: Impossible d'effectuer cette op\xE9ration sur un ensemble de donn\xE9"
@@ -500,7 +509,7 @@ TEST(DataSetErrors, FrenchMessagesWithTheComponentName) {
 }
 
 TEST(DataSetFields, PersistentFieldsBindByNameAtEveryOpen) {
-    auto openError = [](TMemoryDataSet& d) -> std::string {
+    auto openError = [](TMemDataSet& d) -> std::string {
         try {
             d.Open();
         } catch (const EDatabaseError& e) {
@@ -509,15 +518,15 @@ TEST(DataSetFields, PersistentFieldsBindByNameAtEveryOpen) {
         return "opened";
     };
     {
-        TMemoryDataSet d(Numbered(2), "Dbf1");
+        TMemDataSet d(kColumns, Numbered(2), "Dbf1");
         d.AddField<TStringField>("EXAMEN", 100);
         EXPECT_EQ(openError(d), "Dbf1: Champ 'EXAMEN' non trouv\xE9");
         EXPECT_FALSE(d.Active());
     }
     {
-        TMemoryDataSet d(Numbered(2), "Dbf1");
+        TMemDataSet d(kColumns, Numbered(2), "Dbf1");
         d.AddField<TMemoField>("NOTES");
-        d.declareMemoAsString = true;
+        d.columns[kNotes] = {"NOTES", TFieldType::ftString, 50};  // the table holds it as text
         EXPECT_EQ(openError(d),
                   "Dbf1: Type inad\xE9quat pour le champ 'NOTES', attendu : Memo actuel : String");
         EXPECT_FALSE(d.Active());
@@ -525,7 +534,7 @@ TEST(DataSetFields, PersistentFieldsBindByNameAtEveryOpen) {
     }
     {
         // Declared fields, a subset in another order, bound by name; string sizes are not compared.
-        TMemoryDataSet d(Numbered(2));
+        TMemDataSet d(kColumns, Numbered(2));
         TStringField& cat = d.AddField<TStringField>("cat", 4);
         TStringField& name = d.AddField<TStringField>("NAME", 5);
         EXPECT_EQ(openError(d), "opened");
@@ -536,7 +545,7 @@ TEST(DataSetFields, PersistentFieldsBindByNameAtEveryOpen) {
         name.SetAsString("abcdefgh");
         cat.SetAsString("");
         d.Post();
-        EXPECT_EQ(d.records[0].name, "abcde");
+        EXPECT_EQ(d.records[0][kName], "abcde");
         EXPECT_TRUE(cat.IsNull());
         d.Close();
         EXPECT_EQ(&d.FieldByName("NAME"), &name);  // persistent fields stay for the next open
@@ -547,7 +556,7 @@ TEST(DataSetFields, PersistentFieldsBindByNameAtEveryOpen) {
     }
     {
         // Without declared fields, default fields live from open to close.
-        TMemoryDataSet d(Numbered(1));
+        TMemDataSet d(kColumns, Numbered(1));
         d.Open();
         EXPECT_EQ(d.FieldCount(), 3);
         EXPECT_EQ(d.FieldByName("NAME").Size(), 20);

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "MemoryDataSet.h"
+#include "MemDataSet.h"
+#include "platform/db/DataLink.h"
+#include "platform/db/DataSource.h"
 
 namespace {
 
-using kavelor::test::MemoryRecord;
-using kavelor::test::TMemoryDataSet;
+using kavelor::test::TMemDataSet;
+using kavelor::test::TMemRecord;
 
 class RowsLink : public TDataLink {
 public:
@@ -35,19 +37,22 @@ TEST(DataSetWindowModel, RandomWalksAgreeWithTheView) {
     for (int viewSize : {0, 1, 2, 7, 30}) {
         SCOPED_TRACE("view of " + std::to_string(viewSize));
         // Accepted records V0.. with rejected ones around and between them.
-        std::vector<MemoryRecord> records;
+        std::vector<TMemRecord> records;
         std::vector<std::string> view;
-        records.push_back({"x-first", "B", "", false});
+        records.push_back({"x-first", "B", ""});
         for (int i = 0; i < viewSize; ++i) {
-            if (i % 3 == 1) records.push_back({"deleted", "A", "", true});
-            if (i % 4 == 2) records.push_back({"other", "B", "", false});
+            if (i % 3 == 1) records.push_back(TMemRecord::Deleted({"deleted", "A", ""}));
+            if (i % 4 == 2) records.push_back({"other", "B", ""});
             view.push_back("V" + std::to_string(i));
-            records.push_back({view.back(), "A", "", false});
+            records.push_back({view.back(), "A", ""});
         }
-        records.push_back({"x-last", "B", "", true});
+        records.push_back(TMemRecord::Deleted({"x-last", "B", ""}));
 
-        TMemoryDataSet data(records);
-        data.filterCategory = "A";
+        TMemDataSet data({{"NAME", TFieldType::ftString, 20},
+                          {"CAT", TFieldType::ftString, 10},
+                          {"NOTES", TFieldType::ftMemo, 0}},
+                         records);
+        data.filter = {"CAT", "A"};
         TDataSource source;
         source.SetDataSet(&data);
         RowsLink grid;
