@@ -684,7 +684,8 @@ bool TIndexFile::ChooseCollation() {
     if (!binary_) {
         localeCodePage_ = LocaleAnsiCodePage(locale_);
         if (!IsCodePageInstalled(localeCodePage_)) localeCodePage_ = kAnsiCodePage;
-        collator_ = std::make_unique<TLocaleCollator>(locale_, localeCodePage_, true);
+        collator_ =
+            std::make_unique<TLocaleCollator>(locale_, localeCodePage_, true, tableCodePage_);
     }
     return true;
 }
@@ -913,11 +914,8 @@ int TIndexFile::CompareKeys(const uint8_t* a, const uint8_t* b, int length, char
     std::string_view sa(reinterpret_cast<const char*>(a), static_cast<size_t>(length));
     std::string_view sb(reinterpret_cast<const char*>(b), static_cast<size_t>(length));
     try {
-        if (localeCodePage_ == tableCodePage_) return collator_->Compare(sa, sb);
-        std::string ca, cb;
-        kavelor::text::ConvertCodePageInto(tableCodePage_, localeCodePage_, sa, ca);
-        kavelor::text::ConvertCodePageInto(tableCodePage_, localeCodePage_, sb, cb);
-        return collator_->Compare(ca, cb);
+        // The keys are in the table's code page; the collator orders them in the locale's.
+        return collator_->Compare(sa, sb);
     } catch (...) {
         return 0;  // a comparison that fails counts as equal
     }

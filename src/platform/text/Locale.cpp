@@ -1,10 +1,19 @@
 #include "platform/text/Locale.h"
 
+#include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucol.h>
+#include <unicode/ucoleitr.h>
+#include <unicode/uset.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <bitset>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <tuple>
 #include <vector>
 
 #include "platform/text/CodePage.h"
@@ -100,16 +109,138 @@ bool IsLocaleInstalled(uint32_t lcid) {
     return c != nullptr;
 }
 
+namespace {
+
+// What decides the order of two texts of a single-byte code page by primary weights alone,
+// for the bytes of the code page in a locale (the same for both strengths).
+struct RankTable {
+    // The place (from 1) of the primary weight of a byte whose character is one collation
+    // element of its own with a primary weight and continues no contraction; 0 for the others.
+    std::array<uint16_t, 256> rank{};
+    // The bytes whose character may continue a contraction or a context begun before it (the
+    // second letter of Czech "ch", a combining accent): the character before it cannot be
+    // taken alone.
+    std::array<bool, 256> continues{};
+    bool usable = false;
+};
+
+using SetPtr = std::unique_ptr<USet, decltype(&uset_close)>;
+
+// The order of ICU's elements for one character: the number of elements (0 when the character
+// is ignorable) and the primary weight of the first.
+int CountElements(const UCollator* collator, UChar u, int32_t& first) {
+    UErrorCode status = U_ZERO_ERROR;
+    UCollationElements* elements = ucol_openElements(collator, &u, 1, &status);
+    if (U_FAILURE(status)) return -1;
+    int count = 0;
+    for (int32_t ce; (ce = ucol_next(elements, &status)) != UCOL_NULLORDER && U_SUCCESS(status);) {
+        if ((ce & 0xC0) == 0xC0) continue;  // the second half of a long weight
+        if (count++ == 0) first = ce;
+    }
+    ucol_closeElements(elements);
+    return U_SUCCESS(status) ? count : -1;
+}
+
+RankTable FindRanks(uint32_t lcid, const UCollator* collator,
+                    const std::array<char16_t, 256>& table) {
+    RankTable found;
+    // Settings under which a character's primary weight depends on its neighbours or vanishes
+    // (digits read as numbers, punctuation ignored, texts normalised): only ICU decides then.
+    UErrorCode status = U_ZERO_ERROR;
+    if (ucol_getAttribute(collator, UCOL_ALTERNATE_HANDLING, &status) != UCOL_NON_IGNORABLE ||
+        ucol_getAttribute(collator, UCOL_NUMERIC_COLLATION, &status) != UCOL_OFF ||
+        ucol_getAttribute(collator, UCOL_NORMALIZATION_MODE, &status) != UCOL_OFF ||
+        U_FAILURE(status))
+        return found;
+    // Every contraction and context of the locale (Czech "ch", Catalan "l·", Thai vowels
+    // written before their consonant): all their characters but the first continue one.
+    SetPtr contractions(uset_openEmpty(), &uset_close);
+    ucol_getContractionsAndExpansions(collator, contractions.get(), nullptr, true, &status);
+    if (U_FAILURE(status)) return found;
+    auto continuing = std::make_unique<std::bitset<0x10000>>();
+    const int32_t items = uset_getItemCount(contractions.get());
+    for (int32_t i = 0; i < items; ++i) {
+        UChar32 start = 0, end = 0;
+        UChar text[256];
+        status = U_ZERO_ERROR;
+        const int32_t length =
+            uset_getItem(contractions.get(), i, &start, &end, text, 256, &status);
+        if (U_FAILURE(status)) return found;
+        if (length == 0) {  // single characters: none expected, taken as continuing
+            for (UChar32 c = start; c <= end && c < 0x10000; ++c)
+                continuing->set(static_cast<size_t>(c));
+        }
+        for (int32_t k = 1; k < length; ++k) continuing->set(text[k]);
+    }
+    std::vector<int> ranked;
+    for (int b = 0; b < 256; ++b) {
+        const UChar u = table[static_cast<size_t>(b)];
+        // A combining accent may join a contraction across others (discontiguous matching).
+        found.continues[static_cast<size_t>(b)] = continuing->test(u) || u_getCombiningClass(u);
+        if (found.continues[static_cast<size_t>(b)]) continue;
+        int32_t first = 0;
+        const int count = CountElements(collator, u, first);
+        if (count < 0) return found;
+        if (count == 1 && ucol_primaryOrder(first) != 0) ranked.push_back(b);
+    }
+    // The ranks from ICU's own comparison of the characters by primary weight alone.
+    UCollator* primary = OpenCollator(lcid, false);
+    if (!primary) return found;
+    ucol_setStrength(primary, UCOL_PRIMARY);
+    ucol_setAttribute(primary, UCOL_CASE_LEVEL, UCOL_OFF, &status);
+    auto order = [&](int x, int y) {
+        const UChar ux = table[static_cast<size_t>(x)], uy = table[static_cast<size_t>(y)];
+        return ucol_strcoll(primary, &ux, 1, &uy, 1);
+    };
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [&](int x, int y) { return order(x, y) == UCOL_LESS; });
+    uint16_t r = 0;
+    for (size_t i = 0; i < ranked.size(); ++i) {
+        if (i == 0 || order(ranked[i - 1], ranked[i]) != UCOL_EQUAL) ++r;
+        found.rank[static_cast<size_t>(ranked[i])] = r;
+    }
+    ucol_close(primary);
+    found.usable = U_SUCCESS(status);
+    return found;
+}
+
+// Finding the ranks costs milliseconds (ICU lists every contraction it knows): once per locale
+// and code pages in the process, for the first collator that compares many texts; the collators
+// made after it take them at once. Null when not found yet (`find` false) or not usable.
+const RankTable* Ranks(uint32_t lcid, int codePage, int keyCodePage, const UCollator* collator,
+                       const std::array<char16_t, 256>& table, bool find) {
+    static std::mutex mutex;
+    static std::map<std::tuple<uint32_t, int, int>, std::unique_ptr<const RankTable>> known;
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto key = std::make_tuple(lcid, codePage, keyCodePage);
+    auto it = known.find(key);
+    if (it == known.end()) {
+        if (!find) return nullptr;
+        it = known.emplace(key, std::make_unique<const RankTable>(FindRanks(lcid, collator, table)))
+                 .first;
+    }
+    return it->second->usable ? it->second.get() : nullptr;
+}
+
+}  // namespace
+
 struct TLocaleCollator::Impl {
     UCollator* collator = nullptr;      // owned
     UConverter* converter = nullptr;    // owned; decodes a code page with several byte sizes
     bool byTable = false;               // single-byte code page decoded through `table`
     std::array<char16_t, 256> table{};  // the UTF-16 unit of each byte, when byTable
+    uint32_t lcid = 0;
+    int codePage = 0;
+    int keyCodePage = 0;                      // texts come in this code page, converted to codePage
+    mutable std::atomic<int> comparisons{0};  // made by ICU, until ranks are found
+    mutable std::atomic<const RankTable*> ranks{nullptr};  // when found and usable
 
     ~Impl() {
         if (collator) ucol_close(collator);
         if (converter) ucnv_close(converter);
     }
+
+    void BuildTable();
 
     // Decodes bytes into `buffer` (kStackUnits units) or, when longer, into `heap`. Returns the
     // units and their count, or nullptr when the text cannot be decoded.
@@ -142,11 +273,73 @@ struct TLocaleCollator::Impl {
         if (U_FAILURE(status)) return nullptr;
         return target;
     }
+
+    // The order of two texts decided by primary weights alone, without ICU; 0 when it takes ICU
+    // to decide. The texts are the same up to their first different byte, and ICU's elements
+    // for that common start are the same on both sides as long as nothing after it continues a
+    // contraction begun in it: a ranked character continues none. From there on, while both
+    // sides hold ranked characters that the next character does not join, each character is
+    // one element; the first pair of different primary weights decides the order, before any
+    // accent, case or length.
+    static int CompareByRank(const RankTable& t, std::string_view a, std::string_view b) {
+        const size_t n = std::min(a.size(), b.size());
+        auto at = [](std::string_view s, size_t i) { return static_cast<unsigned char>(s[i]); };
+        size_t i = static_cast<size_t>(
+            std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(n), b.begin()).first -
+            a.begin());
+        for (; i < n; ++i) {
+            const uint16_t ra = t.rank[at(a, i)];
+            const uint16_t rb = t.rank[at(b, i)];
+            if (ra == 0 || rb == 0) return 0;
+            if (i + 1 < a.size() && t.continues[at(a, i + 1)]) return 0;
+            if (i + 1 < b.size() && t.continues[at(b, i + 1)]) return 0;
+            if (ra != rb) return ra < rb ? -1 : 1;
+        }
+        return 0;
+    }
 };
 
-TLocaleCollator::TLocaleCollator(uint32_t lcid, int codePage, bool caseSensitive)
+void TLocaleCollator::Impl::BuildTable() {
+    if (ucnv_getMaxCharSize(converter) != 1) return;
+    if (keyCodePage != codePage) {
+        const std::string name = IcuConverterName(keyCodePage);
+        UErrorCode status = U_ZERO_ERROR;
+        UConverter* keys = name.empty() ? nullptr : ucnv_open(name.c_str(), &status);
+        const bool singleByte = keys && U_SUCCESS(status) && ucnv_getMaxCharSize(keys) == 1;
+        if (keys) ucnv_close(keys);
+        if (!singleByte) return;
+    }
+    // A single-byte code page: every byte decodes on its own, so a table of 256 units replaces
+    // the converter on the comparison path. Keys of another single-byte code page convert byte
+    // by byte too: the table takes both steps at once.
+    std::array<char16_t, 256> units{};
+    for (int b = 0; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        UChar unit[4];
+        UErrorCode status = U_ZERO_ERROR;
+        int32_t n = ucnv_toUChars(converter, unit, 4, &byte, 1, &status);
+        if (U_FAILURE(status) || n != 1) return;  // a byte of two units: keep the converter
+        units[static_cast<size_t>(b)] = unit[0];
+    }
+    for (int b = 0; b < 256; ++b) {
+        unsigned char decoded = static_cast<unsigned char>(b);
+        if (keyCodePage != codePage) {
+            const std::string one =
+                ConvertCodePage(keyCodePage, codePage, std::string(1, static_cast<char>(b)));
+            if (one.size() != 1) return;
+            decoded = static_cast<unsigned char>(one[0]);
+        }
+        table[static_cast<size_t>(b)] = units[decoded];
+    }
+    byTable = true;
+}
+
+TLocaleCollator::TLocaleCollator(uint32_t lcid, int codePage, bool caseSensitive, int keyCodePage)
     : impl_(std::make_unique<Impl>()) {
     impl_->collator = OpenCollator(lcid, caseSensitive);
+    impl_->lcid = lcid;
+    impl_->codePage = codePage;
+    impl_->keyCodePage = keyCodePage == 0 ? codePage : keyCodePage;
     const std::string name = IcuConverterName(codePage);
     if (name.empty()) return;
     UErrorCode status = U_ZERO_ERROR;
@@ -155,18 +348,10 @@ TLocaleCollator::TLocaleCollator(uint32_t lcid, int codePage, bool caseSensitive
         impl_->converter = nullptr;
         return;
     }
-    if (ucnv_getMaxCharSize(impl_->converter) != 1) return;
-    // A single-byte code page: every byte decodes on its own, so a table of 256 units replaces
-    // the converter on the comparison path.
-    for (int b = 0; b < 256; ++b) {
-        const char byte = static_cast<char>(b);
-        UChar unit[4];
-        status = U_ZERO_ERROR;
-        int32_t n = ucnv_toUChars(impl_->converter, unit, 4, &byte, 1, &status);
-        if (U_FAILURE(status) || n != 1) return;  // a byte of two units: keep the converter
-        impl_->table[static_cast<size_t>(b)] = unit[0];
-    }
-    impl_->byTable = true;
+    impl_->BuildTable();
+    if (impl_->byTable && impl_->collator)
+        impl_->ranks =
+            Ranks(lcid, codePage, impl_->keyCodePage, impl_->collator, impl_->table, false);
 }
 
 TLocaleCollator::~TLocaleCollator() = default;
@@ -174,6 +359,21 @@ TLocaleCollator::~TLocaleCollator() = default;
 int TLocaleCollator::Compare(std::string_view a, std::string_view b) const {
     if (a == b) return 0;  // the same bytes are the same text under every collation
     if (!impl_->collator) return 0;
+    if (const RankTable* ranks = impl_->ranks.load(std::memory_order_acquire)) {
+        if (int c = Impl::CompareByRank(*ranks, a, b)) return c;
+    } else if (impl_->byTable && impl_->comparisons.fetch_add(1, std::memory_order_relaxed) ==
+                                     kComparisonsBeforeRanks) {
+        impl_->ranks.store(Ranks(impl_->lcid, impl_->codePage, impl_->keyCodePage, impl_->collator,
+                                 impl_->table, true),
+                           std::memory_order_release);
+    }
+    std::string convertedA, convertedB;
+    if (!impl_->byTable && impl_->keyCodePage != impl_->codePage) {
+        ConvertCodePageInto(impl_->keyCodePage, impl_->codePage, a, convertedA);
+        ConvertCodePageInto(impl_->keyCodePage, impl_->codePage, b, convertedB);
+        a = convertedA;
+        b = convertedB;
+    }
     UChar bufferA[kStackUnits];
     UChar bufferB[kStackUnits];
     std::vector<UChar> heapA;

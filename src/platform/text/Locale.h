@@ -23,7 +23,9 @@ int LocaleAnsiCodePage(uint32_t lcid);
 class TLocaleCollator {
 public:
     // REQUIRES: IsLocaleInstalled(lcid) and IsCodePageInstalled(codePage).
-    TLocaleCollator(uint32_t lcid, int codePage, bool caseSensitive);
+    // `keyCodePage` (0: `codePage`): the texts compared are in this code page and are ordered
+    // as their conversion to `codePage` (ConvertCodePage) is.
+    TLocaleCollator(uint32_t lcid, int codePage, bool caseSensitive, int keyCodePage = 0);
     ~TLocaleCollator();
     TLocaleCollator(const TLocaleCollator&) = delete;
     TLocaleCollator& operator=(const TLocaleCollator&) = delete;
@@ -31,6 +33,12 @@ public:
     // <0, 0, >0 as a sorts before, equal to or after b. A comparison that fails counts as equal.
     // Texts of up to 256 bytes are compared without allocating.
     int Compare(std::string_view a, std::string_view b) const;
+
+    // After this many comparisons, a collator of a single-byte code page learns the order of the
+    // primary weights of the code page's characters (some milliseconds, once per locale and code
+    // page in the process; later collators know it at once) and from then on decides most
+    // comparisons without ICU, in the same order.
+    static constexpr int kComparisonsBeforeRanks = 5000;
 
 private:
     struct Impl;
