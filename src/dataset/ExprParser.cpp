@@ -8,9 +8,7 @@
 #include "dataset/ExprWords.h"
 #include "platform/text/Strings.h"
 
-using kavelor::expr::TEvalItem;
-using kavelor::expr::TExprWord;
-using kavelor::expr::TWordKind;
+using namespace kavelor::expr;  // the words and the messages
 
 double TExprValue::AsNumber() const {
     switch (Type) {
@@ -181,7 +179,7 @@ struct TCustomExpressionParser::Impl {
             auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), v,
                                              std::chars_format::general);
             if (ec != std::errc() || end != token.data() + token.size())
-                throw EConvertError("'" + token + "' is not a valid floating point value");
+                throw EConvertError(FormatMessage(kNotAFloat, {token}));
             TExprNode* node = NewNode();
             node->Name = token;
             node->Value.Type = TExprType::etFloat;
@@ -191,7 +189,7 @@ struct TCustomExpressionParser::Impl {
         int32_t v = 0;
         auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
         if (ec != std::errc() || end != token.data() + token.size())
-            throw EConvertError("'" + token + "' is not a valid integer value");
+            throw EConvertError(FormatMessage(kNotAnInteger, {token}));
         return IntegerConstant(token, v);
     }
 
@@ -199,7 +197,7 @@ struct TCustomExpressionParser::Impl {
         uint32_t v = 0;
         auto [end, ec] = std::from_chars(token.data() + 1, token.data() + token.size(), v, 16);
         if (ec != std::errc() || end != token.data() + token.size())
-            throw EConvertError("'" + token + "' is not a valid integer value");
+            throw EConvertError(FormatMessage(kNotAnInteger, {token}));
         return IntegerConstant(token, static_cast<int32_t>(v));
     }
 
@@ -260,28 +258,28 @@ struct TCustomExpressionParser::Impl {
             if (t.Is(TWordKind::LeftBracket)) ++opening;
             if (t.Is(TWordKind::RightBracket)) ++closing;
         }
-        if (opening != closing) throw EParserException("Unequal brackets");
+        if (opening != closing) throw EParserException(std::string(kUnequalBrackets));
         for (size_t i = 0; i < tokens.size(); ++i) {
             const TToken& t = tokens[i];
             const TToken* next = i + 1 < tokens.size() ? &tokens[i + 1] : nullptr;
             if (t.IsOperand() && next && next->IsOperand())
-                throw EParserException("Missing operator between '" + t.Text + "' and '" +
-                                       next->Text + "'");
+                throw EParserException(
+                    FormatMessage(kMissingOperatorBetween, {t.Text, next->Text}));
             if (t.Is(TWordKind::LeftBracket) && (!next || next->Is(TWordKind::RightBracket)))
-                throw EParserException("Empty brackets ()");
+                throw EParserException(std::string(kEmptyBrackets));
             if (t.Is(TWordKind::RightBracket) && next && next->Is(TWordKind::LeftBracket))
-                throw EParserException("Missing operator between )(");
+                throw EParserException(std::string(kMissingOperatorBetweenBrackets));
             if (t.Is(TWordKind::RightBracket) && next && next->IsOperand())
-                throw EParserException("Missing operator between ) and constant/variable");
+                throw EParserException(std::string(kMissingOperatorAfterBracket));
             if (t.IsOperand() && next && next->Is(TWordKind::LeftBracket))
-                throw EParserException("Missing operator between constant/variable and (");
+                throw EParserException(std::string(kMissingOperatorBeforeBracket));
         }
         // Pair the brackets; equal counts in the wrong order, as in ") (", are unequal too.
         std::vector<int> open;
         for (size_t i = 0; i < tokens.size(); ++i) {
             if (tokens[i].Is(TWordKind::LeftBracket)) open.push_back(static_cast<int>(i));
             if (tokens[i].Is(TWordKind::RightBracket)) {
-                if (open.empty()) throw EParserException("Unequal brackets");
+                if (open.empty()) throw EParserException(std::string(kUnequalBrackets));
                 tokens[static_cast<size_t>(open.back())].Match = static_cast<int>(i);
                 tokens[i].Match = open.back();
                 open.pop_back();
@@ -293,7 +291,7 @@ struct TCustomExpressionParser::Impl {
 
     // Gives the node the first word of `words` that fits its arguments.
     static void Fit(TExprNode* node, const std::vector<const TExprWord*>& words) {
-        std::string error = "Operator/function missing";
+        std::string_view error = kOperatorMissing;
         const int count = static_cast<int>(node->Args.size());
         for (const TExprWord* w : words) {
             if (w->Kind != TWordKind::Operator && w->Kind != TWordKind::Function) continue;
@@ -302,15 +300,15 @@ struct TCustomExpressionParser::Impl {
             for (int i = 0; i < count && i < letters && fits; ++i)
                 if (static_cast<char>(node->Args[static_cast<size_t>(i)]->Type()) !=
                     w->Signature[static_cast<size_t>(i)]) {
-                    error = "Argument type mismatch";
+                    error = kArgumentTypeMismatch;
                     fits = false;
                 }
             if (fits && count < w->MinArgs) {
-                error = "Function or operand has too few arguments";
+                error = kTooFewArguments;
                 fits = false;
             }
             if (fits && count > letters) {
-                error = "Function or operand has too many arguments";
+                error = kTooManyArguments;
                 fits = false;
             }
             if (fits) {
@@ -319,17 +317,17 @@ struct TCustomExpressionParser::Impl {
                 return;
             }
         }
-        throw EParserException(error);
+        throw EParserException(std::string(error));
     }
 
     TExprNode* Build(std::vector<TToken>& tokens, int b, int e, int depth) {
-        if (depth > kMaxDepth) throw EParserException("Expression nested too deeply");
+        if (depth > kMaxDepth) throw EParserException(std::string(kNestedTooDeeply));
         while (e - b >= 2 && tokens[static_cast<size_t>(b)].Is(TWordKind::LeftBracket) &&
                tokens[static_cast<size_t>(b)].Match == e - 1) {
             ++b;
             --e;
         }
-        if (e <= b) throw EParserException("Operator/function missing");
+        if (e <= b) throw EParserException(std::string(kOperatorMissing));
         if (e - b == 1) {
             TToken& t = tokens[static_cast<size_t>(b)];
             if (t.IsOperand()) return t.Operand;
@@ -370,7 +368,7 @@ struct TCustomExpressionParser::Impl {
         TToken& f = tokens[static_cast<size_t>(b)];
         const TToken& open = tokens[static_cast<size_t>(b + 1)];
         if (!f.Is(TWordKind::Function) || !open.Is(TWordKind::LeftBracket) || open.Match != e - 1)
-            throw EParserException("Operator/function missing");
+            throw EParserException(std::string(kOperatorMissing));
         node->Name = f.Text;
         int start = b + 2;
         for (int k = b + 2; k < e - 1; ++k) {

@@ -5,23 +5,10 @@
 // gives them their values before each evaluation.
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
-// A malformed expression: brackets, operators, function arguments (English texts).
-// Unknown fields, fields unfit for expressions and too long text results are EDbfError instead,
-// which the dataset's open treats apart.
-class EParserException : public std::runtime_error {
-public:
-    explicit EParserException(const std::string& message) : std::runtime_error(message) {}
-};
-
-// A number constant that does not convert: "'99999999999' is not a valid integer value".
-class EConvertError : public std::runtime_error {
-public:
-    explicit EConvertError(const std::string& message) : std::runtime_error(message) {}
-};
+#include "dataset/ExprError.h"
 
 // The type of a value, with the letter of the word signatures.
 enum class TExprType : char {

@@ -7,6 +7,7 @@
 #include "dbf/DbfError.h"
 
 using namespace kavelor::dbf;
+using namespace kavelor::expr;
 
 using kavelor::test::Ansi;
 using kavelor::test::ReferenceFields;
@@ -23,39 +24,41 @@ struct ErrorCase {
 };
 
 const ErrorCase kErrorCases[] = {
-    {"ORIGINE = ('Biochimie'", Kind::Parser, "Unequal brackets"},
-    {"ORIGINE) = ('Biochimie'", Kind::Parser, "Unequal brackets"},  // counts equal, order wrong
-    {"ORIGINE 'Biochimie'", Kind::Parser, "Missing operator between 'ORIGINE' and ''Biochimie''"},
-    {"origine = 'a' 12", Kind::Parser, "Missing operator between ''a'' and '12'"},
-    {"ORIGINE = ()", Kind::Parser, "Empty brackets ()"},
-    {"ORIGINE) = (", Kind::Parser, "Empty brackets ()"},
-    {"STR()", Kind::Parser, "Empty brackets ()"},
-    {"(ORIGINE)('a')", Kind::Parser, "Missing operator between )("},
-    {"(ORIGINE) 'a'", Kind::Parser, "Missing operator between ) and constant/variable"},
-    {"ORIGINE ('a')", Kind::Parser, "Missing operator between constant/variable and ("},
-    {"UPPER ORIGINE", Kind::Parser, "Operator/function missing"},
-    {"UPPER(ORIGINE) UPPER(EXAMEN)", Kind::Parser, "Operator/function missing"},
-    {"STR(1,,2)", Kind::Parser, "Operator/function missing"},
-    {"ORIGINE =", Kind::Parser, "Function or operand has too few arguments"},
-    {"NOT", Kind::Parser, "Function or operand has too few arguments"},
-    {"SUBSTR(ORIGINE)", Kind::Parser, "Function or operand has too few arguments"},
-    {"ORIGINE = 1", Kind::Parser, "Argument type mismatch"},
-    {"UPPER(1)", Kind::Parser, "Argument type mismatch"},
-    {"ORIGINE = 'a' AND 1", Kind::Parser, "Argument type mismatch"},
-    {"STR(1, 2, 3, 4)", Kind::Parser, "Function or operand has too many arguments"},
-    {"UPPER(ORIGINE, 1)", Kind::Parser, "Function or operand has too many arguments"},
+    {"ORIGINE = ('Biochimie'", Kind::Parser, std::string(kUnequalBrackets)},
+    // the counts equal, the order wrong
+    {"ORIGINE) = ('Biochimie'", Kind::Parser, std::string(kUnequalBrackets)},
+    {"ORIGINE 'Biochimie'", Kind::Parser,
+     FormatMessage(kMissingOperatorBetween, {"ORIGINE", "'Biochimie'"})},
+    {"origine = 'a' 12", Kind::Parser, FormatMessage(kMissingOperatorBetween, {"'a'", "12"})},
+    {"ORIGINE = ()", Kind::Parser, std::string(kEmptyBrackets)},
+    {"ORIGINE) = (", Kind::Parser, std::string(kEmptyBrackets)},
+    {"STR()", Kind::Parser, std::string(kEmptyBrackets)},
+    {"(ORIGINE)('a')", Kind::Parser, std::string(kMissingOperatorBetweenBrackets)},
+    {"(ORIGINE) 'a'", Kind::Parser, std::string(kMissingOperatorAfterBracket)},
+    {"ORIGINE ('a')", Kind::Parser, std::string(kMissingOperatorBeforeBracket)},
+    {"UPPER ORIGINE", Kind::Parser, std::string(kOperatorMissing)},
+    {"UPPER(ORIGINE) UPPER(EXAMEN)", Kind::Parser, std::string(kOperatorMissing)},
+    {"STR(1,,2)", Kind::Parser, std::string(kOperatorMissing)},
+    {"ORIGINE =", Kind::Parser, std::string(kTooFewArguments)},
+    {"NOT", Kind::Parser, std::string(kTooFewArguments)},
+    {"SUBSTR(ORIGINE)", Kind::Parser, std::string(kTooFewArguments)},
+    {"ORIGINE = 1", Kind::Parser, std::string(kArgumentTypeMismatch)},
+    {"UPPER(1)", Kind::Parser, std::string(kArgumentTypeMismatch)},
+    {"ORIGINE = 'a' AND 1", Kind::Parser, std::string(kArgumentTypeMismatch)},
+    {"STR(1, 2, 3, 4)", Kind::Parser, std::string(kTooManyArguments)},
+    {"UPPER(ORIGINE, 1)", Kind::Parser, std::string(kTooManyArguments)},
     {"ORIGIN ='Biochimie'", Kind::Dbf, FormatMessage(kIndexUnknownField, {"ORIGIN"})},
     {"ORIGINE != 'a'", Kind::Dbf, FormatMessage(kIndexUnknownField, {"!="})},
     {"REMARQUES = 'a'", Kind::Dbf, FormatMessage(kIndexFieldTypeInvalid, {"REMARQUES"})},
     {"HOMMES1", Kind::Dbf, FormatMessage(kIndexResultTooLong, {"HOMMES1", "200"})},
     {"EXAMEN + ORIGINE", Kind::Dbf,
      FormatMessage(kIndexResultTooLong, {"EXAMEN + ORIGINE", "200"})},
-    {"EXAMEN = 99999999999", Kind::Convert, "'99999999999' is not a valid integer value"},
-    {"2147483648 > 1", Kind::Convert, "'2147483648' is not a valid integer value"},
-    {"1e5 > 1", Kind::Convert, "'1e5' is not a valid integer value"},
-    {"1.5e > 1", Kind::Convert, "'1.5e' is not a valid floating point value"},
-    {"1 > .", Kind::Convert, "'.' is not a valid floating point value"},
-    {"$123456789 > 1", Kind::Convert, "'$123456789' is not a valid integer value"},
+    {"EXAMEN = 99999999999", Kind::Convert, FormatMessage(kNotAnInteger, {"99999999999"})},
+    {"2147483648 > 1", Kind::Convert, FormatMessage(kNotAnInteger, {"2147483648"})},
+    {"1e5 > 1", Kind::Convert, FormatMessage(kNotAnInteger, {"1e5"})},
+    {"1.5e > 1", Kind::Convert, FormatMessage(kNotAFloat, {"1.5e"})},
+    {"1 > .", Kind::Convert, FormatMessage(kNotAFloat, {"."})},
+    {"$123456789 > 1", Kind::Convert, FormatMessage(kNotAnInteger, {"$123456789"})},
 };
 
 class CompileError : public ::testing::TestWithParam<ErrorCase> {};
