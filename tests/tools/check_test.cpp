@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "Messages.h"
 #include "TempDir.h"
 #include "ToolRun.h"
 #include "dbf/DbfFile.h"
@@ -14,6 +15,7 @@
 using kavelor::test::readFile;
 using kavelor::test::TempDir;
 using kavelor::test::writeFile;
+using kavelor::text::FormatMessage;
 
 namespace {
 
@@ -39,6 +41,7 @@ TDbfFieldDefs Fields() {
 struct CheckTest : ::testing::Test {
     TempDir dir;
     std::string table = dir.file("Kavelor.dbf");
+    std::string indexFile = dir.file("Kavelor.mdx");
 
     Result Run(const std::string& args) {
         return kavelor::test::RunTool(kTool, kavelor::test::ShellWords(args));
@@ -83,7 +86,7 @@ void Put32(std::string& b, size_t at, uint32_t v) {
 TEST_F(CheckTest, SoundFilesPassAndInfoAndDumpShowTheTag) {
     Result r = Run("check '" + table + "'");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("sound"), std::string::npos);
+    EXPECT_EQ(r.out, FormatMessage(kavelor::tools::kTableSound, {table}) + "\n");
 
     Result info = Run("info '" + table + "'");
     ASSERT_EQ(info.status, 0) << info.err;
@@ -117,18 +120,21 @@ TEST_F(CheckTest, EachDamageIsReported) {
         const char* name;
         const char* file;
         std::function<void(std::string&)> apply;
-        const char* report;
+        std::string report;  // the whole line, or a part of the engine's line for the tree
     };
     const size_t root = 10 * 512, left = 8 * 512, right = 12 * 512;
     const size_t record1 = 32 + 3 * 32 + 1;  // header length 129, record length 211
+    using namespace kavelor::tools;
     const Damage cases[] = {
         {"record count", "dbf", [](std::string& b) { b[4] = 15; },
-         "table: the header counts 15 records"},
+         // 129 + 15 * 211 bytes counted, 129 + 10 * 211 and the end byte in the file
+         FormatMessage(kTableSizeMismatch, {"15", "211", "129", "3294", "2240"})},
         {"memo outside", "dbf", [&](std::string& b) { b.replace(record1 + 201, 10, "0000009999"); },
-         "outside the memo file"},
-        {"no memo there", "dbt", [](std::string& b) { b[512] = 'x'; }, "no memo starts there"},
+         FormatMessage(kMemoOutsideFile, {"1", "REMARQUES", "9999"})},
+        {"no memo there", "dbt", [](std::string& b) { b[512] = 'x'; },
+         FormatMessage(kMemoNotThere, {"1", "REMARQUES", "1"})},
         {"memo length", "dbt", [](std::string& b) { Put32(b, 512 + 4, 100000); },
-         "runs past the memo file"},
+         FormatMessage(kMemoLengthPastFile, {"1", "REMARQUES", "1", "100000"})},
         {"bound below child", "mdx", [&](std::string& b) { b[root + 12 + 2] = '1'; },
          "below the highest key of its child"},
         {"keys out of order", "mdx", [&](std::string& b) { b[left + 8 + 104 + 4 + 2] = '9'; },
@@ -146,7 +152,8 @@ TEST_F(CheckTest, EachDamageIsReported) {
         {"page twice", "mdx", [&](std::string& b) { Put32(b, root + 8 + 104, 8); },
          "page 8 is reached twice"},
         {"key count", "mdx", [&](std::string& b) { Put32(b, left, 50); }, "claims 50 keys"},
-        {"index missing", "mdx", [](std::string& b) { b.clear(); }, "is missing"},
+        {"index missing", "mdx", [](std::string& b) { b.clear(); },
+         FormatMessage(kIndexMissing, {indexFile})},
     };
     for (const Damage& c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,7 +194,8 @@ TEST_F(CheckTest, ReindexRepairsADamagedIndexAndIsRefusedWhileTheTableIsInUse) {
         ASSERT_EQ(Run("check '" + table + "'").status, 1);
         Result r = Run("reindex '" + table + "'");
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_NE(r.out.find("rebuilt: 1 tag."), std::string::npos) << r.out;
+        EXPECT_EQ(r.out,
+                  FormatMessage(kavelor::tools::kIndexRebuilt, {indexFile, "1", "tag"}) + "\n");
         Result check = Run("check '" + table + "'");
         EXPECT_EQ(check.status, 0) << check.out;
         Result dump = Run("dump '" + table + "' --index EXAMEN");

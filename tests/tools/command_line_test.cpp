@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "Messages.h"
 #include "TempDir.h"
 #include "ToolRun.h"
 
 using kavelor::test::readFile;
 using kavelor::test::TempDir;
 using kavelor::test::writeFile;
+using kavelor::text::FormatMessage;
 
 namespace {
 
@@ -155,7 +157,9 @@ TEST_F(CommandLineTest, CheckPointsAtReindexWhichRepairsTheIndex) {
     writeFile(dir.file("Kavelor.mdx"), index);
     Result damaged = Run("check T");
     EXPECT_EQ(damaged.status, 1);
-    EXPECT_NE(damaged.out.find("\nrepair: kavelor-db reindex '" + table + "'"), std::string::npos)
+    EXPECT_NE(
+        damaged.out.find("\n" + FormatMessage(kavelor::tools::kRepairByReindex, {table}) + "\n"),
+        std::string::npos)
         << damaged.out;
     Result reindex = Run("reindex T");
     EXPECT_EQ(reindex.status, 0) << reindex.err;

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "Messages.h"
 #include "RecordText.h"
 #include "SharedTable.h"
 #include "dataset/Dbf.h"
@@ -33,7 +34,7 @@ bool OpenTable(TDbfFile& table, const std::string& path) {
     table.Mode = pfReadOnly;
     table.Open();
     if (table.ForceClose()) {
-        Fail("\"" + path + "\" cannot be used: its header gives no header or record length.");
+        Fail(FormatMessage(kTableUnusable, {path}));
         return false;
     }
     return true;
@@ -190,7 +191,7 @@ int RunDump(const std::string& path, bool withDeleted, const std::string& filter
     try {
         dbf.Open();
     } catch (const EAbort&) {
-        Fail("\"" + path + "\" cannot be used: its header gives no header or record length.");
+        Fail(FormatMessage(kTableUnusable, {path}));
         return 1;
     }
     if (!filterUtf8.empty()) {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "Commands.h"
+#include "Messages.h"
 #include "RecordText.h"
 #include "dataset/ReferenceTable.h"
 #include "dbf/DbfError.h"
@@ -43,16 +44,16 @@ void OpenTableAlone(TDbfFile& table, const std::string& path);
 int CheckTableSize(const std::string& path, std::vector<std::string>& faults) {
     std::string bytes;
     if (!ReadBytes(path, bytes) || bytes.size() < 32) {
-        faults.push_back("table: the file holds no header");
+        faults.emplace_back(kTableNoHeader);
         return 0;
     }
     uint64_t count = U32(bytes, 4), header = U16(bytes, 8), record = U16(bytes, 10);
     uint64_t expected = header + count * record;
     if (bytes.size() != expected && bytes.size() != expected + 1)
-        faults.push_back("table: the header counts " + std::to_string(count) + " records of " +
-                         std::to_string(record) + " bytes after " + std::to_string(header) +
-                         " header bytes (" + std::to_string(expected) + " bytes), the file has " +
-                         std::to_string(bytes.size()) + " bytes");
+        faults.push_back(
+            FormatMessage(kTableSizeMismatch,
+                          {std::to_string(count), std::to_string(record), std::to_string(header),
+                           std::to_string(expected), std::to_string(bytes.size())}));
     return uint8_t(bytes[28]);
 }
 
@@ -68,13 +69,13 @@ void CheckMemos(TDbfFile& table, std::vector<std::string>& faults) {
     if (blockLength == 0 || table.TableLevel() == 3) blockLength = 512;
     // Memos are appended at the next free block: one beyond the end would be refused.
     if (present && memo.size() >= 4 && U32(memo, 0) > memo.size() / blockLength + 1)
-        faults.push_back("memo: the next free block " + std::to_string(U32(memo, 0)) +
-                         " lies beyond the end of the memo file (" +
-                         std::to_string(memo.size() / blockLength) + " blocks)");
+        faults.push_back(FormatMessage(
+            kMemoNextFreeBeyondFile,
+            {std::to_string(U32(memo, 0)), std::to_string(memo.size() / blockLength)}));
     std::vector<uint8_t> record(static_cast<size_t>(table.RecordSize()));
     int reported = 0;
-    auto report = [&](const std::string& line) {
-        if (++reported <= 20) faults.push_back("memo: " + line);
+    auto report = [&](std::string line) {
+        if (++reported <= kMemoFindingsShown) faults.push_back(std::move(line));
     };
     const int count = table.RecordCount();
     for (int n = 1; n <= count; ++n) {
@@ -82,40 +83,39 @@ void CheckMemos(TDbfFile& table, std::vector<std::string>& faults) {
         for (const TDbfFieldDef* f : memoFields) {
             int64_t block = table.GetMemoBlock(*f, record.data());
             if (block <= 0) continue;
-            std::string where = "record " + std::to_string(n) + " " + f->FieldName +
-                                " names block " + std::to_string(block);
+            const std::string recNo = std::to_string(n), named = std::to_string(block);
             if (!present) {
-                report(where + " but the memo file is missing");
+                report(FormatMessage(kMemoFileMissing, {recNo, f->FieldName, named}));
                 continue;
             }
             uint64_t offset = uint64_t(block) * blockLength;
             if (offset + 8 > memo.size()) {
-                report(where + ", outside the memo file");
+                report(FormatMessage(kMemoOutsideFile, {recNo, f->FieldName, named}));
                 continue;
             }
             if (table.TableLevel() == 3) {
                 if (memo.find("\x1A\x1A", offset) == std::string::npos)
-                    report(where + ": the memo has no end mark");
+                    report(FormatMessage(kMemoNoEndMark, {recNo, f->FieldName, named}));
             } else if (U32(memo, offset) != 0x0008FFFFu) {
-                report(where + ": no memo starts there");
+                report(FormatMessage(kMemoNotThere, {recNo, f->FieldName, named}));
             } else {
                 uint64_t length = U32(memo, offset + 4);
                 if (length < 8 || offset + length > memo.size())
-                    report(where + ": its length " + std::to_string(length) +
-                           " runs past the memo file");
+                    report(FormatMessage(kMemoLengthPastFile,
+                                         {recNo, f->FieldName, named, std::to_string(length)}));
             }
         }
     }
-    if (reported > 20) faults.push_back("memo: " + std::to_string(reported - 20) + " more faults");
+    if (reported > kMemoFindingsShown)
+        faults.push_back(
+            FormatMessage(kMemoMoreFindings, {std::to_string(reported - kMemoFindingsShown)}));
 }
 
 void CheckIndex(TDbfFile& table, int indexFlag, std::vector<std::string>& faults) {
     const std::string path = table.IndexFileName();
     bool exists = kavelor::os::FileExists(path);
     if (!exists) {
-        if (indexFlag != 0)
-            faults.push_back("index: the table names a production index, \"" + path +
-                             "\" is missing");
+        if (indexFlag != 0) faults.push_back(FormatMessage(kIndexMissing, {path}));
         return;
     }
     TIndexFile index(table);
@@ -124,13 +124,13 @@ void CheckIndex(TDbfFile& table, int indexFlag, std::vector<std::string>& faults
     try {
         index.Open();
         if (index.ForceClose()) {
-            faults.push_back("index: the index cannot order its keys (its language driver differs "
-                             "from the table's, or its locale is unknown)");
+            faults.emplace_back(kIndexCannotOrderKeys);
             return;
         }
-        for (std::string& line : CheckIndexFile(index)) faults.push_back("index: " + line);
+        for (std::string& line : CheckIndexFile(index))
+            faults.push_back(std::string(kIndexFinding) + line);
     } catch (const std::exception& e) {
-        faults.push_back(std::string("index: ") + e.what());
+        faults.push_back(std::string(kIndexFinding) + e.what());
     }
 }
 
@@ -140,19 +140,18 @@ int RunCheck(const std::string& path) {
     TDbfFile table;
     OpenTableAlone(table, path);
     if (table.ForceClose()) {
-        faults.push_back("table: the header gives no header or record length");
+        faults.emplace_back(kTableNoLengths);
     } else {
         CheckMemos(table, faults);
         CheckIndex(table, indexFlag, faults);
     }
-    for (const std::string& f : faults) std::fprintf(stdout, "%s\n", f.c_str());
-    if (faults.empty()) std::fprintf(stdout, "%s: sound\n", path.c_str());
+    auto print = [](const std::string& line) { std::fprintf(stdout, "%s\n", line.c_str()); };
+    for (const std::string& f : faults) print(f);
+    if (faults.empty()) print(FormatMessage(kTableSound, {path}));
     // The index is made from the records alone, so any fault of it has the one repair.
     for (const std::string& f : faults)
-        if (f.rfind("index: ", 0) == 0) {
-            std::fprintf(stdout,
-                         "repair: kavelor-db reindex '%s' rebuilds the index from the records\n",
-                         path.c_str());
+        if (f.starts_with(kIndexFinding)) {
+            print(FormatMessage(kRepairByReindex, {path}));
             break;
         }
     std::fflush(stdout);
@@ -162,17 +161,15 @@ int RunCheck(const std::string& path) {
 int RunDumpInTagOrder(const std::string& path, const std::string& tag, bool withDeleted) {
     TDbfFile table;
     OpenTableAlone(table, path);
-    if (table.ForceClose())
-        throw EDbfError("\"" + path +
-                        "\" cannot be used: its header gives no header or record length.");
+    if (table.ForceClose()) throw EDbfError(FormatMessage(kTableUnusable, {path}));
     TIndexFile index(table);
     index.FileName = table.IndexFileName();
     index.Mode = pfReadOnly;
     index.Open();
     if (index.ForceClose())
-        throw EDbfError("the index \"" + index.FileName + "\" cannot order its keys.");
+        throw EDbfError(FormatMessage(kDumpIndexCannotOrderKeys, {index.FileName}));
     index.SetIndexName(tag);
-    if (!index.SelectedTag()) throw EDbfError("the index has no tag \"" + tag + "\".");
+    if (!index.SelectedTag()) throw EDbfError(FormatMessage(kDumpNoSuchTag, {tag}));
     std::vector<std::string> names;
     if (withDeleted) names.push_back("DELETED");
     for (const TDbfFieldDef& f : table.FieldDefs()) names.push_back(f.FieldName);
@@ -194,8 +191,7 @@ int RunDumpInTagOrder(const std::string& path, const std::string& tag, bool with
     while (index.Next()) {
         int n = index.PhysicalRecNo();
         if (!readRecord(n))
-            throw EDbfError("the tag names record " + std::to_string(n) +
-                            ", which the table does not have.");
+            throw EDbfError(FormatMessage(kDumpTagNamesMissingRecord, {std::to_string(n)}));
         const bool deleted = record[0] == '*';
         if (deleted && !withDeleted) continue;
         std::vector<std::string> values;
@@ -263,8 +259,9 @@ int ReindexCommand(const std::string& table) {
         const int tags = RebuildProductionIndex(table, {kavelor::reference::IndexTag()});
         TDbfFile t;
         t.FileName = table;
-        std::printf("\"%s\" rebuilt: %d %s.\n", t.IndexFileName().c_str(), tags,
-                    tags == 1 ? "tag" : "tags");
+        const std::string line = FormatMessage(
+            kIndexRebuilt, {t.IndexFileName(), std::to_string(tags), tags == 1 ? "tag" : "tags"});
+        std::printf("%s\n", line.c_str());
         return std::fflush(stdout) == 0 ? 0 : 1;
     });
 }
