@@ -1,6 +1,7 @@
 #include "dataset/ReferenceTable.h"
 
 #include <filesystem>
+#include <iterator>
 
 namespace kavelor::reference {
 
@@ -26,6 +27,7 @@ constexpr int RecordSizeOfFields() {
     return size;
 }
 static_assert(RecordSizeOfFields() == kRecordSize);
+static_assert(32 + 32 * static_cast<int>(std::size(kFields)) + 1 == kHeaderSize);
 
 }  // namespace
 

@@ -21,6 +21,10 @@ TDbfFieldDefs FieldDefs();
 // The length of a Reference record: the deletion flag and the ten fields.
 inline constexpr int kRecordSize = 1511;
 
+// The length of a Reference table's header as a new table is made: the 32 bytes of the table's
+// description, a 32-byte descriptor for each of the ten fields and the byte that ends them.
+inline constexpr int kHeaderSize = 353;
+
 // The values of ORIGINE (Windows-1252 bytes): the eight Categories that have a tab in the main
 // window, in tab order, then the ninth, shown only by the conversion factors window.
 inline constexpr std::array<const char*, 9> kCategoryValues = {"Biochimie",

@@ -17,9 +17,12 @@
 #include "TempDir.h"
 #include "app/ErrorExplanations.h"
 #include "app/MainForm.h"
+#include "dataset/ReferenceTable.h"
 #include "dbf/DbfError.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/os/File.h"
 #include "platform/os/Paths.h"
+#include "platform/ui/AnsiText.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PrintDBGrid.h"
 #include "platform/ui/StatusBar.h"
@@ -67,9 +70,11 @@ TEST_F(DamagedFilesTest, ATableFileCutShortOpensReadOnlyWithItsNameInTheErrorBox
     struct Case {
         const char* name;
         size_t size;  // the length the table file is cut to
+        int holds;    // the whole records left in it
     } cases[] = {
-        {"cut to 500 bytes", 500},
-        {"cut inside its sixth record", 353 + 5 * 1511 + 700},
+        {"cut to 500 bytes", 500, 0},
+        {"cut inside its sixth record",
+         kavelor::reference::kHeaderSize + 5 * kavelor::reference::kRecordSize + 700, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,7 +87,10 @@ TEST_F(DamagedFilesTest, ATableFileCutShortOpensReadOnlyWithItsNameInTheErrorBox
         const auto& box = TDialogs::shown()[0];
         EXPECT_EQ(box.caption, QString::fromLatin1(kavelor::ui::kApplicationTitle));
         const QString table = QString::fromStdString(Path("Kavelor.dbf"));
-        EXPECT_TRUE(box.text.startsWith(QStringLiteral("Table file \"") + table + "\" is damaged"))
+        const std::string damaged = kavelor::text::FormatMessage(
+            kavelor::dbf::kTableShorterThanHeader,
+            {Path("Kavelor.dbf"), std::to_string(c.holds), std::to_string(SampleRecords().size())});
+        EXPECT_TRUE(box.text.startsWith(kavelor::ui::toQString(damaged) + "\n"))
             << box.text.toStdString();
         EXPECT_TRUE(box.text.contains(QStringLiteral("\n\nLe fichier ") + table +
                                       QStringLiteral(" est endommagé")));
@@ -193,7 +201,7 @@ TEST(ErrorExplanationsTest, TheCommonEngineFailuresGetOneFrenchSentence) {
         {FormatMessage(kMemoPastEnd, {"3", file}), "Le fichier est endommagé"},
         {FormatMessage(kNotProductionIndex, {file}), ""},
         {FormatMessage(kKeyViolation, {"EXAMEN", "3", "Urée"}), ""},
-        {"Impossible d'effectuer cette opération sur un ensemble de données vide", ""},
+        {kavelor::ui::toQString(kavelor::db::kDataSetEmpty).toStdString(), ""},  // as UTF-8
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

@@ -4,7 +4,9 @@
 
 #include "AppFixture.h"
 #include "TempDir.h"
+#include "dbf/DbfError.h"
 #include "platform/os/Paths.h"
+#include "platform/ui/AnsiText.h"
 #include "platform/ui/Dialogs.h"
 
 using kavelor::test::AppTest;
@@ -45,9 +47,9 @@ TEST_F(FirstStartTest, WithoutAShippedTableTheMissingTableIsReportedAsBefore) {
     std::filesystem::remove_all(data);
     Start(shipped.path().string());  // the folder holds no table
     ASSERT_EQ(TDialogs::shown().size(), 1u);
-    EXPECT_TRUE(TDialogs::shown()[0].text.startsWith(QStringLiteral("Open: file not found: \"") +
-                                                     QString::fromStdString(data) +
-                                                     QStringLiteral("Kavelor.dbf\".\n")));
+    const std::string notFound =
+        kavelor::text::FormatMessage(kavelor::dbf::kFileNotFound, {data + "Kavelor.dbf"});
+    EXPECT_TRUE(TDialogs::shown()[0].text.startsWith(kavelor::ui::toQString(notFound) + "\n"));
     EXPECT_FALSE(std::filesystem::exists(data + "Kavelor.dbf"));
 }
 

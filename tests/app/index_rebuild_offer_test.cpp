@@ -6,9 +6,13 @@
 
 #include "AppFixture.h"
 #include "TempDir.h"
+#include "dbf/DbfError.h"
 #include "dbf/DbfFile.h"
 #include "platform/os/Paths.h"
+#include "platform/ui/AnsiText.h"
 #include "platform/ui/Dialogs.h"
+
+using namespace kavelor::dbf;  // the engine's messages
 
 using kavelor::test::AppTest;
 using kavelor::test::readFile;
@@ -26,7 +30,7 @@ const std::vector<std::string> kTableOrder = {
 struct OfferCase {
     const char* what;
     std::function<void(std::string& mdx)> damage;
-    const char* reported;  // in the error box
+    std::string reported;  // in the error box: a message, or the part the engine writes inline
     bool otherProgram;     // another program has the table open
     TAnswer answer;
 };
@@ -53,14 +57,17 @@ TEST_F(IndexRebuildOfferTest, TheErrorBoxOffersTheRebuildAndNothingIsRebuiltWith
         mdx[leaf + 8] = char(0xE7);
         mdx[leaf + 9] = char(0x03);
     };
+    const std::string data = kavelor::os::DataFolder();
+    const std::string index = data + "Kavelor.mdx";
+    const std::string pastMessage = FormatMessage(kIndexPastRecords, {index, "EXAMEN", "999"});
+    const std::string driverMessage = FormatMessage(kIndexCannotOrderKeys, {index});
     const OfferCase cases[] = {
-        {"an entry past the records, Oui", pastTheRecords, "names record 999", false, TAnswer::Yes},
-        {"another driver, Oui", otherDriver, "cannot order its keys", false, TAnswer::Yes},
+        {"an entry past the records, Oui", pastTheRecords, pastMessage, false, TAnswer::Yes},
+        {"another driver, Oui", otherDriver, driverMessage, false, TAnswer::Yes},
         {"keys out of order, Oui", outOfOrder, "out of order", false, TAnswer::Yes},
         {"keys out of order, Non", outOfOrder, "out of order", false, TAnswer::No},
-        {"another program has the table", otherDriver, "cannot order its keys", true, TAnswer::Yes},
+        {"another program has the table", otherDriver, driverMessage, true, TAnswer::Yes},
     };
-    const std::string data = kavelor::os::DataFolder();
     for (const OfferCase& c : cases) {
         SCOPED_TRACE(c.what);
         TDialogs::clear();
@@ -81,7 +88,7 @@ TEST_F(IndexRebuildOfferTest, TheErrorBoxOffersTheRebuildAndNothingIsRebuiltWith
         const auto& shown = TDialogs::shown();
         ASSERT_FALSE(shown.empty());
         EXPECT_EQ(shown[0].icon, kavelor::ui::TBoxIcon::Error);
-        EXPECT_TRUE(shown[0].text.contains(QString::fromUtf8(c.reported)))
+        EXPECT_TRUE(shown[0].text.contains(kavelor::ui::toQString(c.reported)))
             << shown[0].text.toStdString();
         const bool offered = !c.otherProgram;
         ASSERT_EQ(shown.size() > 1, offered);

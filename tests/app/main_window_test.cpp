@@ -13,6 +13,7 @@
 #include "TempDir.h"
 #include "app/Categories.h"
 #include "app/MainForm.h"
+#include "dbf/DbfError.h"
 #include "platform/os/Paths.h"
 #include "platform/ui/AnsiText.h"
 #include "platform/ui/DBControls.h"
@@ -248,10 +249,11 @@ TEST_F(MainWindowTest, StartingWithoutTheTableShowsOneErrorAndAnEmptyWindow) {
     Start();
     ASSERT_EQ(TDialogs::shown().size(), 1u);
     EXPECT_EQ(TDialogs::shown()[0].caption, QString::fromLatin1(kavelor::ui::kApplicationTitle));
+    const std::string notFound = kavelor::text::FormatMessage(
+        kavelor::dbf::kFileNotFound, {kavelor::os::DataFolder() + "Kavelor.dbf"});
     EXPECT_EQ(TDialogs::shown()[0].text,
-              QStringLiteral("Open: file not found: \"") +
-                  QString::fromStdString(kavelor::os::DataFolder()) +
-                  QStringLiteral("Kavelor.dbf\".\n\nLe fichier est introuvable : "
+              kavelor::ui::toQString(notFound) +
+                  QStringLiteral("\n\nLe fichier est introuvable : "
                                  "vérifiez qu'il se trouve dans le dossier des données."));
     EXPECT_TRUE(VisibleNames().isEmpty());
     Key(Qt::Key_F6);  // the window stays usable

@@ -9,6 +9,7 @@
 #include "dataset/DbfParser.h"
 #include "dbf/DbfError.h"
 #include "platform/db/DataLink.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/os/Paths.h"
 
 using namespace kavelor::dbf;
@@ -80,9 +81,9 @@ TEST(DbfOpen, FailuresLeaveTheDatasetClosedWithTheirTexts) {
         kavelor::test::CreateReferenceTable(path, {{"A", "B", ""}},
                                             kavelor::test::ReferenceTableFields(true, true));
         Dataset d(dir);
-        EXPECT_EQ(
-            MessageOf([&] { d.dbf.Open(); }),
-            Ansi("Dbf1: Type inadéquat pour le champ 'REMARQUES', attendu : Memo actuel : String"));
+        EXPECT_EQ(MessageOf([&] { d.dbf.Open(); }),
+                  "Dbf1: " + FormatMessage(kavelor::db::kFieldTypeMismatch,
+                                           {"REMARQUES", "Memo", "String"}));
         EXPECT_FALSE(d.dbf.Active());
         std::filesystem::remove(path);
     }
@@ -108,8 +109,7 @@ TEST(DbfOpen, SettingsOfAnOpenTableAndTheFolderRules) {
     EXPECT_EQ(d.dbf.TableLevel(), 4);
     EXPECT_EQ(d.dbf.TranslationMode(), TTranslationMode::tmNoneNeeded);
     EXPECT_TRUE(d.dbf.CanModify());
-    const std::string open =
-        Ansi("Dbf1: Impossible d'effectuer cette opération sur un ensemble de données ouvert");
+    const std::string open = "Dbf1: " + std::string(kavelor::db::kDataSetOpen);
     EXPECT_EQ(MessageOf([&] { d.dbf.SetFilePath("/elsewhere"); }), open);
     EXPECT_EQ(MessageOf([&] { d.dbf.SetTableLevel(3); }), open);
     EXPECT_EQ(d.dbf.FilePathFull(), dir.path().string() + "/");
@@ -427,7 +427,7 @@ TEST(DbfEditing, ReadOnlyAndTheOemTable) {
     d.dbf.Open();
     EXPECT_FALSE(d.dbf.CanModify());
     EXPECT_EQ(MessageOf([&] { d.dbf.Edit(); }),
-              Ansi("Dbf1: Impossible de modifier un ensemble de données en lecture seule"));
+              "Dbf1: " + std::string(kavelor::db::kDataSetReadOnly));
 }
 
 }  // namespace

@@ -7,10 +7,13 @@
 #include <thread>
 
 #include "TempDir.h"
+#include "dataset/ReferenceTable.h"
 #include "dbf/DbfError.h"
 
 using namespace kavelor::dbf;
 
+using kavelor::reference::kHeaderSize;
+using kavelor::reference::kRecordSize;
 using kavelor::test::TempDir;
 
 namespace {
@@ -19,10 +22,10 @@ struct PagedFileTest : ::testing::Test {
     TempDir dir;
     std::string path = dir.file("t.dbf");
 
-    // A file of a 353-byte header and 1511-byte records, as the reference table has.
+    // A file of the reference table's header and record lengths.
     void MakeTable(int records, bool eofByte) {
-        std::string bytes(353 + 1511 * records, ' ');
-        for (int i = 0; i < 353; ++i) bytes[i] = static_cast<char>(i);
+        std::string bytes(kHeaderSize + kRecordSize * records, ' ');
+        for (int i = 0; i < kHeaderSize; ++i) bytes[i] = static_cast<char>(i);
         if (eofByte) bytes += '\x1A';
         kavelor::test::writeFile(path, bytes);
     }
@@ -33,8 +36,8 @@ struct PagedFileTest : ::testing::Test {
     void OpenTable(TPagedFile& f, TPagedFileMode mode = pfReadWriteOpen) {
         Configure(f, mode);
         f.OpenFile();
-        f.SetHeaderSize(353);
-        f.SetRecordSize(1511);
+        f.SetHeaderSize(kHeaderSize);
+        f.SetRecordSize(kRecordSize);
     }
     void TearDown() override { kavelor::os::SetFailingWrite(0); }
 };
@@ -80,8 +83,8 @@ TEST_F(PagedFileTest, RecordCountIgnoresTheEndOfFileByte) {
     EXPECT_TRUE(f.IsRecordPresent(10));
     EXPECT_FALSE(f.IsRecordPresent(11));
     EXPECT_EQ(f.Header()[8], 8);
-    EXPECT_EQ(f.RecordOffset(1), 353);
-    EXPECT_EQ(f.RecordOffset(3), 353 + 2 * 1511);
+    EXPECT_EQ(f.RecordOffset(1), kHeaderSize);
+    EXPECT_EQ(f.RecordOffset(3), kHeaderSize + 2 * kRecordSize);
 }
 
 TEST_F(PagedFileTest, ReadsPastTheEndAndAtAShortTail) {
@@ -89,7 +92,7 @@ TEST_F(PagedFileTest, ReadsPastTheEndAndAtAShortTail) {
     kavelor::test::writeFile(path, kavelor::test::readFile(path) + "abc");  // a cut second record
     TPagedFile f;
     OpenTable(f);
-    std::string buffer(1511, 'x');
+    std::string buffer(kRecordSize, 'x');
     EXPECT_EQ(f.ReadRecord(2, buffer.data()), 3);
     EXPECT_EQ(buffer.substr(0, 4), "abcx");  // the rest of the buffer is left as it was
     EXPECT_EQ(f.ReadRecord(3, buffer.data()), 0);
@@ -102,7 +105,7 @@ TEST_F(PagedFileTest, AnotherHandlesAppendIsSeenWithoutReopening) {
     OpenTable(b);
     EXPECT_EQ(b.RecordCount(), 2);
     EXPECT_FALSE(b.IsRecordPresent(3));
-    std::string record(1511, 'n');
+    std::string record(kRecordSize, 'n');
     a.WriteRecord(3, record.data());
     EXPECT_EQ(b.RecordCount(), 3);
     EXPECT_TRUE(b.IsRecordPresent(3));
@@ -156,7 +159,7 @@ TEST_F(PagedFileTest, TryExclusiveStaysSharedWhileAnotherHandleHasTheFileOpen) {
     a.TryExclusive();
     EXPECT_TRUE(a.NeedLocks());
     EXPECT_FALSE(a.InExclusivePhase());
-    EXPECT_EQ(a.HeaderSize(), 353);
+    EXPECT_EQ(a.HeaderSize(), kHeaderSize);
     b.CloseFile();
     a.TryExclusive();
     EXPECT_FALSE(a.NeedLocks());
@@ -181,7 +184,7 @@ TEST_F(PagedFileTest, HeaderWritesGoThroughAtOnceOnlyWhenShared) {
         EXPECT_EQ(onDisk[4] == 42, mode == pfReadWriteOpen);
         f.CloseFile();
         EXPECT_EQ(kavelor::test::readFile(path)[4], 42);
-        kavelor::test::writeFile(path, std::string(353 + 1511, ' '));
+        kavelor::test::writeFile(path, std::string(kHeaderSize + kRecordSize, ' '));
     }
 }
 
@@ -189,7 +192,7 @@ TEST_F(PagedFileTest, AWriteThatStoresNothingSetsWriteErrorUntilReset) {
     MakeTable(1, false);
     TPagedFile f;
     OpenTable(f);
-    std::string record(1511, 'r');
+    std::string record(kRecordSize, 'r');
     kavelor::os::SetFailingWrite(1);
     f.WriteRecord(2, record.data());
     EXPECT_TRUE(f.WriteError());
@@ -210,7 +213,7 @@ TEST_F(PagedFileTest, SetRecordCountCutsAndExtends) {
     f.SetRecordCount(4);
     EXPECT_EQ(f.RecordCount(), 4);
     f.CloseFile();
-    EXPECT_EQ(kavelor::test::readFile(path).size(), 353u + 4 * 1511);
+    EXPECT_EQ(kavelor::test::readFile(path).size(), size_t(kHeaderSize) + 4 * kRecordSize);
 }
 
 }  // namespace

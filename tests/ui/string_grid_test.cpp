@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "../support/TempDir.h"
+#include "export/ExportMessages.h"
 #include "platform/ui/AnsiText.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StringAlignGrid.h"
@@ -50,8 +51,8 @@ TEST(StringAlignGrid, SavesEveryRowWithATabAfterEachCell) {
         grid.SaveCellsToFile(missing);
         ADD_FAILURE() << "no failure";
     } catch (const EFCreateError& e) {
-        EXPECT_EQ(toQString(e.what()),
-                  QStringLiteral("Impossible de cr\u00E9er le fichier ") + missing);
+        EXPECT_EQ(std::string(e.what()),
+                  kavelor::exports::CannotCreateFileText(missing.toStdString()));
         EXPECT_TRUE(TDialogs::ApplicationErrorText(toQString(e.what())).endsWith(".rtf."));
     }
 }

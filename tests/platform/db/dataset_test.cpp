@@ -9,6 +9,9 @@
 #include "MemDataSet.h"
 #include "platform/db/DataLink.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/DatabaseError.h"
+
+using namespace kavelor::db;  // the layer's messages
 
 namespace {
 
@@ -324,7 +327,7 @@ TEST(DataSetBookmarks, GotoBookmarkReturnsAndReportsAVanishedRecord) {
         f.data.GotoBookmark(mark);
         FAIL() << "no error";
     } catch (const EDatabaseError& e) {
-        EXPECT_STREQ(e.what(), "Mem1: Enregistrement non trouv\xE9");
+        EXPECT_EQ(e.what(), "Mem1: " + std::string(kRecordNotFound));
     }
     EXPECT_EQ(f.Name(), "R7");  // the window was filled again around the cursor
 }
@@ -443,8 +446,7 @@ TEST(DataSetEditing, MemoTextGoesThroughTheEngineStream) {
         notes.SetAsString("x");
         FAIL() << "no error";
     } catch (const EDatabaseError& e) {
-        EXPECT_STREQ(e.what(), "L'ensemble de donn\xE9"
-                               "es n'est pas en mode Edition ou Insertion");
+        EXPECT_EQ(e.what(), kNotEditing);  // the engine's stream raises it without the name
     }
     f.data.Edit();
     notes.SetAsString("a new text");
@@ -468,9 +470,7 @@ TEST(DataSetErrors, FrenchMessagesWithTheComponentName) {
         }
         return "no error";
     };
-    const std::string closed =
-        "Mem1: Impossible d'effectuer cette op\xE9ration sur un ensemble de donn\xE9"
-        "es ferm\xE9";
+    const std::string closed = "Mem1: " + std::string(kDataSetClosed);
     for (auto* op : std::vector<void (*)(TMemDataSet&)>{
              [](TMemDataSet& d) { d.First(); }, [](TMemDataSet& d) { d.Last(); },
              [](TMemDataSet& d) { d.Next(); }, [](TMemDataSet& d) { d.MoveBy(-3); },
@@ -482,30 +482,21 @@ TEST(DataSetErrors, FrenchMessagesWithTheComponentName) {
     EXPECT_EQ(f.data.RecNo(), 0);
 
     f.data.Open();
-    EXPECT_EQ(message([&] { f.data.FieldByName("EXAMEN"); }), "Mem1: Champ 'EXAMEN' non trouv\xE9");
+    EXPECT_EQ(message([&] { f.data.FieldByName("EXAMEN"); }),
+              "Mem1: " + FormatMessage(kFieldNotFound, {"EXAMEN"}));
     EXPECT_EQ(&f.data.FieldByName("name"), f.data.FindField("NAME"));
-    EXPECT_EQ(message([&] { f.data.Post(); }), "Mem1: L'ensemble de donn\xE9"
-                                               "es n'est pas en mode Edition ou Insertion");
+    EXPECT_EQ(message([&] { f.data.Post(); }), "Mem1: " + std::string(kNotEditing));
     EXPECT_EQ(message([&] { f.data.FieldByName("NAME").SetAsString("x"); }),
-              "Mem1: L'ensemble de donn\xE9"
-              "es n'est pas en mode Edition ou Insertion");
-    EXPECT_EQ(message([&] { f.data.CheckInactive(); }),
-              "Mem1: Impossible d'effectuer cette op\xE9ration sur un ensemble de donn\xE9"
-              "es ouvert");
+              "Mem1: " + std::string(kNotEditing));
+    EXPECT_EQ(message([&] { f.data.CheckInactive(); }), "Mem1: " + std::string(kDataSetOpen));
     f.data.readOnly = true;
-    EXPECT_EQ(message([&] { f.data.Edit(); }),
-              "Mem1: Impossible de modifier un ensemble de donn\xE9"
-              "es en lecture seule");
-    EXPECT_EQ(message([&] { f.data.Insert(); }),
-              "Mem1: Impossible de modifier un ensemble de donn\xE9"
-              "es en lecture seule");
+    EXPECT_EQ(message([&] { f.data.Edit(); }), "Mem1: " + std::string(kDataSetReadOnly));
+    EXPECT_EQ(message([&] { f.data.Insert(); }), "Mem1: " + std::string(kDataSetReadOnly));
     EXPECT_EQ(f.data.State(), dsBrowse);
     f.data.readOnly = false;
     f.data.filter = {"CAT", "Z"};
     f.data.Refresh();
-    EXPECT_EQ(message([&] { f.data.Delete(); }),
-              "Mem1: Impossible d'effectuer cette op\xE9ration sur un ensemble de donn\xE9"
-              "es vide");
+    EXPECT_EQ(message([&] { f.data.Delete(); }), "Mem1: " + std::string(kDataSetEmpty));
 }
 
 TEST(DataSetFields, PersistentFieldsBindByNameAtEveryOpen) {
@@ -520,7 +511,7 @@ TEST(DataSetFields, PersistentFieldsBindByNameAtEveryOpen) {
     {
         TMemDataSet d(kColumns, Numbered(2), "Dbf1");
         d.AddField<TStringField>("EXAMEN", 100);
-        EXPECT_EQ(openError(d), "Dbf1: Champ 'EXAMEN' non trouv\xE9");
+        EXPECT_EQ(openError(d), "Dbf1: " + FormatMessage(kFieldNotFound, {"EXAMEN"}));
         EXPECT_FALSE(d.Active());
     }
     {
@@ -528,7 +519,7 @@ TEST(DataSetFields, PersistentFieldsBindByNameAtEveryOpen) {
         d.AddField<TMemoField>("NOTES");
         d.columns[kNotes] = {"NOTES", TFieldType::ftString, 50};  // the table holds it as text
         EXPECT_EQ(openError(d),
-                  "Dbf1: Type inad\xE9quat pour le champ 'NOTES', attendu : Memo actuel : String");
+                  "Dbf1: " + FormatMessage(kFieldTypeMismatch, {"NOTES", "Memo", "String"}));
         EXPECT_FALSE(d.Active());
         EXPECT_EQ(d.FieldByName("NOTES").FieldNo(), 0);
     }
