@@ -11,6 +11,7 @@
 #include "TempDir.h"
 #include "ToolRun.h"
 #include "dataset/Dbf.h"
+#include "dataset/ReferenceTable.h"
 #include "platform/os/File.h"
 
 using kavelor::test::readFile;
@@ -83,8 +84,10 @@ TEST_F(KavelorDbEditingTest, AppendPrintsTheNumberAndTheRecordTakesItsPlaceInKey
                   Row("Hémoglobine", "Hématologie", "", "à jeun") +
                   Row("Zinc", "Biochimie", "", "dosage \\\\ plasma"));
     // The record stands in the file under the number printed, in code page 1252.
-    EXPECT_EQ(readFile(table).substr(353 + 4 * 1511 + 1, 10), "Bilirubine");
-    EXPECT_EQ(readFile(table).substr(353 + 5 * 1511 + 1411, 6), "\xB5mol/l");
+    using kavelor::reference::kHeaderSize, kavelor::reference::kRecordSize;
+    EXPECT_EQ(readFile(table).substr(kHeaderSize + 4 * kRecordSize + 1, 10), "Bilirubine");
+    // EQUIVALENT lies at 1411 in the record
+    EXPECT_EQ(readFile(table).substr(kHeaderSize + 5 * kRecordSize + 1411, 6), "\xB5mol/l");
     ExpectSound();
 }
 

@@ -6,6 +6,7 @@
 
 #include "TempDir.h"
 #include "ToolRun.h"
+#include "dataset/ReferenceTable.h"
 #include "dbf/DbfFile.h"
 #include "dbf/IndexFile.h"
 
@@ -59,10 +60,12 @@ TEST_F(KavelorDbTest, ImportedRecordsComeBackFromTheDumpAsTheyWent) {
                             "Cœur — test\tHématologie\t  5 € ’\t\t\t\t\t\t\t\n"
                             "Très\tVitamines\t\t\t\t\t\t\t\\r seul\t\n");
     std::string bytes = readFile(table);
-    EXPECT_EQ(bytes.substr(353 + 1, 8), "Glyc\xE9mie");  // stored in code page 1252
-    EXPECT_EQ(bytes.substr(353 + 1511 + 1, 12), "C\x9C"
-                                                "ur \x97 test ");
-    EXPECT_EQ(bytes.substr(353 + 1511 + 1401, 10), std::string(10, ' '));  // no memo written
+    using kavelor::reference::kHeaderSize, kavelor::reference::kRecordSize;
+    EXPECT_EQ(bytes.substr(kHeaderSize + 1, 8), "Glyc\xE9mie");  // stored in code page 1252
+    EXPECT_EQ(bytes.substr(kHeaderSize + kRecordSize + 1, 12), "C\x9C"
+                                                               "ur \x97 test ");
+    // REMARQUES, at 1401 in the record: no memo written
+    EXPECT_EQ(bytes.substr(kHeaderSize + kRecordSize + 1401, 10), std::string(10, ' '));
 }
 
 TEST_F(KavelorDbTest, CreateRefusesToReplaceATable) {
