@@ -29,7 +29,7 @@ function(kavelor_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} kavelor_test_support GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     KAVELOR_BUILD_DIR="${PROJECT_BINARY_DIR}" KAVELOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 

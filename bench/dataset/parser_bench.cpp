@@ -34,7 +34,7 @@ std::atomic<long long> g_allocations{0};
 namespace {
 
 constexpr int kRecords = 100000;
-constexpr int kRecordLength = 1511;
+constexpr int kRecordLength = kavelor::reference::kRecordSize;
 
 std::string Bytes(int codePage, const char* utf8) {
     std::string out;

@@ -74,7 +74,9 @@ void BM_Read(benchmark::State& state) {
     const int64_t n = state.range(0);
     const auto mode = static_cast<TPagedFileMode>(state.range(1));
     const std::string path = (BenchFolder() / ("read-" + std::to_string(n) + ".dbf")).string();
-    if (!fs::exists(path) || fs::file_size(path) < 353 + 1511 * static_cast<uintmax_t>(n)) {
+    if (!fs::exists(path) ||
+        fs::file_size(path) < kavelor::reference::kHeaderSize +
+                                  kavelor::reference::kRecordSize * static_cast<uintmax_t>(n)) {
         CreateEmpty(path);
         TDbfFile f;
         f.FileName = path;
