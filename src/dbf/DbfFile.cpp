@@ -793,55 +793,67 @@ void TDbfFile::InitRecord(uint8_t* record) {
 }
 
 int TDbfFile::Insert(const uint8_t* record) {
-    int n = RecordCount() + 1;
-    if (NeedLocks()) {
-        // Another program appending at the same time holds the lock of its new record. It may
-        // also have finished its whole append of n between the count and the lock: a free lock
-        // is ours only while no record stands at n, which is looked at once we hold it.
-        // Numbers of records already there are not tried: their lock may be an edit's.
-        int tries = 0;
-        for (;;) {
-            n = std::max(n, RecordCount() + 1);
-            if (LockPage(n, false)) {
-                if (!RecordWritten(n)) break;
-                UnlockPage(n);
-            } else {
+    const bool shared = NeedLocks();
+    int tries = 0;
+    auto countTry = [&] {
+        if (++tries >= kMaxAppendLockTries)
+            throw EDbfError(
+                FormatMessage(kCannotLockNewRecord, {kavelor::text::FileNameToAnsi(FileName)}));
+    };
+    for (;;) {
+        int n = RecordCount() + 1;
+        // Another program appending at the same time holds the lock of its new record. Numbers
+        // of records already there are not tried: their lock may be an edit's.
+        if (shared)
+            while (!LockPage(n, false)) {
                 ++n;
+                countTry();
             }
-            if (++tries >= kMaxAppendLockTries)
-                throw EDbfError(
-                    FormatMessage(kCannotLockNewRecord, {kavelor::text::FileNameToAnsi(FileName)}));
+        // The new record's lock (shared access) is released however the append ends.
+        TPageLock recordLock(*this, n);
+        for (TDbfIndexHook* index : indexFiles_) index->CheckKeyViolation(record);
+
+        // The record reaches the file before its keys reach the index. A crash in between leaves
+        // a record without keys, which the next writing open of the index gives its keys; the
+        // other order would leave a key naming a record that never was, lost for good.
+        LockHeader();
+        TPageLock headerLock(*this, 0);
+        if (shared) ReadHeader();
+        // Under the header lock no other program is writing a record, and the file ends where
+        // none writes. One look at its size serves both questions below.
+        const int count = RecordCount();
+        // Another program may have finished its whole append of n between the count and the
+        // lock: the free lock was ours only while no record stands at n. Then a later number.
+        if (shared && RecordWritten(n, count)) {
+            headerLock.Unlock();
+            recordLock.Unlock();
+            countTry();
+            continue;
         }
+        const uint32_t countBefore = HeaderRecordCount();
+        // At the end of the file, a byte 0x1A goes after the record in the same write.
+        std::vector<uint8_t>& image = scratchRecord_;
+        image.assign(record, record + RecordSize());
+        if (count < n) image.push_back(kEndOfFile);
+        WriteBytesAt(RecordOffset(n), image.data(), static_cast<int64_t>(image.size()));
+        if (!WriteError()) {
+            HeaderFields().SetRecordCount(countBefore + 1);
+            StampHeaderDate();
+            WriteHeader();
+        }
+        if (WriteError()) {
+            TakeBackRecord(n, countBefore);
+            throw EDbfWriteError(std::string(kWriteFailed));
+        }
+        // The keys, outside the header lock (the index locks are never taken under it), under
+        // the record's.
+        headerLock.Unlock();
+        InsertKeys(n, record);
+        return n;
     }
-    // The new record's lock (shared access) is released however the append ends.
-    TPageLock recordLock(*this, n);
-    for (TDbfIndexHook* index : indexFiles_) index->CheckKeyViolation(record);
+}
 
-    // The record reaches the file before its keys reach the index. A crash in between leaves a
-    // record without keys, which the next writing open of the index gives its keys; the other
-    // order would leave a key naming a record that never was, lost for good.
-    LockHeader();
-    TPageLock headerLock(*this, 0);
-    if (NeedLocks()) ReadHeader();
-    const uint32_t countBefore = HeaderRecordCount();
-    // Under the header lock the file ends where no other program writes: at the end, a byte
-    // 0x1A goes after the record in the same write.
-    std::vector<uint8_t>& image = scratchRecord_;
-    image.assign(record, record + RecordSize());
-    if (RecordCount() < n) image.push_back(kEndOfFile);
-    WriteBytesAt(RecordOffset(n), image.data(), static_cast<int64_t>(image.size()));
-    if (!WriteError()) {
-        HeaderFields().SetRecordCount(countBefore + 1);
-        StampHeaderDate();
-        WriteHeader();
-    }
-    if (WriteError()) {
-        TakeBackRecord(n, countBefore);
-        throw EDbfWriteError(std::string(kWriteFailed));
-    }
-    headerLock.Unlock();
-
-    // The keys, outside the header lock (the index locks are never taken under it).
+void TDbfFile::InsertKeys(int n, const uint8_t* record) {
     std::vector<TDbfIndexHook*> inserted;
     bool indexFailed = false;
     try {
@@ -861,7 +873,6 @@ int TDbfFile::Insert(const uint8_t* record) {
         UndoInsert(n, record, inserted);
         throw EDbfWriteError(std::string(kIndexWriteFailed));
     }
-    return n;
 }
 
 void TDbfFile::LockHeader() {
@@ -935,15 +946,15 @@ int TDbfFile::SharedRecordCount(int headerCount) {
     // end, until every slot the header misses is found to be one of them or none is left.
     int inFlight = 0;
     for (int n = count; n >= 1 && inFlight < count - headerCount; --n) {
-        if (RecordWritten(n)) continue;
+        if (RecordWritten(n, count)) continue;
         if (LockPage(n, false)) UnlockPage(n);
         else ++inFlight;
     }
     return count - inFlight;
 }
 
-bool TDbfFile::RecordWritten(int n) {
-    if (RecordCount() < n) return false;
+bool TDbfFile::RecordWritten(int n, int count) {
+    if (count < n) return false;
     // The file may reach past n while n is still free: a program that found n's lock held for an
     // instant (another program trying it) took n + 1 and wrote it first. The gap it leaves reads
     // as zero bytes, not as a deletion flag.

@@ -256,9 +256,12 @@ private:
     // The table-file header write: date, header, a byte 0x1A after the last record. REQUIRES
     // in shared access: the header lock held.
     void WriteHeaderAndMark();
-    // Whether a record stands at n: the file reaches past it and its slot starts with a
-    // deletion flag. Used while choosing a new record's number.
-    bool RecordWritten(int n);
+    // Whether a record stands at n: the file (`count` records as just measured) reaches past it
+    // and its slot starts with a deletion flag. Used while choosing a new record's number.
+    bool RecordWritten(int n, int count);
+    // An append's keys into every index file, record n written and counted; a failure takes the
+    // record back.
+    void InsertKeys(int n, const uint8_t* record);
     // Shared access, under the header lock: the record count to write, from the file size
     // without the slots of appends still in flight; headerCount is the file header's.
     int SharedRecordCount(int headerCount);

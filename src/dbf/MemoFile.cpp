@@ -125,7 +125,7 @@ void TDbaseMemoFile::ReadLevel4(int64_t block, std::string& text) {
         // The length comes from the file: it must end within the file before anything of that
         // size is read or held.
         int64_t end = block * bl + kBlockHeaderLength + size;
-        int64_t fileEnd = (static_cast<int64_t>(RecordCount()) + 1) * bl;
+        int64_t fileEnd = (static_cast<int64_t>(CountIn(SizeReaching(end))) + 1) * bl;
         if (end > fileEnd)
             throw EDbfError(FormatMessage(
                 kMemoPastEnd, {std::to_string(block), kavelor::text::FileNameToAnsi(FileName)}));
@@ -198,10 +198,11 @@ void TDbaseMemoFile::WriteMemo(int64_t& block, int64_t oldSize, std::string_view
         // Blocks past the next free block are those of memos whose header write was lost (a
         // crash before an exclusive close, a failed write), which records may name: a new memo
         // goes after them, never over them.
-        const int64_t blocksWritten = (FileSize() + bl - 1) / bl;
+        const int64_t fileSize = FileSize();
+        const int64_t blocksWritten = (fileSize + bl - 1) / bl;
         if (b < blocksWritten) b = blocksWritten;
         // A next free block far beyond the file would spread the memo over a huge sparse file.
-        int64_t blocksInFile = RecordCount() + 1;
+        int64_t blocksInFile = CountIn(fileSize) + 1;
         if (b > blocksInFile || b + needed > INT_MAX) {
             UnlockPage(0);
             throw EDbfError(

@@ -71,7 +71,6 @@ void TPagedFile::OpenFile() {
     }
     knownSize_ = memoryMode_ ? static_cast<int64_t>(memory_.size()) : file_.Size();
     needLocks_ = Mode == pfReadWriteCreate || Mode == pfReadWriteOpen || Mode == pfReadOnly;
-    lastCount_ = 0;
     position_ = 0;
     active_ = true;
 }
@@ -149,12 +148,7 @@ int64_t TPagedFile::FileSize() {
 
 int TPagedFile::RecordCount() {
     if (!active_ || pageSize_ <= 0) return 0;
-    int64_t size = FileSize();
-    int64_t count = RecordsAfterHeader
-                        ? (size - static_cast<int64_t>(header_.size()) - headerOffset_) / pageSize_
-                        : size / pageSize_;
-    if (count < 0) count = 0;
-    return static_cast<int>(std::min<int64_t>(count, INT_MAX));
+    return CountIn(FileSize());
 }
 
 void TPagedFile::SetRecordCount(int n) {
@@ -171,11 +165,27 @@ void TPagedFile::SetRecordCount(int n) {
     knownSize_ = size;
 }
 
+int TPagedFile::CountIn(int64_t size) const {
+    if (!active_ || pageSize_ <= 0) return 0;
+    int64_t count = RecordsAfterHeader
+                        ? (size - static_cast<int64_t>(header_.size()) - headerOffset_) / pageSize_
+                        : size / pageSize_;
+    if (count < 0) count = 0;
+    return static_cast<int>(std::min<int64_t>(count, INT_MAX));
+}
+
+int64_t TPagedFile::SizeReaching(int64_t end) {
+    // Other programs only add to a file: a size already seen to reach `end` still does.
+    return end <= knownSize_ ? knownSize_ : FileSize();
+}
+
 bool TPagedFile::IsRecordPresent(int n) {
     if (n < 0) return false;
     if (!needLocks_) return n <= RecordCount();
-    if (n > lastCount_) lastCount_ = RecordCount();
-    return n <= lastCount_;
+    // A record within the size last seen (other programs' appends or ours) is there without a
+    // new look at the file.
+    if (n <= CountIn(knownSize_)) return true;
+    return n <= RecordCount();
 }
 
 int64_t TPagedFile::LockOffset(int n) const {

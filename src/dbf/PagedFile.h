@@ -106,6 +106,11 @@ protected:
     // Hooks for owners that must re-read what they keep when the file is reopened.
     virtual void AfterReopen() {}
     int64_t FileSize();  // in shared access asked of the system each time
+    // The file's size, asked of the system only when `end` lies beyond the size last seen: the
+    // files only grow, so a size that reached it once still does.
+    int64_t SizeReaching(int64_t end);
+    // The records a file of that size holds.
+    int CountIn(int64_t size) const;
 
 private:
     int64_t LockOffset(int n) const;
@@ -128,7 +133,6 @@ private:
     TPagedFileMode modeAtOpen_ = pfReadOnly;
     TPagedFileMode modeAfterExclusive_ = pfReadOnly;
     int64_t knownSize_ = 0;
-    int lastCount_ = 0;
     int64_t position_ = 0;
     Stats stats_;
 };
