@@ -5,7 +5,8 @@
 // n = 1 000 and 100 000 reference records, each made once per run in a temporary folder.
 //
 // Counters per operation, for each of the three files (table "dbf_", memo "dbt_", index "mdx_"):
-// page or record reads, writes and lock calls (TPagedFile::IoStats).
+// page or record reads, writes, lock calls (each released again by an unlock call, not counted)
+// and sizes asked of the system (TPagedFile::IoStats).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "dbf/DbfFile.h"
 #include "dbf/IndexFile.h"
 #include "dbf/MemoFile.h"
+#include "platform/os/File.h"
 
 namespace {
 
@@ -119,6 +121,7 @@ void Report(benchmark::State& state, TProgramDataSet& d, const TIoSnapshot& befo
         state.counters[prefix + "reads"] = double(to.reads - from.reads) / operations;
         state.counters[prefix + "writes"] = double(to.writes - from.writes) / operations;
         state.counters[prefix + "locks"] = double(to.locks - from.locks) / operations;
+        state.counters[prefix + "sizes"] = double(to.sizes - from.sizes) / operations;
     };
     put("dbf_", before.table, d.Table().IoStats());
     put("dbt_", before.memo, d.Memo().IoStats());
@@ -144,6 +147,108 @@ void BM_AppendShared(benchmark::State& state) {
 }
 // A fixed number of appends, so that the table of 1 000 records stays near its size.
 BENCHMARK(BM_AppendShared)->Arg(1000)->Arg(100000)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+// The floor of BM_AppendShared: the system calls such an append makes, issued bare on copies of
+// the same three files, in the same order, with no engine work between them. Memo: header lock,
+// header read, size, block written at the end, header written, unlock. Table: size, the new
+// record's lock, header lock, header read, size, record written at the end, header written,
+// header unlock. Index: lock of the tag header page, the tag header and one page per level read,
+// the leaf locked, written, unlocked, the tag unlocked. Then the record lock released and the
+// record read back. Every sixth append also splits a leaf (the measured rate): the page above
+// and the leaf locked, the index header locked, read and written, the tag header written, the
+// new page, the page above and the leaf written, the three unlocked.
+void BM_AppendSharedFloor(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const fs::path table = Table(n);
+    int levels = 0;
+    {
+        TProgramDataSet d(table.string());
+        auto& index = dynamic_cast<TIndexFile&>(d.Index());
+        for (TMdxPage* p = index.SelectedTag()->Root(); p; p = p->IsLeaf() ? nullptr : p->Lower())
+            ++levels;
+    }
+    using kavelor::os::Access;
+    using kavelor::os::File;
+    using kavelor::os::Share;
+    File files[3];
+    const char* extensions[3] = {".dbf", ".dbt", ".mdx"};
+    for (int i = 0; i < 3; ++i) {
+        fs::path from = table;
+        from.replace_extension(extensions[i]);
+        const fs::path copy = Folder() / ("Floor" + std::to_string(n) + extensions[i]);
+        fs::copy_file(from, copy, fs::copy_options::overwrite_existing);
+        files[i].Open(copy.string(), Access::ReadWrite, Share::DenyNone, false);
+    }
+    File& dbf = files[0];
+    File& dbt = files[1];
+    File& mdx = files[2];
+    constexpr int64_t kRecordLock = 0xEFFFFFFELL;
+    std::vector<uint8_t> buffer(4096, ' ');
+    dbf.ReadAt(0, buffer.data(), 32);
+    const int64_t headerLength = buffer[8] | buffer[9] << 8;
+    const int64_t recordLength = buffer[10] | buffer[11] << 8;
+    std::mt19937 random(7);
+    const int64_t pages = mdx.Size() / 1024;
+    int64_t newPage = pages * 1024;
+    auto page = [&] { return 4096 + static_cast<int64_t>(random() % (pages - 4)) * 1024; };
+    int i = 0;
+    for (auto _ : state) {
+        dbt.Lock(0, 512);
+        dbt.ReadAt(0, buffer.data(), 512);
+        int64_t end = dbt.Size();
+        dbt.WriteAt(end, buffer.data(), 512);
+        dbt.WriteAt(0, buffer.data(), 512);
+        dbt.Unlock(0, 512);
+
+        end = dbf.Size();
+        const int64_t record = (end - headerLength) / recordLength + 1;
+        dbf.Lock(kRecordLock - record, 1);
+        dbf.Lock(kRecordLock, 1);
+        dbf.ReadAt(0, buffer.data(), headerLength);
+        end = dbf.Size();
+        const int64_t at = headerLength + (record - 1) * recordLength;
+        dbf.WriteAt(at, buffer.data(), recordLength + 1);
+        dbf.WriteAt(0, buffer.data(), headerLength);
+        dbf.Unlock(kRecordLock, 1);
+
+        mdx.Lock(2048, 1024);
+        mdx.ReadAt(2048, buffer.data(), 1024);
+        int64_t leaf = 0;
+        for (int level = 0; level < levels; ++level) {
+            leaf = page();
+            mdx.ReadAt(leaf, buffer.data(), 1024);
+        }
+        if (i++ % 6 == 0) {
+            const int64_t above = page();
+            mdx.Lock(above, 1024);
+            mdx.Lock(leaf, 1024);
+            mdx.Lock(0, 1024);
+            mdx.ReadAt(0, buffer.data(), 2048);
+            mdx.WriteAt(0, buffer.data(), 2048);
+            mdx.WriteAt(2048, buffer.data(), 1024);
+            mdx.Unlock(0, 1024);
+            mdx.WriteAt(newPage, buffer.data(), 1024);
+            newPage += 1024;
+            mdx.WriteAt(above, buffer.data(), 1024);
+            mdx.WriteAt(leaf, buffer.data(), 1024);
+            mdx.Unlock(leaf, 1024);
+            mdx.Unlock(above, 1024);
+        }
+        mdx.Lock(leaf, 1024);
+        mdx.WriteAt(leaf, buffer.data(), 1024);
+        mdx.Unlock(leaf, 1024);
+        mdx.Unlock(2048, 1024);
+
+        dbf.Unlock(kRecordLock - record, 1);
+        dbf.ReadAt(at, buffer.data(), recordLength);
+    }
+    state.counters["levels"] = levels;
+}
+BENCHMARK(BM_AppendSharedFloor)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Iterations(200)
+    ->Unit(benchmark::kMicrosecond);
 
 // The record dialog's change of a name: go to the record by its bookmark, Edit (lock, read
 // again), a new EXAMEN, Post (old key out, new key in, record written, lock released).

@@ -140,6 +140,7 @@ int64_t TPagedFile::FileSize() {
     if (memoryMode_) return static_cast<int64_t>(memory_.size());
     if (needLocks_) {
         // Other programs may have appended: ask the system every time.
+        ++stats_.sizes;
         int64_t size = file_.Size();
         if (size >= 0) knownSize_ = size;
     }

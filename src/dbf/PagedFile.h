@@ -99,6 +99,7 @@ public:
     // Counts of the file accesses of this object, for benchmarks.
     struct Stats {
         int64_t reads = 0, writes = 0, locks = 0;
+        int64_t sizes = 0;  // the size asked of the system
     };
     const Stats& IoStats() const { return stats_; }
 
