@@ -50,8 +50,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The libraries' packages come from the programs' shared libraries (dpkg-shlibdeps); the fonts
 # the windows and reports are drawn in and Qt's French texts are named, as no library asks for them.
+# ICU is opened when first needed rather than linked, so its package is named too.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core, qt6-translations-l10n")
+string(REGEX MATCH "^[0-9]+" kavelor_icu_major "${ICU_VERSION}")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libicu${kavelor_icu_major}, fonts-liberation2, fonts-dejavu-core, qt6-translations-l10n")
 # Native Wayland windows where the session is Wayland (without it, XWayland runs the X11 ones).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${KAVELOR_WEB_SITE}")

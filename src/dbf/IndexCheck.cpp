@@ -21,6 +21,7 @@ struct TWalk {
     TIndexFile& file;
     TIndexTag& tag;
     std::vector<std::string>* faults;  // nullptr: throw at the first fault
+    bool checkOrder = true;            // false: the keys are counted, not compared
     std::set<uint32_t> seen;
     std::vector<std::pair<int, std::string>> entries;
     std::string lastKey;
@@ -75,8 +76,9 @@ struct TWalk {
             for (int k = 0; k < static_cast<int>(n); ++k) {
                 std::string key(reinterpret_cast<const char*>(entry(k) + 4),
                                 static_cast<size_t>(kl));
-                if (haveLast && tag.Compare(reinterpret_cast<const uint8_t*>(key.data()),
-                                            reinterpret_cast<const uint8_t*>(lastKey.data())) < 0)
+                if (checkOrder && haveLast &&
+                    tag.Compare(reinterpret_cast<const uint8_t*>(key.data()),
+                                reinterpret_cast<const uint8_t*>(lastKey.data())) < 0)
                     Fault("key of record " + std::to_string(GetLE32(entry(k))) + " on page " +
                           std::to_string(page) + " is out of order");
                 lastKey = key;
@@ -93,7 +95,7 @@ struct TWalk {
             bool childHasKeys = entries.size() > before;
             // The bound may be larger than the child's highest key (other programs write such
             // bounds), never smaller. The extra entry's key is not a bound.
-            if (k < static_cast<int>(n) && childHasKeys &&
+            if (checkOrder && k < static_cast<int>(n) && childHasKeys &&
                 tag.Compare(entry(k) + 4, reinterpret_cast<const uint8_t*>(childHighest.data())) <
                     0)
                 Fault("inner key " + std::to_string(k) + " of page " + std::to_string(page) +
@@ -226,6 +228,7 @@ std::vector<TTagInfo> DescribeTags(TIndexFile& index) {
         info.Root = TMdxTagHeader(t.Header()).RootPage();
         std::vector<std::string> faults;
         TWalk walk(index, t, &faults);
+        walk.checkOrder = false;  // describing a tag orders nothing: only the check does
         std::string highest;
         walk.Visit(info.Root, 1, highest);
         info.Depth = walk.depth;

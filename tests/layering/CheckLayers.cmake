@@ -23,6 +23,7 @@ set(rules
   "info|records,reports,export,platform/ui,dataset,dbf,platform/db,platform/os,platform/text|qt"
   "app|records,annex,info,reports,export,platform/report,platform/ui,dataset,dbf,platform/db,platform/os,platform/text|qt"
   "../tools/kavelor-db|dataset,dbf,platform/db,platform/os,platform/text"
+  "../tools/codepage-tables|platform/text"
 )
 
 set(faults "")

@@ -166,6 +166,27 @@ TEST_F(KavelorDbTest, InfoDescribesTableAndMemoFile) {
         EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
 }
 
+// Describing a table or listing it in record order orders no key: the tool does it without
+// loading ICU's libraries (the dynamic loader's trace names every library it opens), and loads
+// them for a command that orders keys.
+TEST_F(KavelorDbTest, CommandsThatOrderNoKeyRunWithoutIcu) {
+    ASSERT_EQ(Import("EXAMEN\nUn\nDeux\n").status, 0);
+    setenv("LD_DEBUG", "files", 1);
+    const Result info = Run("info '" + table + "'");
+    const Result dump = Run("dump '" + table + "'");
+    const Result ordered = Run("dump --index EXAMEN '" + table + "'");
+    unsetenv("LD_DEBUG");
+    for (const Result* r : {&info, &dump}) {
+        ASSERT_EQ(r->status, 0) << r->err;
+        EXPECT_NE(r->err.find("libc.so"), std::string::npos) << r->err;
+        EXPECT_EQ(r->err.find("libicu"), std::string::npos) << r->err;
+    }
+    EXPECT_NE(dump.out.find("Un"), std::string::npos) << dump.out;
+    ASSERT_EQ(ordered.status, 0) << ordered.err;
+    EXPECT_NE(ordered.err.find("libicui18n"), std::string::npos);
+    EXPECT_EQ(ordered.out.find("Deux"), ordered.out.find('\n') + 1) << ordered.out;
+}
+
 TEST_F(KavelorDbTest, UnknownCommandsAndMissingTablesAreRefused) {
     EXPECT_EQ(Run("frobnicate x").status, 2);  // a usage error
     Result r = Run("dump '" + dir.file("absent.dbf") + "'");

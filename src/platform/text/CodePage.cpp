@@ -1,9 +1,5 @@
 #include "platform/text/CodePage.h"
-
-#include <unicode/uchar.h>
-#include <unicode/ucnv.h>
-#include <unicode/ucnv_err.h>
-#include <unicode/ustring.h>
+#include "platform/text/Icu.h"
 
 #include <array>
 
@@ -12,49 +8,10 @@
 
 namespace kavelor::text {
 
-std::string IcuConverterName(int codePage) {
-    switch (codePage) {
-    // OEM code pages of the DOS era: ICU keeps them under their IBM numbers. The language
-    // drivers' 620 (Mazovia), 867 (Kamenický), 868 (Bulgarian) and 895 are no Windows code
-    // pages; ICU's ibm-867 and ibm-868 are other alphabets (Hebrew, Urdu), so none of the four
-    // is installed.
-    case 437:
-    case 737:
-    case 850:
-    case 852:
-    case 857:
-    case 860:
-    case 861:
-    case 862:
-    case 863:
-    case 865:
-    case 866: return "ibm-" + std::to_string(codePage);
-    case 874:
-    case 932:
-    case 936:
-    case 949:
-    case 950:
-    case 1250:
-    case 1251:
-    case 1252:
-    case 1253:
-    case 1254:
-    case 1255:
-    case 1256:
-    case 1257:
-    case 1258: return "windows-" + std::to_string(codePage);
-    case 10000: return "macintosh";
-    case 10006: return "x-mac-greek";
-    case 10007: return "x-mac-cyrillic";
-    case 10029: return "x-mac-ce";
-    default: return {};
-    }
-}
-
 namespace {
 
 void CloseConverter(UConverter* c) {
-    if (c) ucnv_close(c);
+    if (c) icu::Api().ucnv_close(c);
 }
 
 using ConverterPtr = std::unique_ptr<UConverter, decltype(&CloseConverter)>;
@@ -67,7 +24,7 @@ struct CachedCodePage {
 
 ConverterPtr OpenConverter(const std::string& name) {
     UErrorCode status = U_ZERO_ERROR;
-    ConverterPtr c(ucnv_open(name.c_str(), &status), &CloseConverter);
+    ConverterPtr c(icu::Api().ucnv_open(name.c_str(), &status), &CloseConverter);
     if (U_FAILURE(status)) c.reset();
     return c;
 }
@@ -88,15 +45,15 @@ CachedCodePage& Lookup(int codePage) {
         return entry;
     }
     UErrorCode status = U_ZERO_ERROR;
-    ucnv_setToUCallBack(entry.strict.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
-                        &status);
-    ucnv_setFromUCallBack(entry.strict.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
-                          &status);
-    ucnv_setFallback(entry.strict.get(), false);
+    icu::Api().ucnv_setToUCallBack(entry.strict.get(), icu::Api().UCNV_TO_U_CALLBACK_STOP, nullptr,
+                                   nullptr, nullptr, &status);
+    icu::Api().ucnv_setFromUCallBack(entry.strict.get(), icu::Api().UCNV_FROM_U_CALLBACK_STOP,
+                                     nullptr, nullptr, nullptr, &status);
+    icu::Api().ucnv_setFallback(entry.strict.get(), false);
     // The Windows conversion writes "?" for a character the target lacks and maps the rest by
     // best fit; ICU's fallback mappings are its best fits.
-    ucnv_setSubstChars(entry.lenient.get(), "?", 1, &status);
-    ucnv_setFallback(entry.lenient.get(), true);
+    icu::Api().ucnv_setSubstChars(entry.lenient.get(), "?", 1, &status);
+    icu::Api().ucnv_setFallback(entry.lenient.get(), true);
     if (U_FAILURE(status)) {
         entry.strict.reset();
         entry.lenient.reset();
@@ -109,7 +66,9 @@ UConverter* LenientConverter(int codePage) { return Lookup(codePage).lenient.get
 
 }  // namespace
 
-bool IsCodePageInstalled(int codePage) { return StrictConverter(codePage) != nullptr; }
+// ICU has a converter for every code page IcuConverterName names (its tests convert with each),
+// so the answer needs no ICU: opening a table does not load it.
+bool IsCodePageInstalled(int codePage) { return !IcuConverterName(codePage).empty(); }
 
 void ConvertCodePageInto(int from, int to, std::string_view source, std::string& out) {
     UConverter* source_cnv = from == to ? nullptr : LenientConverter(from);
@@ -120,7 +79,8 @@ void ConvertCodePageInto(int from, int to, std::string_view source, std::string&
     }
     // A byte of a single- or double-byte code page becomes at most one UTF-16 unit, which the
     // target writes in at most its widest character; grow only if a table proves otherwise.
-    size_t capacity = source.size() * static_cast<size_t>(ucnv_getMaxCharSize(target_cnv)) + 8;
+    size_t capacity =
+        source.size() * static_cast<size_t>(icu::Api().ucnv_getMaxCharSize(target_cnv)) + 8;
     for (;;) {
         if (out.capacity() < capacity) out.reserve(capacity);
         out.resize(out.capacity());
@@ -130,9 +90,9 @@ void ConvertCodePageInto(int from, int to, std::string_view source, std::string&
         UChar* pivot_source = pivot;
         UChar* pivot_target = pivot;
         UErrorCode status = U_ZERO_ERROR;
-        ucnv_convertEx(target_cnv, source_cnv, &target, out.data() + out.size(), &src,
-                       source.data() + source.size(), pivot, &pivot_source, &pivot_target,
-                       pivot + 256, true, true, &status);
+        icu::Api().ucnv_convertEx(target_cnv, source_cnv, &target, out.data() + out.size(), &src,
+                                  source.data() + source.size(), pivot, &pivot_source,
+                                  &pivot_target, pivot + 256, true, true, &status);
         if (status == U_BUFFER_OVERFLOW_ERROR) {
             capacity = out.size() * 2;
             continue;
@@ -173,10 +133,10 @@ struct CaseTables {
             const std::u16string wide = ToUtf16(kAnsiCodePage, std::string_view(&c, 1));
             if (wide.size() != 1) continue;
             std::string out;
-            const char16_t up = static_cast<char16_t>(u_toupper(wide[0]));
+            const char16_t up = static_cast<char16_t>(icu::Api().u_toupper(wide[0]));
             if (FromUtf16(kAnsiCodePage, std::u16string_view(&up, 1), out) && out.size() == 1)
                 upper[static_cast<size_t>(b)] = out[0];
-            const char16_t low = static_cast<char16_t>(u_tolower(wide[0]));
+            const char16_t low = static_cast<char16_t>(icu::Api().u_tolower(wide[0]));
             if (FromUtf16(kAnsiCodePage, std::u16string_view(&low, 1), out) && out.size() == 1)
                 lower[static_cast<size_t>(b)] = out[0];
         }
@@ -193,15 +153,36 @@ const CaseTables& AnsiCase() {
 char AnsiUpperChar(char c) { return AnsiCase().upper[static_cast<unsigned char>(c)]; }
 char AnsiLowerChar(char c) { return AnsiCase().lower[static_cast<unsigned char>(c)]; }
 
+namespace {
+
+#include "CodePageTables.inc"  // kSingleByteTables, written by the build from ICU's converters
+
+// The unit of every byte of a single-byte code page, as ICU decodes it; nullptr for the
+// others. Decoding through it needs no ICU.
+const char16_t* SingleByteUnits(int codePage) {
+    for (const SingleByteTable& t : kSingleByteTables)
+        if (t.codePage == codePage) return t.units;
+    return nullptr;
+}
+
+}  // namespace
+
 std::u16string ToUtf16(int codePage, std::string_view bytes) {
+    if (const char16_t* units = SingleByteUnits(codePage)) {
+        std::u16string out(bytes.size(), u'\0');
+        for (size_t i = 0; i < bytes.size(); ++i)
+            out[i] = units[static_cast<unsigned char>(bytes[i])];
+        return out;
+    }
     UConverter* cnv = LenientConverter(codePage);
     std::u16string out;
     if (!cnv || bytes.empty()) return out;
     out.resize(bytes.size() + 4);
     for (;;) {
         UErrorCode status = U_ZERO_ERROR;
-        int32_t n = ucnv_toUChars(cnv, out.data(), static_cast<int32_t>(out.size()), bytes.data(),
-                                  static_cast<int32_t>(bytes.size()), &status);
+        int32_t n =
+            icu::Api().ucnv_toUChars(cnv, out.data(), static_cast<int32_t>(out.size()),
+                                     bytes.data(), static_cast<int32_t>(bytes.size()), &status);
         if (status == U_BUFFER_OVERFLOW_ERROR) {
             out.resize(static_cast<size_t>(n) + 1);
             continue;
@@ -213,14 +194,32 @@ std::u16string ToUtf16(int codePage, std::string_view bytes) {
 }
 
 std::string ToUtf8(int codePage, std::string_view bytes) {
-    const std::u16string wide = ToUtf16(codePage, bytes);
     std::string out;
+    if (const char16_t* units = SingleByteUnits(codePage)) {
+        // The table's units lie in the Basic Multilingual Plane, outside the surrogates.
+        out.reserve(bytes.size());
+        for (char b : bytes) {
+            const char16_t u = units[static_cast<unsigned char>(b)];
+            if (u < 0x80) {
+                out.push_back(static_cast<char>(u));
+            } else if (u < 0x800) {
+                out.push_back(static_cast<char>(0xC0 | (u >> 6)));
+                out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+            } else {
+                out.push_back(static_cast<char>(0xE0 | (u >> 12)));
+                out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+                out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+            }
+        }
+        return out;
+    }
+    const std::u16string wide = ToUtf16(codePage, bytes);
     if (wide.empty()) return out;
     out.resize(wide.size() * 3 + 1);
     UErrorCode status = U_ZERO_ERROR;
     int32_t n = 0;
-    u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &n, wide.data(),
-                       static_cast<int32_t>(wide.size()), 0xFFFD, nullptr, &status);
+    icu::Api().u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &n, wide.data(),
+                                  static_cast<int32_t>(wide.size()), 0xFFFD, nullptr, &status);
     if (U_FAILURE(status)) return {};
     out.resize(static_cast<size_t>(n));
     return out;
@@ -231,10 +230,10 @@ bool FromUtf16(int codePage, std::u16string_view text, std::string& out) {
     if (!cnv) return false;
     out.clear();
     if (text.empty()) return true;
-    out.resize(text.size() * static_cast<size_t>(ucnv_getMaxCharSize(cnv)) + 4);
+    out.resize(text.size() * static_cast<size_t>(icu::Api().ucnv_getMaxCharSize(cnv)) + 4);
     UErrorCode status = U_ZERO_ERROR;
-    int32_t n = ucnv_fromUChars(cnv, out.data(), static_cast<int32_t>(out.size()), text.data(),
-                                static_cast<int32_t>(text.size()), &status);
+    int32_t n = icu::Api().ucnv_fromUChars(cnv, out.data(), static_cast<int32_t>(out.size()),
+                                           text.data(), static_cast<int32_t>(text.size()), &status);
     // A stop at an unmappable character, an unpaired surrogate or (never, by the size above) a
     // short buffer: refuse rather than store a changed text.
     if (U_FAILURE(status)) return false;
@@ -246,8 +245,8 @@ bool FromUtf8(int codePage, std::string_view utf8, std::string& out) {
     std::u16string wide(utf8.size() + 1, u'\0');
     UErrorCode status = U_ZERO_ERROR;
     int32_t n = 0;
-    u_strFromUTF8(wide.data(), static_cast<int32_t>(wide.size()), &n, utf8.data(),
-                  static_cast<int32_t>(utf8.size()), &status);
+    icu::Api().u_strFromUTF8(wide.data(), static_cast<int32_t>(wide.size()), &n, utf8.data(),
+                             static_cast<int32_t>(utf8.size()), &status);
     if (U_FAILURE(status)) return false;  // malformed UTF-8
     wide.resize(static_cast<size_t>(n));
     return FromUtf16(codePage, wide, out);
@@ -265,16 +264,17 @@ std::string FileNameToAnsi(std::string_view fileName) {
     UErrorCode status = U_ZERO_ERROR;
     std::u16string wide(fileName.size() + 1, u'\0');
     int32_t n = 0;
-    u_strFromUTF8WithSub(wide.data(), static_cast<int32_t>(wide.size()), &n, fileName.data(),
-                         static_cast<int32_t>(fileName.size()), u'?', nullptr, &status);
+    icu::Api().u_strFromUTF8WithSub(wide.data(), static_cast<int32_t>(wide.size()), &n,
+                                    fileName.data(), static_cast<int32_t>(fileName.size()), u'?',
+                                    nullptr, &status);
     if (U_FAILURE(status)) return std::string(fileName);
     wide.resize(static_cast<size_t>(n));
     UConverter* cnv = LenientConverter(kAnsiCodePage);
     if (!cnv) return std::string(fileName);
     ansi.resize(wide.size() * 2 + 4);
     status = U_ZERO_ERROR;
-    int32_t m = ucnv_fromUChars(cnv, ansi.data(), static_cast<int32_t>(ansi.size()), wide.data(),
-                                static_cast<int32_t>(wide.size()), &status);
+    int32_t m = icu::Api().ucnv_fromUChars(cnv, ansi.data(), static_cast<int32_t>(ansi.size()),
+                                           wide.data(), static_cast<int32_t>(wide.size()), &status);
     if (U_FAILURE(status)) return std::string(fileName);
     ansi.resize(static_cast<size_t>(m));
     return ansi;

@@ -7,18 +7,18 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/CodePageNames.h"  // IcuConverterName
+
 namespace kavelor::text {
 
 inline constexpr int kAnsiCodePage = 1252;       // the program's ANSI code page, on every platform
 inline constexpr int kOemCodePage = 850;         // the program's OEM code page
 inline constexpr uint32_t kUserLocale = 0x040C;  // the user's locale: French (France)
 
-// True when ICU provides a converter for this Windows code page.
+// True when the program knows this Windows code page (ICU provides a converter for each one;
+// asking loads nothing).
 bool IsCodePageInstalled(int codePage);
 
-// The ICU converter name of a Windows code page ("windows-1252" for 1252, "ibm-850" for 850);
-// empty when the number is not a code page the program knows.
-std::string IcuConverterName(int codePage);
 
 // Converts text between two installed code pages: decoded from `from` (precomposed), encoded to
 // `to`. A character `to` cannot hold becomes the target's substitute character ("?", as the

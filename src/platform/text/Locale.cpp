@@ -1,11 +1,5 @@
 #include "platform/text/Locale.h"
 
-#include <unicode/uchar.h>
-#include <unicode/ucnv.h>
-#include <unicode/ucol.h>
-#include <unicode/ucoleitr.h>
-#include <unicode/uset.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -17,6 +11,7 @@
 #include <vector>
 
 #include "platform/text/CodePage.h"
+#include "platform/text/Icu.h"
 
 namespace kavelor::text {
 
@@ -75,13 +70,13 @@ UCollator* OpenCollator(uint32_t lcid, bool caseSensitive) {
     const LocaleEntry* e = FindLocale(lcid);
     if (!e) return nullptr;
     UErrorCode status = U_ZERO_ERROR;
-    UCollator* c = ucol_open(e->icu, &status);
+    UCollator* c = icu::Api().ucol_open(e->icu, &status);
     if (U_FAILURE(status)) {
-        if (c) ucol_close(c);
+        if (c) icu::Api().ucol_close(c);
         return nullptr;
     }
     // Tertiary: letters, then accents, then case decide. Secondary: case never decides.
-    ucol_setStrength(c, caseSensitive ? UCOL_TERTIARY : UCOL_SECONDARY);
+    icu::Api().ucol_setStrength(c, caseSensitive ? UCOL_TERTIARY : UCOL_SECONDARY);
     return c;
 }
 
@@ -99,15 +94,9 @@ int LocaleAnsiCodePage(uint32_t lcid) {
     return e ? e->ansiCodePage : 0;
 }
 
-bool IsLocaleInstalled(uint32_t lcid) {
-    static std::map<uint32_t, bool> known;
-    auto it = known.find(lcid);
-    if (it != known.end()) return it->second;
-    UCollator* c = OpenCollator(lcid, true);
-    if (c) ucol_close(c);
-    known[lcid] = c != nullptr;
-    return c != nullptr;
-}
+// ICU's data holds a collation for every locale of the table (its tests open each one), so
+// the answer needs no ICU: opening a table and its index does not load it.
+bool IsLocaleInstalled(uint32_t lcid) { return FindLocale(lcid) != nullptr; }
 
 namespace {
 
@@ -124,20 +113,21 @@ struct RankTable {
     bool usable = false;
 };
 
-using SetPtr = std::unique_ptr<USet, decltype(&uset_close)>;
+using SetPtr = std::unique_ptr<USet, void (*)(USet*)>;
 
 // The order of ICU's elements for one character: the number of elements (0 when the character
 // is ignorable) and the primary weight of the first.
 int CountElements(const UCollator* collator, UChar u, int32_t& first) {
     UErrorCode status = U_ZERO_ERROR;
-    UCollationElements* elements = ucol_openElements(collator, &u, 1, &status);
+    UCollationElements* elements = icu::Api().ucol_openElements(collator, &u, 1, &status);
     if (U_FAILURE(status)) return -1;
     int count = 0;
-    for (int32_t ce; (ce = ucol_next(elements, &status)) != UCOL_NULLORDER && U_SUCCESS(status);) {
+    for (int32_t ce;
+         (ce = icu::Api().ucol_next(elements, &status)) != UCOL_NULLORDER && U_SUCCESS(status);) {
         if ((ce & 0xC0) == 0xC0) continue;  // the second half of a long weight
         if (count++ == 0) first = ce;
     }
-    ucol_closeElements(elements);
+    icu::Api().ucol_closeElements(elements);
     return U_SUCCESS(status) ? count : -1;
 }
 
@@ -147,24 +137,26 @@ RankTable FindRanks(uint32_t lcid, const UCollator* collator,
     // Settings under which a character's primary weight depends on its neighbours or vanishes
     // (digits read as numbers, punctuation ignored, texts normalised): only ICU decides then.
     UErrorCode status = U_ZERO_ERROR;
-    if (ucol_getAttribute(collator, UCOL_ALTERNATE_HANDLING, &status) != UCOL_NON_IGNORABLE ||
-        ucol_getAttribute(collator, UCOL_NUMERIC_COLLATION, &status) != UCOL_OFF ||
-        ucol_getAttribute(collator, UCOL_NORMALIZATION_MODE, &status) != UCOL_OFF ||
+    if (icu::Api().ucol_getAttribute(collator, UCOL_ALTERNATE_HANDLING, &status) !=
+            UCOL_NON_IGNORABLE ||
+        icu::Api().ucol_getAttribute(collator, UCOL_NUMERIC_COLLATION, &status) != UCOL_OFF ||
+        icu::Api().ucol_getAttribute(collator, UCOL_NORMALIZATION_MODE, &status) != UCOL_OFF ||
         U_FAILURE(status))
         return found;
     // Every contraction and context of the locale (Czech "ch", Catalan "l·", Thai vowels
     // written before their consonant): all their characters but the first continue one.
-    SetPtr contractions(uset_openEmpty(), &uset_close);
-    ucol_getContractionsAndExpansions(collator, contractions.get(), nullptr, true, &status);
+    SetPtr contractions(icu::Api().uset_openEmpty(), icu::Api().uset_close);
+    icu::Api().ucol_getContractionsAndExpansions(collator, contractions.get(), nullptr, true,
+                                                 &status);
     if (U_FAILURE(status)) return found;
     auto continuing = std::make_unique<std::bitset<0x10000>>();
-    const int32_t items = uset_getItemCount(contractions.get());
+    const int32_t items = icu::Api().uset_getItemCount(contractions.get());
     for (int32_t i = 0; i < items; ++i) {
         UChar32 start = 0, end = 0;
         UChar text[256];
         status = U_ZERO_ERROR;
         const int32_t length =
-            uset_getItem(contractions.get(), i, &start, &end, text, 256, &status);
+            icu::Api().uset_getItem(contractions.get(), i, &start, &end, text, 256, &status);
         if (U_FAILURE(status)) return found;
         if (length == 0) {  // single characters: none expected, taken as continuing
             for (UChar32 c = start; c <= end && c < 0x10000; ++c)
@@ -176,21 +168,22 @@ RankTable FindRanks(uint32_t lcid, const UCollator* collator,
     for (int b = 0; b < 256; ++b) {
         const UChar u = table[static_cast<size_t>(b)];
         // A combining accent may join a contraction across others (discontiguous matching).
-        found.continues[static_cast<size_t>(b)] = continuing->test(u) || u_getCombiningClass(u);
+        found.continues[static_cast<size_t>(b)] =
+            continuing->test(u) || icu::Api().u_getCombiningClass(u);
         if (found.continues[static_cast<size_t>(b)]) continue;
         int32_t first = 0;
         const int count = CountElements(collator, u, first);
         if (count < 0) return found;
-        if (count == 1 && ucol_primaryOrder(first) != 0) ranked.push_back(b);
+        if (count == 1 && icu::Api().ucol_primaryOrder(first) != 0) ranked.push_back(b);
     }
     // The ranks from ICU's own comparison of the characters by primary weight alone.
     UCollator* primary = OpenCollator(lcid, false);
     if (!primary) return found;
-    ucol_setStrength(primary, UCOL_PRIMARY);
-    ucol_setAttribute(primary, UCOL_CASE_LEVEL, UCOL_OFF, &status);
+    icu::Api().ucol_setStrength(primary, UCOL_PRIMARY);
+    icu::Api().ucol_setAttribute(primary, UCOL_CASE_LEVEL, UCOL_OFF, &status);
     auto order = [&](int x, int y) {
         const UChar ux = table[static_cast<size_t>(x)], uy = table[static_cast<size_t>(y)];
-        return ucol_strcoll(primary, &ux, 1, &uy, 1);
+        return icu::Api().ucol_strcoll(primary, &ux, 1, &uy, 1);
     };
     std::stable_sort(ranked.begin(), ranked.end(),
                      [&](int x, int y) { return order(x, y) == UCOL_LESS; });
@@ -199,7 +192,7 @@ RankTable FindRanks(uint32_t lcid, const UCollator* collator,
         if (i == 0 || order(ranked[i - 1], ranked[i]) != UCOL_EQUAL) ++r;
         found.rank[static_cast<size_t>(ranked[i])] = r;
     }
-    ucol_close(primary);
+    icu::Api().ucol_close(primary);
     found.usable = U_SUCCESS(status);
     return found;
 }
@@ -235,11 +228,15 @@ struct TLocaleCollator::Impl {
     mutable std::atomic<int> comparisons{0};  // made by ICU, until ranks are found
     mutable std::atomic<const RankTable*> ranks{nullptr};  // when found and usable
 
+    bool caseSensitive = false;
+    std::once_flag opened;  // ICU's collator and converter are opened at the first comparison
+
     ~Impl() {
-        if (collator) ucol_close(collator);
-        if (converter) ucnv_close(converter);
+        if (collator) icu::Api().ucol_close(collator);
+        if (converter) icu::Api().ucnv_close(converter);
     }
 
+    void Open();
     void BuildTable();
 
     // Decodes bytes into `buffer` (kStackUnits units) or, when longer, into `heap`. Returns the
@@ -261,13 +258,15 @@ struct TLocaleCollator::Impl {
         }
         if (!converter) return nullptr;
         UErrorCode status = U_ZERO_ERROR;
-        length = ucnv_toUChars(converter, target, static_cast<int32_t>(capacity), bytes.data(),
-                               static_cast<int32_t>(bytes.size()), &status);
+        length =
+            icu::Api().ucnv_toUChars(converter, target, static_cast<int32_t>(capacity),
+                                     bytes.data(), static_cast<int32_t>(bytes.size()), &status);
         if (status == U_BUFFER_OVERFLOW_ERROR) {
             heap.resize(static_cast<size_t>(length) + 1);
             status = U_ZERO_ERROR;
-            length = ucnv_toUChars(converter, heap.data(), static_cast<int32_t>(heap.size()),
-                                   bytes.data(), static_cast<int32_t>(bytes.size()), &status);
+            length =
+                icu::Api().ucnv_toUChars(converter, heap.data(), static_cast<int32_t>(heap.size()),
+                                         bytes.data(), static_cast<int32_t>(bytes.size()), &status);
             target = heap.data();
         }
         if (U_FAILURE(status)) return nullptr;
@@ -300,13 +299,14 @@ struct TLocaleCollator::Impl {
 };
 
 void TLocaleCollator::Impl::BuildTable() {
-    if (ucnv_getMaxCharSize(converter) != 1) return;
+    if (icu::Api().ucnv_getMaxCharSize(converter) != 1) return;
     if (keyCodePage != codePage) {
         const std::string name = IcuConverterName(keyCodePage);
         UErrorCode status = U_ZERO_ERROR;
-        UConverter* keys = name.empty() ? nullptr : ucnv_open(name.c_str(), &status);
-        const bool singleByte = keys && U_SUCCESS(status) && ucnv_getMaxCharSize(keys) == 1;
-        if (keys) ucnv_close(keys);
+        UConverter* keys = name.empty() ? nullptr : icu::Api().ucnv_open(name.c_str(), &status);
+        const bool singleByte =
+            keys && U_SUCCESS(status) && icu::Api().ucnv_getMaxCharSize(keys) == 1;
+        if (keys) icu::Api().ucnv_close(keys);
         if (!singleByte) return;
     }
     // A single-byte code page: every byte decodes on its own, so a table of 256 units replaces
@@ -317,7 +317,7 @@ void TLocaleCollator::Impl::BuildTable() {
         const char byte = static_cast<char>(b);
         UChar unit[4];
         UErrorCode status = U_ZERO_ERROR;
-        int32_t n = ucnv_toUChars(converter, unit, 4, &byte, 1, &status);
+        int32_t n = icu::Api().ucnv_toUChars(converter, unit, 4, &byte, 1, &status);
         if (U_FAILURE(status) || n != 1) return;  // a byte of two units: keep the converter
         units[static_cast<size_t>(b)] = unit[0];
     }
@@ -334,30 +334,33 @@ void TLocaleCollator::Impl::BuildTable() {
     byTable = true;
 }
 
-TLocaleCollator::TLocaleCollator(uint32_t lcid, int codePage, bool caseSensitive, int keyCodePage)
-    : impl_(std::make_unique<Impl>()) {
-    impl_->collator = OpenCollator(lcid, caseSensitive);
-    impl_->lcid = lcid;
-    impl_->codePage = codePage;
-    impl_->keyCodePage = keyCodePage == 0 ? codePage : keyCodePage;
+void TLocaleCollator::Impl::Open() {
+    collator = OpenCollator(lcid, caseSensitive);
     const std::string name = IcuConverterName(codePage);
     if (name.empty()) return;
     UErrorCode status = U_ZERO_ERROR;
-    impl_->converter = ucnv_open(name.c_str(), &status);
+    converter = icu::Api().ucnv_open(name.c_str(), &status);
     if (U_FAILURE(status)) {
-        impl_->converter = nullptr;
+        converter = nullptr;
         return;
     }
-    impl_->BuildTable();
-    if (impl_->byTable && impl_->collator)
-        impl_->ranks =
-            Ranks(lcid, codePage, impl_->keyCodePage, impl_->collator, impl_->table, false);
+    BuildTable();
+    if (byTable && collator) ranks = Ranks(lcid, codePage, keyCodePage, collator, table, false);
+}
+
+TLocaleCollator::TLocaleCollator(uint32_t lcid, int codePage, bool caseSensitive, int keyCodePage)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->lcid = lcid;
+    impl_->codePage = codePage;
+    impl_->keyCodePage = keyCodePage == 0 ? codePage : keyCodePage;
+    impl_->caseSensitive = caseSensitive;
 }
 
 TLocaleCollator::~TLocaleCollator() = default;
 
 int TLocaleCollator::Compare(std::string_view a, std::string_view b) const {
     if (a == b) return 0;  // the same bytes are the same text under every collation
+    std::call_once(impl_->opened, [this] { impl_->Open(); });
     if (!impl_->collator) return 0;
     if (const RankTable* ranks = impl_->ranks.load(std::memory_order_acquire)) {
         if (int c = Impl::CompareByRank(*ranks, a, b)) return c;
@@ -383,7 +386,7 @@ int TLocaleCollator::Compare(std::string_view a, std::string_view b) const {
     const UChar* textA = impl_->Decode(a, bufferA, heapA, lengthA);
     const UChar* textB = impl_->Decode(b, bufferB, heapB, lengthB);
     if (!textA || !textB) return 0;
-    switch (ucol_strcoll(impl_->collator, textA, lengthA, textB, lengthB)) {
+    switch (icu::Api().ucol_strcoll(impl_->collator, textA, lengthA, textB, lengthB)) {
     case UCOL_LESS: return -1;
     case UCOL_GREATER: return 1;
     default: return 0;

@@ -10,7 +10,7 @@ namespace kavelor::text {
 // The ICU locale name of a Windows locale id ("fr_FR" for 0x040C); empty when unknown.
 std::string IcuLocaleName(uint32_t lcid);
 
-// True when the locale id is known and ICU has a collation for it.
+// True when the locale id is known (ICU has a collation for each one; asking loads nothing).
 bool IsLocaleInstalled(uint32_t lcid);
 
 // The ANSI code page Windows gives the locale (1252 for 0x040C, 1250 for 0x0405); 0 when the
@@ -19,7 +19,8 @@ int LocaleAnsiCodePage(uint32_t lcid);
 
 // Compares byte strings in a code page as the locale orders them. With case: tertiary strength
 // (case and accents count); without case: secondary strength (accents count, case does not).
-// Keep one object per locale and strength: building a collator is costly, comparing is not.
+// Keep one object per locale and strength: ICU's collator, opened at the first comparison of
+// different texts, is costly to open; comparing is not.
 class TLocaleCollator {
 public:
     // REQUIRES: IsLocaleInstalled(lcid) and IsCodePageInstalled(codePage).

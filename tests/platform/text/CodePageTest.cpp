@@ -1,6 +1,8 @@
 #include "platform/text/CodePage.h"
 
 #include <gtest/gtest.h>
+#include <unicode/ucnv.h>
+#include <unicode/ustring.h>
 
 #include <string>
 
@@ -154,4 +156,37 @@ TEST(CodePage, ConversionCoversTheWholeTextAndReusesTheBuffer) {
     ConvertCodePageInto(850, 1252, "H\x82mostase", out);
     EXPECT_EQ(out, "H\xE9mostase");
     EXPECT_EQ(out.data(), before);
+}
+
+// Single-byte code pages decode through the build's tables, without ICU: every byte of every one
+// of them decodes as ICU's substituting converter (the engine's, "?" for substitute) decodes it,
+// to UTF-16 and to UTF-8.
+TEST(CodePage, SingleByteTablesDecodeAsIcu) {
+    std::string every;
+    for (int b = 0; b < 256; ++b) every.push_back(static_cast<char>(b));
+    for (int cp : kNamedCodePages) {
+        UErrorCode status = U_ZERO_ERROR;
+        UConverter* cnv = ucnv_open(IcuConverterName(cp).c_str(), &status);
+        ASSERT_TRUE(U_SUCCESS(status)) << cp;
+        if (ucnv_getMaxCharSize(cnv) != 1) {
+            ucnv_close(cnv);
+            continue;
+        }
+        ucnv_setFallback(cnv, true);
+        ucnv_setSubstChars(cnv, "?", 1, &status);
+        std::u16string wide(1024, u'\0');
+        const int32_t n =
+            ucnv_toUChars(cnv, wide.data(), static_cast<int32_t>(wide.size()), every.data(),
+                          static_cast<int32_t>(every.size()), &status);
+        ucnv_close(cnv);
+        ASSERT_TRUE(U_SUCCESS(status)) << cp;
+        wide.resize(static_cast<size_t>(n));
+        EXPECT_EQ(ToUtf16(cp, every), wide) << cp;
+        std::string utf8(4096, '\0');
+        int32_t m = 0;
+        u_strToUTF8(utf8.data(), static_cast<int32_t>(utf8.size()), &m, wide.data(),
+                    static_cast<int32_t>(wide.size()), &status);
+        utf8.resize(static_cast<size_t>(m));
+        EXPECT_EQ(ToUtf8(cp, every), utf8) << cp;
+    }
 }

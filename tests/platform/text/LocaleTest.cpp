@@ -32,6 +32,8 @@ TEST(Locale, EveryDriverLocaleHasACollation) {
         EXPECT_TRUE(IsLocaleInstalled(lcid)) << std::hex << lcid;
         const int cp = LocaleAnsiCodePage(lcid);
         EXPECT_TRUE(IsCodePageInstalled(cp)) << std::hex << lcid << " " << std::dec << cp;
+        const TLocaleCollator collator(lcid, cp, true);  // ICU opens the locale's collation
+        EXPECT_LT(collator.Compare("a", "b"), 0) << std::hex << lcid;
     }
     EXPECT_EQ(IcuLocaleName(0x040C), "fr_FR");
     EXPECT_EQ(IcuLocaleName(0x0809), "en_GB");
