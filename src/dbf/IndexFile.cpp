@@ -27,6 +27,9 @@ constexpr int kBlockLength = 512;
 constexpr uint32_t kFirstPage = 4;  // blocks 0-3 are the file header
 // Reads of shared access that meet what looks like damage are tried this often.
 constexpr int kReadAttempts = 5;
+// Images of inner pages a tag keeps for its searches in shared access (1 KiB each): the inner
+// pages of a tag of some 200 000 keys.
+constexpr size_t kKeptInnerPages = 4096;
 
 bool EndsWithMdx(const std::string& name) {
     return name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".mdx") == 0;
@@ -155,8 +158,35 @@ void TIndexTag::ReadHeaderAndRoot() {
     if (root == headerBlock_)
         file_.Damaged("the root of tag " + MessageName() + " is its own header");
     if (!root_) root_ = std::make_unique<TMdxPage>(*this, nullptr);
+    trustedRoot_ = 0;
     root_->LoadPage(root);
     RecomputeWeights();
+    // A key change reads its path under its lock and writes it: its chain is no reader's.
+    if (!LockedForChange()) trustedRoot_ = root;
+}
+
+void TIndexTag::KeepInnerImage(uint32_t page, const uint8_t* image) {
+    if (trustedRoot_ == 0 || LockedForChange() || !file_.NeedLocks()) return;
+    if (imagesRoot_ != trustedRoot_ || innerImages_.size() >= kKeptInnerPages) {
+        innerImages_.clear();
+        imagesRoot_ = trustedRoot_;
+    }
+    std::memcpy(innerImages_[page].data(), image, kMdxPageLength);
+}
+
+const uint8_t* TIndexTag::InnerImage(uint32_t page) const {
+    if (imagesRoot_ != trustedRoot_ || trustedRoot_ == 0) return nullptr;
+    auto it = innerImages_.find(page);
+    return it == innerImages_.end() ? nullptr : it->second.data();
+}
+
+bool TIndexTag::HeldPathKeepsRoot() {
+    if (trustedRoot_ == 0 || !root_ || headerChanged_ || LockedForChange() ||
+        static_cast<uint32_t>(root_->PageNo()) != trustedRoot_)
+        return false;
+    file_.ReadPage(headerBlock_, header_.data());
+    ApplyHeaderSizes();  // sizes another program changed drop the page objects
+    return root_ && TMdxTagHeader(header_.data()).RootPage() == trustedRoot_;
 }
 
 void TIndexTag::WriteHeader() {
@@ -172,6 +202,7 @@ void TIndexTag::FlushHeader() {
 
 void TIndexTag::NewEmptyRoot() {
     leafDepth_ = 0;
+    trustedRoot_ = 0;
     uint32_t page = file_.AllocatePage();
     if (!root_) root_ = std::make_unique<TMdxPage>(*this, nullptr);
     root_->InitNewPage(page);
@@ -185,6 +216,7 @@ void TIndexTag::NewEmptyRoot() {
 
 void TIndexTag::AddLevel() {
     leafDepth_ = 0;  // every leaf goes one level down
+    trustedRoot_ = 0;
     uint32_t page = file_.AllocatePage();
     if (file_.NeedLocks()) {
         LockForChange();
@@ -212,6 +244,7 @@ void TIndexTag::UnlockHeaderIfLocked() {
 }
 
 void TIndexTag::LockForChange() {
+    trustedRoot_ = 0;
     if (!file_.NeedLocks()) return;
     if (changeLocks_++ == 0) file_.LockPage(static_cast<int>(headerBlock_), true);
 }
@@ -387,6 +420,12 @@ bool TIndexTag::Walk(bool forward) {
     SavePosition();
     const TWalkCount walk = walk_;
     return Reading([&] {
+        walk_ = walk;
+        if (StepOnHeldPath(forward)) {
+            CheckProgress(forward);
+            return true;
+        }
+        walk_ = walk;
         Resync();
         walk_ = walk;  // the search of the re-synchronisation is no new walk
         const bool moved = Step(forward);
@@ -395,6 +434,99 @@ bool TIndexTag::Walk(bool forward) {
         if (moved) CheckProgress(forward);
         return moved;
     });
+}
+
+bool TIndexTag::StepOnHeldPath(bool forward) {
+    if (position_ != TPosition::Key || !HeldPathKeepsRoot()) return false;
+    TMdxPage* leaf = Leaf();
+    if (!leaf->IsLeaf() || leaf->PageNo() < 0) return false;
+    const int held = leaf->EntryNo();
+    leaf->LoadPage(static_cast<uint32_t>(leaf->PageNo()));
+    if (!leaf->IsLeaf()) return false;
+    const uint32_t record = static_cast<uint32_t>(positionRecNo_);
+    int k = leaf->FindEntry(record, positionKey_.data(), held);
+    if (k < 0) return false;
+    // A record with two entries in the leaf (a damaged tag): the search for the first one, as
+    // the whole path does it, decides.
+    for (int e = 0; e <= leaf->HighIndex(); ++e)
+        if (e != k && leaf->EntryPointer(e) == record) return false;
+    // As Step: the entries of the position's record are passed over.
+    const int direction = forward ? 1 : -1;
+    auto inLeaf = [&](int e) { return e >= 0 && e <= leaf->HighIndex(); };
+    do {
+        CountWalkStep();
+        k += direction;
+    } while (inLeaf(k) && leaf->EntryPointer(k) == record);
+    if (!inLeaf(k)) {
+        // The leaf ends here: its neighbour under the same page above, that page read again.
+        TMdxPage* up = leaf->Upper();
+        if (!up) return false;
+        const uint32_t page = static_cast<uint32_t>(leaf->PageNo());
+        const int entry = up->EntryNo();
+        up->LoadPage(static_cast<uint32_t>(up->PageNo()));
+        if (up->IsLeaf()) return false;
+        int i = up->FindEntry(page, nullptr, entry);
+        if (i < 0 || i + direction < 0 || i + direction > up->HighIndex()) return false;
+        up->SetEntry(i + direction);  // reads the neighbour into the leaf object
+        if (!leaf->IsLeaf() || leaf->HighIndex() < 0) return false;
+        k = forward ? 0 : leaf->HighIndex();
+        while (inLeaf(k) && leaf->EntryPointer(k) == record) {
+            CountWalkStep();
+            k += direction;
+        }
+        if (!inLeaf(k)) return false;
+    }
+    leaf->SetEntry(k);
+    ++walk_.entries;
+    return true;
+}
+
+bool TIndexTag::SearchOnHeldPath(const uint8_t* key, int recNo, int& result) {
+    if (!HeldPathKeepsRoot()) return false;
+    const int mode = (unique_ || primary_) ? kSearchFirstEqual : recNo;
+    TMdxPage* page = root_.get();
+    bool read = false;  // the leaf was read on the way down
+    while (!page->IsLeaf()) {
+        // The pages above the leaf only lead the way, as held or kept: the leaf alone is read.
+        const int e = page->SearchPlace(key, mode);
+        read = false;
+        if (!page->FollowHeld(e)) {
+            const uint8_t* image = InnerImage(page->EntryPointer(e));
+            page->SetEntryFrom(e, image);
+            read = image == nullptr;
+        }
+        page = page->Lower();
+    }
+    if (!read) page->LoadPage(static_cast<uint32_t>(page->PageNo()));
+    if (!page->IsLeaf()) return false;
+    const int high = page->HighIndex();
+    const bool alone = page->Upper() == nullptr;  // the leaf is the whole tree
+    const int first = page->SearchPlace(key, mode);
+    // Entries lower than the key lie before the place, the key's own after it, both in this
+    // leaf: no other leaf can hold what the search looks for.
+    if (!alone && (first < 1 || first > high)) return false;
+    if (first > high) {
+        page->SetEntry(first);
+        result = 1;
+        return true;
+    }
+    int k = first;
+    int c = Compare(key, page->EntryKey(k));
+    if (mode > 0) {
+        while (c == 0 && page->EntryPointer(k) != static_cast<uint32_t>(mode)) {
+            if (++k > high) {
+                if (!alone) return false;  // equal keys may go on in the next leaf
+                page->SetEntry(k);
+                result = 1;
+                return true;
+            }
+            c = Compare(key, page->EntryKey(k));
+        }
+        if (c > 0 && !alone) return false;  // keys out of order: the full search decides
+    }
+    page->SetEntry(k);
+    result = c;
+    return true;
 }
 
 bool TIndexTag::Next() { return Walk(true); }
@@ -438,8 +570,11 @@ int TIndexTag::SequentialRecordCount() {
 }
 
 void TIndexTag::SetSequentialRecNo(int k) {
-    // Standing again where it stands continues the walk (the grid re-places the cursor before
-    // every step); another place begins a new one.
+    // Standing again on the key where it stands continues the walk (the grid re-places the
+    // cursor before every step) and keeps the position as it is: worked out again from pages
+    // other programs changed meanwhile, the same number could name another entry. Another place
+    // begins a new walk.
+    if (k == SequentialRecNo() && Leaf()->OnKey()) return;
     if (k != SequentialRecNo()) StartWalk();
     int64_t a = static_cast<int64_t>(k) - 1;
     TMdxPage* page = root_.get();
@@ -497,7 +632,11 @@ int TIndexTag::FindKey(const uint8_t* key, bool insert, int recNo) {
 }
 
 int TIndexTag::Search(const uint8_t* key, bool insert, int recNo) {
-    if (file_.NeedLocks()) ReadHeaderAndRoot();
+    if (file_.NeedLocks()) {
+        int result = 0;
+        if (!insert && SearchOnHeldPath(key, recNo, result)) return result;
+        ReadHeaderAndRoot();
+    }
     int mode = (unique_ || primary_) ? kSearchFirstEqual : (insert ? kSearchAfterEqual : recNo);
     TMdxPage* page = root_.get();
     for (;;) {

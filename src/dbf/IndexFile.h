@@ -57,6 +57,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "dbf/IndexHook.h"
@@ -156,6 +157,9 @@ public:
     void LockForChange();
     void UnlockForChange();
     bool LockedForChange() const { return changeLocks_ > 0; }
+    // Shared access: keeps the image of an inner page just read, for searches that follow it
+    // without reading it again (see SearchOnHeldPath) while the tag keeps its root.
+    void KeepInnerImage(uint32_t page, const uint8_t* image);
     // Throws the damaged-file error unless the page pointer names a page of the file.
     void CheckPagePointer(uint32_t page, const char* what);
     // Throws the damaged-file error when a leaf with keys lies at another depth than the leaves
@@ -200,6 +204,21 @@ private:
     // stopped.
     bool Resync();
     bool Walk(bool forward);  // Next and Prev
+    // Shared access: whether the tag header still names the root the page objects were read
+    // under (reads the tag header). Pages are never freed or reused, and a page holding keys
+    // leaves the tree only when the tag gets a new root: every page object holding keys then
+    // holds a page of the tree in the file, though perhaps an old image of it.
+    bool HeldPathKeepsRoot();
+    // Shared access: the step of Walk made by reading the leaf again (and, where the leaf ends,
+    // the page above and the leaf beside), when the root is the same and the position is still
+    // in that leaf. False when that cannot be told: the whole path is read again.
+    bool StepOnHeldPath(bool forward);
+    // Shared access: a search that is no insert, following the pages above the leaf as held and
+    // reading the leaf alone, when the root is the same and the leaf holds both an entry lower
+    // than the key and the place searched (which no other leaf can then hold). False when that
+    // cannot be told: the whole path is read again.
+    bool SearchOnHeldPath(const uint8_t* key, int recNo, int& result);
+    const uint8_t* InnerImage(uint32_t page) const;  // nullptr: none kept under this root
     bool Step(bool forward);
     // Throws the damaged-file error when the entry a step reached lies before the saved position
     // in the walk's direction (or is that position again): keys out of order.
@@ -242,6 +261,10 @@ private:
     int64_t walkLimit_ = 0;        // what the file's pages hold, as last measured
     bool walkForward_ = true;      // the direction of the walk counted
     int leafDepth_ = 0;            // of the leaves met since the root was read
+    uint32_t trustedRoot_ = 0;     // the root the page objects were read under; 0: none
+    // Images of inner pages read under the root imagesRoot_.
+    std::unordered_map<uint32_t, std::array<uint8_t, kMdxPageLength>> innerImages_;
+    uint32_t imagesRoot_ = 0;
     bool fullInnerPages_ = false;  // inner pages with keys-per-page keys met
     int keyLength_ = 0;
     int entryLength_ = 0;

@@ -75,8 +75,11 @@ void TMdxPage::LoadPage(uint32_t pageNo) {
         file.ReadPage(pageNo, buffer_.data());
         pageNo_ = static_cast<int>(pageNo);
         changed_ = false;
+        UpdateBounds();
+        if (!leaf_) tag_.KeepInnerImage(pageNo, buffer_.data());
+    } else {
+        UpdateBounds();
     }
-    UpdateBounds();
     if (leaf_ && high_ >= 0) {
         int depth = 1;
         for (const TMdxPage* p = upper_; p; p = p->upper_) ++depth;
@@ -109,7 +112,9 @@ void TMdxPage::WriteChain() {
     for (TMdxPage* p = this; p; p = p->lower_.get()) p->WritePage();
 }
 
-void TMdxPage::SetEntry(int e) {
+void TMdxPage::SetEntry(int e) { SetEntryFrom(e, nullptr); }
+
+void TMdxPage::SetEntryFrom(int e, const uint8_t* image) {
     if (leaf_) {
         entry_ = e < 0 ? -1 : (e > high_ ? high_ + 1 : e);
         return;
@@ -127,7 +132,36 @@ void TMdxPage::SetEntry(int e) {
     for (const TMdxPage* p = this; p; p = p->upper_) ++depth;
     if (depth > 40)
         tag_.File().Damaged("tag " + tag_.MessageName() + " is deeper than any tree can be");
-    lower_->LoadPage(child);
+    if (image) lower_->HoldImage(child, image);
+    else lower_->LoadPage(child);
+}
+
+void TMdxPage::HoldImage(uint32_t pageNo, const uint8_t* image) {
+    WritePage();
+    std::memcpy(buffer_.data(), image, kMdxPageLength);
+    pageNo_ = static_cast<int>(pageNo);
+    changed_ = false;
+    UpdateBounds();
+    entry_ = 0;
+}
+
+bool TMdxPage::FollowHeld(int e) {
+    if (leaf_ || e < 0 || e > high_ || !lower_) return false;
+    const uint32_t child = EntryPointer(e);
+    if (lower_->pageNo_ < 0 || static_cast<uint32_t>(lower_->pageNo_) != child) return false;
+    entry_ = e;
+    return true;
+}
+
+int TMdxPage::FindEntry(uint32_t pointer, const uint8_t* key, int near) const {
+    auto holds = [&](int k) {
+        return EntryPointer(k) == pointer &&
+               (!key || std::memcmp(EntryKey(k), key, static_cast<size_t>(tag_.KeyLength())) == 0);
+    };
+    if (near >= 0 && near <= high_ && holds(near)) return near;
+    for (int k = 0; k <= high_; ++k)
+        if (holds(k)) return k;
+    return -1;
 }
 
 void TMdxPage::GotoFirst() {
@@ -178,7 +212,7 @@ bool TMdxPage::MovePrev() {
     return false;
 }
 
-int TMdxPage::PageSearch(const uint8_t* key, int mode) {
+int TMdxPage::SearchPlace(const uint8_t* key, int mode) const {
     int lo = 0, hi = KeyCount();
     while (lo < hi) {
         int mid = (lo + hi) / 2;
@@ -186,6 +220,11 @@ int TMdxPage::PageSearch(const uint8_t* key, int mode) {
         if (c < 0 || (c == 0 && mode != kSearchAfterEqual)) hi = mid;
         else lo = mid + 1;
     }
+    return hi;
+}
+
+int TMdxPage::PageSearch(const uint8_t* key, int mode) {
+    const int hi = SearchPlace(key, mode);
     SetEntry(hi);
     if (!leaf_) return 0;
     if (hi > high_) return 1;

@@ -80,6 +80,11 @@ public:
     // page the entry's child is loaded into the object below. REQUIRES on an inner page: e in
     // range.
     void SetEntry(int e);
+    // SetEntry on an inner page taking the child from an image of it kept earlier, when one is
+    // given, instead of reading it.
+    void SetEntryFrom(int e, const uint8_t* image);
+    // Holds an image of an inner page kept earlier, as LoadPage would after reading it.
+    void HoldImage(uint32_t pageNo, const uint8_t* image);
     void GotoFirst();  // this level and every level below to their first entries
     void GotoLast();
     bool MoveNext();  // false at the end of the tree (a leaf then stands at EOF)
@@ -88,6 +93,14 @@ public:
     // kSearchFirstEqual or kSearchAfterEqual. Returns 0 on an inner page; on a leaf the
     // comparison with the entry found, 1 when no key is left on the page.
     int PageSearch(const uint8_t* key, int mode);
+    // The entry PageSearch stops at, found by binary search alone (no move, no load).
+    int SearchPlace(const uint8_t* key, int mode) const;
+    // On an inner page: makes entry e current when the object below already holds its child,
+    // reading nothing; false (nothing changed) otherwise.
+    bool FollowHeld(int e);
+    // The entry holding that pointer (and those key bytes, unless key is nullptr), tried at
+    // `near` first; -1 when there is none. Entries 0 to HighIndex are searched.
+    int FindEntry(uint32_t pointer, const uint8_t* key, int near) const;
 
     // --- changes --------------------------------------------------------------------------
     // Inserts (pointer, key) at the current entry. REQUIRES: not full.
