@@ -358,16 +358,24 @@ void TIndexTag::SavePosition() {
     }
 }
 
-bool TIndexTag::Resync() {
+void TIndexTag::Resync(bool forward) {
     switch (position_) {
-    case TPosition::Bof: First(); return true;
-    case TPosition::Eof: Last(); return true;
+    case TPosition::Bof: First(); return;
+    case TPosition::Eof: Last(); return;
     case TPosition::Key:
-        if (FindKey(positionKey_.data(), false, positionRecNo_) == 0) return true;
-        // The record's key may have changed meanwhile: the position follows the record.
-        return SetPhysicalRecNo(positionRecNo_) == 0;
+        // The step then moves from the chain through the pages above the leaf: they are read
+        // again, not followed as held.
+        if (Search(positionKey_.data(), false, positionRecNo_, true) == 0) return;
+        // The entry is gone: another program moved its record's key or removed it. The walk goes
+        // on from where the entry stood, so that it passes no entry it has not met (following the
+        // record to its new key would pass every entry on the way, or go back over them):
+        // forwards from the last entry not above its key, backwards from the first entry not
+        // below it. Other entries of that key not met yet are passed: nothing tells where among
+        // them the entry stood.
+        Search(positionKey_.data(), false, forward ? kSearchAfterEqual : kSearchFirstEqual, true);
+        if (forward) Leaf()->MovePrev();
+        return;
     }
-    return true;
 }
 
 bool TIndexTag::Step(bool forward) {
@@ -426,7 +434,7 @@ bool TIndexTag::Walk(bool forward) {
             return true;
         }
         walk_ = walk;
-        Resync();
+        Resync(forward);
         walk_ = walk;  // the search of the re-synchronisation is no new walk
         const bool moved = Step(forward);
         // Every step proves it went on in key order: keys out of order would make the next
@@ -631,10 +639,10 @@ int TIndexTag::FindKey(const uint8_t* key, bool insert, int recNo) {
     return Search(key, true, recNo);
 }
 
-int TIndexTag::Search(const uint8_t* key, bool insert, int recNo) {
+int TIndexTag::Search(const uint8_t* key, bool insert, int recNo, bool wholePath) {
     if (file_.NeedLocks()) {
         int result = 0;
-        if (!insert && SearchOnHeldPath(key, recNo, result)) return result;
+        if (!insert && !wholePath && SearchOnHeldPath(key, recNo, result)) return result;
         ReadHeaderAndRoot();
     }
     int mode = (unique_ || primary_) ? kSearchFirstEqual : (insert ? kSearchAfterEqual : recNo);

@@ -33,9 +33,13 @@
 // when neither the table nor the index names a language driver, else in the driver's locale
 // after conversion to the locale's ANSI code page. A descending tag negates every comparison.
 //
-// In shared access every page change is written when its lock is released, headers at every
-// change, and every search starts from a freshly read tag header and root, so that another
-// program's changes are seen. A key change of a tag (insert, delete, the undo of an append) runs
+// In shared access every page change is written when its lock is released and headers at every
+// change, so that another program's next step or search sees the change: each one reads the tag
+// header again, and the leaf it ends in, and the whole path from the root unless the pages it
+// holds prove the answer. Pages are never freed or reused, and a page holding keys leaves the
+// tree only when the tag gets a new root: under the same root, a leaf read again that still
+// holds the position (a step) or both an entry below the key and the place searched (a search)
+// gives what the whole path would. A key change of a tag (insert, delete, the undo of an append) runs
 // whole under the lock of the tag's header page, taken waiting: the tag header, root and path it
 // reads are the ones it writes, and two programs' changes of one tag never interleave. Inside
 // it a page is locked while it changes, the page above during a split, the file header (page 0)
@@ -200,9 +204,8 @@ private:
     // Remembers the current position (BOF, EOF or key and record number) and finds it again in
     // a tree another program may have changed.
     void SavePosition();
-    // False when neither the entry nor its record was found: the position is where the search
-    // stopped.
-    bool Resync();
+    // When the entry is gone, the chain stands where the step in that direction goes on from.
+    void Resync(bool forward);
     bool Walk(bool forward);  // Next and Prev
     // Shared access: whether the tag header still names the root the page objects were read
     // under (reads the tag header). Pages are never freed or reused, and a page holding keys
@@ -234,7 +237,9 @@ private:
     bool TreeHoldsEntries(int64_t wanted);
     void CheckWalkLimit();
     [[noreturn]] void LeavesAtDifferentDepths(uint32_t page);
-    int Search(const uint8_t* key, bool insert, int recNo);  // FindKey's descent
+    // FindKey's descent. wholePath: in shared access every page of the path is read again, as the
+    // chain must be for a step that moves through the pages above the leaf.
+    int Search(const uint8_t* key, bool insert, int recNo, bool wholePath = false);
     // Runs a reading operation; in shared access one that meets what looks like damage (a page
     // read while another program wrote it) reads its path again, a few times, before failing.
     template <typename F>
@@ -257,11 +262,11 @@ private:
         int64_t entries = 0;  // entries stood on
         int records = -1;     // records to meet; -1: not a walk from an end
     };
-    TWalkCount walk_;              // the walk since it began
-    int64_t walkLimit_ = 0;        // what the file's pages hold, as last measured
-    bool walkForward_ = true;      // the direction of the walk counted
-    int leafDepth_ = 0;            // of the leaves met since the root was read
-    uint32_t trustedRoot_ = 0;     // the root the page objects were read under; 0: none
+    TWalkCount walk_;           // the walk since it began
+    int64_t walkLimit_ = 0;     // what the file's pages hold, as last measured
+    bool walkForward_ = true;   // the direction of the walk counted
+    int leafDepth_ = 0;         // of the leaves met since the root was read
+    uint32_t trustedRoot_ = 0;  // the root the page objects were read under; 0: none
     // Images of inner pages read under the root imagesRoot_.
     std::unordered_map<uint32_t, std::array<uint8_t, kMdxPageLength>> innerImages_;
     uint32_t imagesRoot_ = 0;

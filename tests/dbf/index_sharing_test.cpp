@@ -46,19 +46,36 @@ TEST(IndexSharingTest, TheOtherProgramsNextStepAndSearchSeeTheChange) {
     EXPECT_TRUE(CheckIndexFile(*b.index).empty());
 }
 
-TEST(IndexSharingTest, AStepFromAKeyThatAnotherProgramMovedGoesOnFromTheRecord) {
-    TempDir dir;
-    std::string path = dir.file("Kavelor.dbf");
-    CreateTable(path);
-    IndexedTable a;
-    a.Open(path);
-    for (const char* k : {"Acide", "Bore", "Calcium", "Dopamine"}) a.Append(k);
-    IndexedTable b;
-    b.Open(path);
-    ASSERT_EQ(b.index->SetPhysicalRecNo(2), 0);  // on Bore
-    a.SetExamen(2, "Cobalt");                    // Bore moves behind Calcium
-    ASSERT_TRUE(b.index->Next());
-    EXPECT_EQ(b.index->PhysicalRecNo(), 4);  // from Cobalt on: Dopamine
+// The entry a walk stands on moves away (another program edits the record's key): the step goes
+// on from where the entry stood, passing no entry it has not met and going back over none, in
+// either direction and whichever way the key moved.
+TEST(IndexSharingTest, AStepFromAKeyThatAnotherProgramMovedGoesOnFromWhereItStood) {
+    struct Case {
+        const char* movedTo;
+        bool forward;
+        int next;  // the record the step reaches
+    };
+    const Case cases[] = {
+        {"Cobalt", true, 3},   // behind Calcium: Calcium, not Dopamine after Cobalt
+        {"Abcd", true, 3},     // before Acide: Calcium, not Acide again
+        {"Cobalt", false, 1},  // Acide
+        {"Abcd", false, 1},    // Acide, not nothing before Abcd
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.movedTo) + (c.forward ? " forward" : " backward"));
+        TempDir dir;
+        std::string path = dir.file("Kavelor.dbf");
+        CreateTable(path);
+        IndexedTable a;
+        a.Open(path);
+        for (const char* k : {"Acide", "Bore", "Calcium", "Dopamine"}) a.Append(k);
+        IndexedTable b;
+        b.Open(path);
+        ASSERT_EQ(b.index->SetPhysicalRecNo(2), 0);  // on Bore
+        a.SetExamen(2, c.movedTo);
+        ASSERT_TRUE(c.forward ? b.index->Next() : b.index->Prev());
+        EXPECT_EQ(b.index->PhysicalRecNo(), c.next);
+    }
 }
 
 TEST(IndexSharingTest, AnAppendWhoseIndexWriteFailsIsUndoneInTheIndexToo) {
