@@ -1,12 +1,15 @@
 // The production index at scale: rebuilding the tag of n records, walking the whole tag in shared
-// access, and searching a key in shared access, with the index file's page reads and writes per
-// operation.
+// access, and searching a key in shared access, with the index file's page reads, writes and size
+// asks per operation. The ...Floor benchmarks issue, per operation, as many reads of a page and
+// size asks of the same index file as the shared walk step and search make, bare, with no engine
+// work between them: the cost of the system calls the operation cannot do without.
 //
 // The tables have the key field alone (EXAMEN, 100 characters, language driver 0x03 as the
 // reference table): the key, the tag and its pages are those of the reference table, the
 // records 100 bytes instead of 1511 so that 100 000 of them stay small.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -16,6 +19,7 @@
 
 #include "dbf/DbfFile.h"
 #include "dbf/IndexFile.h"
+#include "platform/os/File.h"
 
 namespace {
 
@@ -95,6 +99,41 @@ void Report(benchmark::State& state, const TPagedFile::Stats& before,
             const TPagedFile::Stats& after, double operations) {
     state.counters["reads/op"] = double(after.reads - before.reads) / operations;
     state.counters["writes/op"] = double(after.writes - before.writes) / operations;
+    state.counters["sizes/op"] = double(after.sizes - before.sizes) / operations;
+}
+
+// The reads and size asks one operation makes, measured over `operations` of them.
+struct TCalls {
+    double reads = 0, sizes = 0;
+};
+TCalls CallsPer(const TPagedFile::Stats& before, const TPagedFile::Stats& after,
+                double operations) {
+    return {double(after.reads - before.reads) / operations,
+            double(after.sizes - before.sizes) / operations};
+}
+
+// The floor of an operation making `calls` on the index file of the table at `path`: per
+// iteration that many page reads (the tag header's, then pages all over the file) and size asks.
+void Floor(benchmark::State& state, const std::string& path, TCalls calls) {
+    std::filesystem::path mdx = path;
+    mdx.replace_extension(".mdx");
+    kavelor::os::File file;
+    file.Open(mdx.string(), kavelor::os::Access::ReadWrite, kavelor::os::Share::DenyNone, false);
+    const int64_t pages = (file.Size() / 512 - 6) / 2;  // from block 6 on, two blocks each
+    std::mt19937 random(5);
+    std::array<uint8_t, 1024> page{};
+    double reads = 0, sizes = 0;
+    for (auto _ : state) {
+        reads += calls.reads;
+        sizes += calls.sizes;
+        for (bool header = true; reads >= 1; reads -= 1, header = false) {
+            const int64_t at = header ? 4 : 6 + static_cast<int64_t>(random() % pages) * 2;
+            file.ReadAt(at * 512, page.data(), 1024);
+        }
+        for (; sizes >= 1; sizes -= 1) benchmark::DoNotOptimize(file.Size());
+    }
+    state.counters["reads/op"] = calls.reads;
+    state.counters["sizes/op"] = calls.sizes;
 }
 
 void BM_RebuildTag(benchmark::State& state) {
@@ -132,9 +171,24 @@ BENCHMARK(BM_WalkTagShared)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark:
 void BM_WalkTagExclusive(benchmark::State& state) { WalkTag(state, pfExclusiveOpen); }
 BENCHMARK(BM_WalkTagExclusive)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-void BM_SearchKeyShared(benchmark::State& state) {
-    int n = static_cast<int>(state.range(0));
-    Opened o(Table(n), pfReadWriteOpen);
+// The floor of a step of BM_WalkTagShared (one iteration: one step).
+void BM_WalkTagSharedFloor(benchmark::State& state) {
+    const std::string path = Table(static_cast<int>(state.range(0)));
+    TCalls calls;
+    {
+        Opened o(path, pfReadWriteOpen);
+        const auto before = o.index->IoStats();
+        int64_t steps = 0;
+        o.index->First();
+        while (o.index->Next()) ++steps;
+        calls = CallsPer(before, o.index->IoStats(), double(steps));
+    }
+    Floor(state, path, calls);
+}
+BENCHMARK(BM_WalkTagSharedFloor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The keys BM_SearchKeyShared searches in the tag of n records, padded.
+std::vector<std::string> SearchKeys(int n) {
     std::mt19937 random(static_cast<unsigned>(n));
     std::vector<std::string> keys;
     for (int i = 0; i < 1000; ++i) {
@@ -142,6 +196,13 @@ void BM_SearchKeyShared(benchmark::State& state) {
         k.resize(100, ' ');
         keys.push_back(k);
     }
+    return keys;
+}
+
+void BM_SearchKeyShared(benchmark::State& state) {
+    int n = static_cast<int>(state.range(0));
+    Opened o(Table(n), pfReadWriteOpen);
+    const std::vector<std::string> keys = SearchKeys(n);
     auto before = o.index->IoStats();
     size_t i = 0;
     for (auto _ : state) {
@@ -152,5 +213,28 @@ void BM_SearchKeyShared(benchmark::State& state) {
     Report(state, before, o.index->IoStats(), double(state.iterations()));
 }
 BENCHMARK(BM_SearchKeyShared)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The floor of BM_SearchKeyShared, its calls measured over the same searches.
+void BM_SearchKeySharedFloor(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::string path = Table(n);
+    TCalls calls;
+    {
+        Opened o(path, pfReadWriteOpen);
+        const std::vector<std::string> keys = SearchKeys(n);
+        for (const std::string& k : keys)  // the held path and kept pages as in the benchmark
+            o.index->SearchKey(reinterpret_cast<const uint8_t*>(k.data()), skEqual);
+        const auto before = o.index->IoStats();
+        for (const std::string& k : keys)
+            o.index->SearchKey(reinterpret_cast<const uint8_t*>(k.data()), skEqual);
+        calls = CallsPer(before, o.index->IoStats(), double(keys.size()));
+    }
+    Floor(state, path, calls);
+}
+BENCHMARK(BM_SearchKeySharedFloor)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
