@@ -183,10 +183,9 @@ void BM_AppendSharedFloor(benchmark::State& state) {
     File& dbt = files[1];
     File& mdx = files[2];
     constexpr int64_t kRecordLock = 0xEFFFFFFELL;
+    const int64_t headerLength = kavelor::reference::kHeaderSize;
+    const int64_t recordLength = kavelor::reference::kRecordSize;
     std::vector<uint8_t> buffer(4096, ' ');
-    dbf.ReadAt(0, buffer.data(), 32);
-    const int64_t headerLength = buffer[8] | buffer[9] << 8;
-    const int64_t recordLength = buffer[10] | buffer[11] << 8;
     std::mt19937 random(7);
     const int64_t pages = mdx.Size() / 1024;
     int64_t newPage = pages * 1024;

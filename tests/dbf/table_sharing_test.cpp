@@ -1,6 +1,10 @@
 // Two handles on one table play two programs: their record and header locks exclude each other.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <utility>
+
 #include "TableFixture.h"
 #include "TempDir.h"
 #include "dbf/DbfError.h"
@@ -64,6 +68,53 @@ TEST_F(TableSharingTest, AppendsOfOneHandleAreSeenAndNumberedApart) {
     TDbfFile c;
     OpenTable(c, path);
     EXPECT_EQ(c.HeaderRecordCount(), 11u);
+}
+
+// Runs another program's work in the middle of an append: after the new record's number is
+// locked, before the header lock is taken (where the table asks its index files about keys).
+struct MeanwhileIndex : TDbfIndexHook {
+    std::function<void()> meanwhile;
+    void CheckKeyViolation(const uint8_t*) override {
+        if (auto f = std::exchange(meanwhile, nullptr)) f();
+    }
+    void Insert(int, const uint8_t*) override {}
+    void Delete(int, const uint8_t*) override {}
+    void Update(int, const uint8_t*, const uint8_t*) override {}
+    void RecordDeleted(int, const uint8_t*) override {}
+    bool IndexWriteError() const override { return false; }
+    void ResetIndexWriteError() override {}
+    void OpenIndexFile() override {}
+    void CloseIndexFile() override {}
+    void TryExclusiveIndex() override {}
+    void EndExclusiveIndex() override {}
+};
+
+TEST_F(TableSharingTest, AnAppendKeepsItsNumberOnlyWhileNoRecordStandsThere) {
+    auto hook = std::make_unique<MeanwhileIndex>();
+    MeanwhileIndex& meanwhile = *hook;
+    a.AddIndexFile(std::move(hook), false);
+    AppendRecords(a, 3);
+
+    // `b` appends while `a` holds number 4: `b` writes 5 first, leaving 4 empty, which stays a's.
+    meanwhile.meanwhile = [&] { AppendRecords(b, 1, 100); };
+    AppendRecords(a, 1, 200);
+    EXPECT_EQ(ExamenOf(b, 4), "E200");
+    EXPECT_EQ(ExamenOf(b, 5), "E100");
+
+    // `b` appends the whole of number 6 between a's count and a's lock (played by a letting its
+    // lock go): the number is b's, and a takes the next one.
+    meanwhile.meanwhile = [&] {
+        a.UnlockPage(6);
+        AppendRecords(b, 1, 101);
+    };
+    AppendRecords(a, 1, 201);
+    EXPECT_EQ(ExamenOf(b, 6), "E101");
+    EXPECT_EQ(ExamenOf(b, 7), "E201");
+
+    const std::string bytes = readFile(path);
+    EXPECT_EQ(U32At(bytes, 4), 7u);
+    EXPECT_EQ(bytes.size(), size_t(kavelor::reference::kHeaderSize) + 7 * kRecordSize + 1);
+    EXPECT_EQ(bytes.back(), '\x1A');
 }
 
 TEST_F(TableSharingTest, AFailedWriteDuringAnAppendTakesTheCountBack) {
