@@ -9,6 +9,7 @@
 // and sizes asked of the system (TPagedFile::IoStats).
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -20,6 +21,8 @@
 #include "dataset/ReferenceTable.h"
 #include "dbf/DbfFile.h"
 #include "dbf/IndexFile.h"
+#include "dbf/Mdx4Tag.h"
+#include "dbf/MdxPage.h"
 #include "dbf/MemoFile.h"
 #include "platform/os/File.h"
 
@@ -152,21 +155,15 @@ BENCHMARK(BM_AppendShared)->Arg(1000)->Arg(100000)->Iterations(200)->Unit(benchm
 // the same three files, in the same order, with no engine work between them. Memo: header lock,
 // header read, size, block written at the end, header written, unlock. Table: size, the new
 // record's lock, header lock, header read, size, record written at the end, header written,
-// header unlock. Index: lock of the tag header page, the tag header and one page per level read,
-// the leaf locked, written, unlocked, the tag unlocked. Then the record lock released and the
-// record read back. Every sixth append also splits a leaf (the measured rate): the page above
-// and the leaf locked, the index header locked, read and written, the tag header written, the
-// new page, the page above and the leaf written, the three unlocked.
+// header unlock. Index: lock of the tag header page, the tag header and the pages an insertion
+// search reads (the root, then one page per level through a random child), the leaf locked,
+// written, unlocked, the tag unlocked. Then the record lock released and the record read back.
+// Every sixth append also splits the leaf (the measured rate): the page above and the leaf
+// locked, the index header locked, read and written, the tag header written, the new page, the
+// page above and the leaf written, the three unlocked.
 void BM_AppendSharedFloor(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const fs::path table = Table(n);
-    int levels = 0;
-    {
-        TProgramDataSet d(table.string());
-        auto& index = dynamic_cast<TIndexFile&>(d.Index());
-        for (TMdxPage* p = index.SelectedTag()->Root(); p; p = p->IsLeaf() ? nullptr : p->Lower())
-            ++levels;
-    }
     using kavelor::os::Access;
     using kavelor::os::File;
     using kavelor::os::Share;
@@ -187,9 +184,29 @@ void BM_AppendSharedFloor(benchmark::State& state) {
     const int64_t recordLength = kavelor::reference::kRecordSize;
     std::vector<uint8_t> buffer(4096, ' ');
     std::mt19937 random(7);
-    const int64_t pages = mdx.Size() / 1024;
-    int64_t newPage = pages * 1024;
-    auto page = [&] { return 4096 + static_cast<int64_t>(random() % (pages - 4)) * 1024; };
+    int64_t newPage = mdx.Size();
+    // The pages an insertion search reads: the tag header, then from the root one page per level
+    // down to a leaf, through a child chosen at random (the keys appended are random).
+    std::array<uint8_t, 1024> tagHeader{};
+    mdx.ReadAt(2048, tagHeader.data(), 1024);
+    const TMdxTagHeader tag(tagHeader.data());
+    const int entryLength = tag.EntryLength();
+    auto readPath = [&](std::vector<int64_t>& path) {
+        path.clear();
+        uint32_t pageNo = tag.RootPage();
+        for (;;) {
+            const int64_t at = int64_t(pageNo) * 512;
+            path.push_back(at);
+            mdx.ReadAt(at, buffer.data(), 1024);
+            const uint32_t keys = GetLE32(buffer.data());
+            if (!MdxPageIsInner(buffer.data(), keys, entryLength)) return;
+            const uint32_t k = random() % (keys + 1);
+            pageNo = GetLE32(buffer.data() + 8 + size_t(k) * size_t(entryLength));
+        }
+    };
+    std::vector<int64_t> path;
+    readPath(path);
+    const int levels = static_cast<int>(path.size());
     int i = 0;
     for (auto _ : state) {
         dbt.Lock(0, 512);
@@ -212,13 +229,10 @@ void BM_AppendSharedFloor(benchmark::State& state) {
 
         mdx.Lock(2048, 1024);
         mdx.ReadAt(2048, buffer.data(), 1024);
-        int64_t leaf = 0;
-        for (int level = 0; level < levels; ++level) {
-            leaf = page();
-            mdx.ReadAt(leaf, buffer.data(), 1024);
-        }
+        readPath(path);
+        const int64_t leaf = path.back();
         if (i++ % 6 == 0) {
-            const int64_t above = page();
+            const int64_t above = path.size() > 1 ? path[path.size() - 2] : leaf;
             mdx.Lock(above, 1024);
             mdx.Lock(leaf, 1024);
             mdx.Lock(0, 1024);
