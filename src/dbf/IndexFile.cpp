@@ -493,11 +493,13 @@ bool TIndexTag::SearchOnHeldPath(const uint8_t* key, int recNo, int& result) {
     if (!HeldPathKeepsRoot()) return false;
     const int mode = (unique_ || primary_) ? kSearchFirstEqual : recNo;
     TMdxPage* page = root_.get();
-    bool read = false;  // the leaf was read on the way down
+    bool read = false;     // the leaf was read on the way down
+    bool leftmost = true;  // first entries all the way down
     while (!page->IsLeaf()) {
         // The pages above the leaf only lead the way, as held or kept: the leaf alone is read.
         const int e = page->SearchPlace(key, mode);
         read = false;
+        leftmost = leftmost && e == 0;
         if (!page->FollowHeld(e)) {
             const uint8_t* image = InnerImage(page->EntryPointer(e));
             page->SetEntryFrom(e, image);
@@ -511,8 +513,12 @@ bool TIndexTag::SearchOnHeldPath(const uint8_t* key, int recNo, int& result) {
     const bool alone = page->Upper() == nullptr;  // the leaf is the whole tree
     const int first = page->SearchPlace(key, mode);
     // Entries lower than the key lie before the place, the key's own after it, both in this
-    // leaf: no other leaf can hold what the search looks for.
-    if (!alone && (first < 1 || first > high)) return false;
+    // leaf: no other leaf can hold what the search looks for. Before the leaf's first entry, the
+    // leaf before it must hold only lower keys: none at all for the leftmost leaf (a split puts
+    // its new page after the page split, so the leftmost leaf stays leftmost), else as the page
+    // above, read again, bounds it.
+    if (!alone && (first > high || (first < 1 && !leftmost && !AfterLeafBefore(page, key))))
+        return false;
     if (first > high) {
         page->SetEntry(first);
         result = 1;
@@ -535,6 +541,17 @@ bool TIndexTag::SearchOnHeldPath(const uint8_t* key, int recNo, int& result) {
     page->SetEntry(k);
     result = c;
     return true;
+}
+
+bool TIndexTag::AfterLeafBefore(TMdxPage* leaf, const uint8_t* key) {
+    TMdxPage* up = leaf->Upper();
+    const int entry = up->EntryNo();
+    up->LoadPage(static_cast<uint32_t>(up->PageNo()));
+    if (up->IsLeaf()) return false;
+    const int i = up->FindEntry(static_cast<uint32_t>(leaf->PageNo()), nullptr, entry);
+    // The entry before names the leaf before and carries the highest key of its subtree.
+    if (i < 1 || !up->FollowHeld(i)) return false;
+    return Compare(key, up->EntryKey(i - 1)) > 0;
 }
 
 bool TIndexTag::Next() { return Walk(true); }

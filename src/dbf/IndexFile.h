@@ -222,6 +222,10 @@ private:
     // cannot be told: the whole path is read again.
     bool SearchOnHeldPath(const uint8_t* key, int recNo, int& result);
     const uint8_t* InnerImage(uint32_t page) const;  // nullptr: none kept under this root
+    // Shared access: whether the leaf before `leaf` (a leaf of the tree held under the same root)
+    // holds only keys lower than `key`, told by the page above read again. False when it cannot
+    // be told there (the leaf is its page's first child).
+    bool AfterLeafBefore(TMdxPage* leaf, const uint8_t* key);
     bool Step(bool forward);
     // Throws the damaged-file error when the entry a step reached lies before the saved position
     // in the walk's direction (or is that position again): keys out of order.
