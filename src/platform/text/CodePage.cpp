@@ -196,21 +196,24 @@ std::u16string ToUtf16(int codePage, std::string_view bytes) {
 std::string ToUtf8(int codePage, std::string_view bytes) {
     std::string out;
     if (const char16_t* units = SingleByteUnits(codePage)) {
-        // The table's units lie in the Basic Multilingual Plane, outside the surrogates.
-        out.reserve(bytes.size());
+        // The table's units lie in the Basic Multilingual Plane, outside the surrogates: three
+        // bytes of UTF-8 at most.
+        out.resize(bytes.size() * 3);
+        char* to = out.data();
         for (char b : bytes) {
             const char16_t u = units[static_cast<unsigned char>(b)];
             if (u < 0x80) {
-                out.push_back(static_cast<char>(u));
+                *to++ = static_cast<char>(u);
             } else if (u < 0x800) {
-                out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-                out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+                *to++ = static_cast<char>(0xC0 | (u >> 6));
+                *to++ = static_cast<char>(0x80 | (u & 0x3F));
             } else {
-                out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-                out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-                out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+                *to++ = static_cast<char>(0xE0 | (u >> 12));
+                *to++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+                *to++ = static_cast<char>(0x80 | (u & 0x3F));
             }
         }
+        out.resize(static_cast<size_t>(to - out.data()));
         return out;
     }
     const std::u16string wide = ToUtf16(codePage, bytes);

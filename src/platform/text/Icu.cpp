@@ -13,7 +13,7 @@ namespace {
 #define KAVELOR_ICU_TEXT(x) KAVELOR_ICU_TEXT2(x)
 
 void* OpenLibrary(const char* name) {
-    void* library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen(name, RTLD_LAZY | RTLD_LOCAL);
     if (!library) {
         const char* why = dlerror();
         throw std::runtime_error(std::string("cannot load ICU (") + (why ? why : name) + ")");

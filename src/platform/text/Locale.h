@@ -39,7 +39,7 @@ public:
     // primary weights of the code page's characters (some milliseconds, once per locale and code
     // page in the process; later collators know it at once) and from then on decides most
     // comparisons without ICU, in the same order.
-    static constexpr int kComparisonsBeforeRanks = 5000;
+    static constexpr int kComparisonsBeforeRanks = 30000;
 
 private:
     struct Impl;
