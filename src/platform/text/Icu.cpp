@@ -2,8 +2,9 @@
 
 #include <dlfcn.h>
 
-#include <stdexcept>
-#include <string>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 
 namespace kavelor::text::icu {
 
@@ -12,18 +13,23 @@ namespace {
 #define KAVELOR_ICU_TEXT2(x) #x
 #define KAVELOR_ICU_TEXT(x) KAVELOR_ICU_TEXT2(x)
 
+// Without ICU no text can be converted or ordered: going on would order keys wrongly in the
+// files. The program stops as the dynamic loader stopped it when ICU was linked.
+[[noreturn]] void Missing(const char* what, const char* name) {
+    const char* why = dlerror();  // names the library or the function
+    std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, what, why ? why : name);
+    std::_Exit(127);
+}
+
 void* OpenLibrary(const char* name) {
     void* library = dlopen(name, RTLD_LAZY | RTLD_LOCAL);
-    if (!library) {
-        const char* why = dlerror();
-        throw std::runtime_error(std::string("cannot load ICU (") + (why ? why : name) + ")");
-    }
+    if (!library) Missing("cannot load ICU", name);
     return library;
 }
 
 void* Symbol(void* library, const char* name) {
     void* f = dlsym(library, name);
-    if (!f) throw std::runtime_error(std::string("ICU has no function ") + name);
+    if (!f) Missing("ICU lacks a function", name);
     return f;
 }
 

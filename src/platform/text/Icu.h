@@ -15,21 +15,22 @@
 #include <unicode/ustring.h>
 
 // The functions of the common library (libicuuc) and of the collation library (libicui18n).
-#define KAVELOR_ICU_UC_FUNCTIONS(X)                                                                \
-    X(u_getCombiningClass)                                                                         \
-    X(u_strFromUTF8)                                                                               \
-    X(u_strFromUTF8WithSub)                                                                        \
-    X(u_strToUTF8WithSub) X(u_tolower) X(u_toupper) X(ucnv_close) X(ucnv_convertEx)                \
-        X(ucnv_fromUChars) X(ucnv_getMaxCharSize) X(ucnv_open) X(ucnv_setFallback)                 \
-            X(ucnv_setFromUCallBack) X(ucnv_setSubstChars) X(ucnv_setToUCallBack) X(ucnv_toUChars) \
-                X(UCNV_TO_U_CALLBACK_STOP) X(UCNV_FROM_U_CALLBACK_STOP) X(uset_close)              \
+#define KAVELOR_ICU_UC_FUNCTIONS(X)                                                      \
+    X(u_getCombiningClass)                                                               \
+    X(u_strFromUTF8)                                                                     \
+    X(u_strFromUTF8WithSub)                                                              \
+    X(u_strToUTF8WithSub)                                                                \
+    X(u_tolower) X(u_toupper) X(ucnv_close) X(ucnv_convertEx) X(ucnv_fromUChars)         \
+        X(ucnv_getMaxCharSize) X(ucnv_open) X(ucnv_setFallback) X(ucnv_setFromUCallBack) \
+            X(ucnv_setSubstChars) X(ucnv_setToUCallBack) X(ucnv_toUChars)                \
+                X(UCNV_TO_U_CALLBACK_STOP) X(UCNV_FROM_U_CALLBACK_STOP) X(uset_close)    \
                     X(uset_getItem) X(uset_getItemCount) X(uset_openEmpty)
-#define KAVELOR_ICU_I18N_FUNCTIONS(X)                                                      \
-    X(ucol_close)                                                                          \
-    X(ucol_closeElements)                                                                  \
-    X(ucol_getAttribute) X(ucol_getContractionsAndExpansions) X(ucol_next) X(ucol_open)    \
-        X(ucol_openElements) X(ucol_primaryOrder) X(ucol_setAttribute) X(ucol_setStrength) \
-            X(ucol_strcoll)
+#define KAVELOR_ICU_I18N_FUNCTIONS(X)                                                   \
+    X(ucol_close)                                                                       \
+    X(ucol_closeElements)                                                               \
+    X(ucol_getAttribute)                                                                \
+    X(ucol_getContractionsAndExpansions) X(ucol_next) X(ucol_open) X(ucol_openElements) \
+        X(ucol_primaryOrder) X(ucol_setAttribute) X(ucol_setStrength) X(ucol_strcoll)
 
 namespace kavelor::text::icu {
 
@@ -40,8 +41,8 @@ struct TApi {
 #undef KAVELOR_ICU_POINTER
 };
 
-// ICU's functions, the libraries opened at the first call. Throws std::runtime_error (naming
-// the library) when they cannot be opened: the program cannot convert or order any text then.
+// ICU's functions, the libraries opened at the first call. When they cannot be opened the
+// process stops with exit status 127 and the reason on stderr, as it did when ICU was linked.
 const TApi& Api();
 
 }  // namespace kavelor::text::icu
