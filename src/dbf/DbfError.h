@@ -111,6 +111,51 @@ inline constexpr std::string_view kMemoFileNotFound = "Memo file not found: \"%s
 // The index file and its keys.
 inline constexpr std::string_view kIndexDamaged =
     "Index file %s damaged: %s.";  // name, what was found
+// What a damaged index shows the engine: the second part of kIndexDamaged.
+inline constexpr std::string_view kFoundPageOutsideFile =
+    "%s %s of tag %s lies outside the file";  // which pointer, page, tag
+inline constexpr std::string_view kFoundHeaderSizesUnfit =
+    "the header of tag %s gives sizes that do not fit a page (key length %s, entry length %s, keys "
+    "per page %s)";
+inline constexpr std::string_view kFoundLeafAtOtherDepth =
+    "leaf page %s of tag %s lies at another depth than the leaves before it";
+inline constexpr std::string_view kFoundRootIsHeader = "the root of tag %s is its own header";
+inline constexpr std::string_view kFoundWalkShort =
+    "a walk of tag %s met %s entries where the table has %s records";
+inline constexpr std::string_view kFoundKeyOutOfOrder =
+    "the key of record %s on page %s of tag %s is out of order";
+inline constexpr std::string_view kFoundWalkTooLong =
+    "a walk of tag %s passes more entries than the pages of the file hold";
+inline constexpr std::string_view kFoundTooManyTags = "the header counts %s tags, more than %s";
+inline constexpr std::string_view kFoundTagTableUnfit =
+    "the tag table does not fit the header (entry length %s)";
+inline constexpr std::string_view kFoundNextFreeUnfit =
+    "the next free block %s is not a place for a page";
+inline constexpr std::string_view kFoundPageOverfull =
+    "page %s of tag %s claims %s keys, more than fit";
+inline constexpr std::string_view kFoundPageReachedTwice =
+    "page %s of tag %s is reached twice on the way down";
+inline constexpr std::string_view kFoundTreeTooDeep = "tag %s is deeper than any tree can be";
+// The findings of the tag check, each a line "tag <name>: <finding>".
+inline constexpr std::string_view kTagFinding = "tag %s: %s";  // tag, finding
+inline constexpr std::string_view kCheckPointerOutsideFile =
+    "page pointer %s lies outside the file";
+inline constexpr std::string_view kCheckPageReachedTwice = "page %s is reached twice";
+inline constexpr std::string_view kCheckTreeTooDeep = "the tree is deeper than any tree can be";
+inline constexpr std::string_view kCheckPageOverfull =
+    "page %s claims %s keys, more than %s";  // page, keys, keys per page
+inline constexpr std::string_view kCheckLeavesAtDifferentDepths = "leaves at different depths";
+inline constexpr std::string_view kCheckKeyOutOfOrder =
+    "key of record %s on page %s is out of order";
+inline constexpr std::string_view kCheckInnerKeyBelowChild =
+    "inner key %s of page %s is below the highest key of its child";
+inline constexpr std::string_view kCheckDeletedRecordKeyed = "deleted record %s still has a key";
+inline constexpr std::string_view kCheckRecordEntries = "record %s has %s entries";
+inline constexpr std::string_view kCheckEntryNotItsKey =
+    "the entry of record %s does not hold its key";
+inline constexpr std::string_view kCheckEntryPastTable =
+    "an entry names record %s, not in the table";
+inline constexpr std::string_view kCheckMoreFaults = "%s more faults";  // beyond those listed
 inline constexpr std::string_view kNotProductionIndex =
     "Index file %s is not a production index (.mdx).";
 inline constexpr std::string_view kIndexCannotBeRebuilt =

@@ -32,7 +32,7 @@ struct TWalk {
 
     void Fault(const std::string& what) {
         broken = true;
-        std::string line = "tag " + tag.Name() + ": " + what;
+        std::string line = FormatMessage(kTagFinding, {tag.Name(), what});
         if (!faults)
             throw EDbfError(
                 FormatMessage(kIndexDamaged, {kavelor::text::FileNameToAnsi(file.FileName), line}));
@@ -44,15 +44,15 @@ struct TWalk {
     bool Visit(uint32_t page, int level, std::string& highest) {
         uint32_t blocks = static_cast<uint32_t>(file.RecordCount());
         if (page < 4 || page + 2 > blocks) {
-            Fault("page pointer " + std::to_string(page) + " lies outside the file");
+            Fault(FormatMessage(kCheckPointerOutsideFile, {std::to_string(page)}));
             return false;
         }
         if (!seen.insert(page).second) {
-            Fault("page " + std::to_string(page) + " is reached twice");
+            Fault(FormatMessage(kCheckPageReachedTwice, {std::to_string(page)}));
             return false;
         }
         if (level > 40) {
-            Fault("the tree is deeper than any tree can be");
+            Fault(std::string(kCheckTreeTooDeep));
             return false;
         }
         std::vector<uint8_t> buffer(kMdxPageLength);
@@ -60,8 +60,8 @@ struct TWalk {
         int kpp = tag.KeysPerPage(), el = tag.EntryLength(), kl = tag.KeyLength();
         uint32_t n = GetLE32(buffer.data());
         if (n > static_cast<uint32_t>(kpp)) {
-            Fault("page " + std::to_string(page) + " claims " + std::to_string(n) +
-                  " keys, more than " + std::to_string(kpp));
+            Fault(FormatMessage(kCheckPageOverfull,
+                                {std::to_string(page), std::to_string(n), std::to_string(kpp)}));
             return false;
         }
         auto entry = [&](int k) { return buffer.data() + 8 + k * el; };
@@ -71,7 +71,7 @@ struct TWalk {
                 depth = level;
             } else if (depth != level && n > 0 && !depthReported) {
                 depthReported = true;
-                Fault("leaves at different depths");
+                Fault(std::string(kCheckLeavesAtDifferentDepths));
             }
             for (int k = 0; k < static_cast<int>(n); ++k) {
                 std::string key(reinterpret_cast<const char*>(entry(k) + 4),
@@ -79,8 +79,8 @@ struct TWalk {
                 if (checkOrder && haveLast &&
                     tag.Compare(reinterpret_cast<const uint8_t*>(key.data()),
                                 reinterpret_cast<const uint8_t*>(lastKey.data())) < 0)
-                    Fault("key of record " + std::to_string(GetLE32(entry(k))) + " on page " +
-                          std::to_string(page) + " is out of order");
+                    Fault(FormatMessage(kCheckKeyOutOfOrder,
+                                        {std::to_string(GetLE32(entry(k))), std::to_string(page)}));
                 lastKey = key;
                 haveLast = true;
                 entries.emplace_back(static_cast<int>(GetLE32(entry(k))), key);
@@ -98,8 +98,8 @@ struct TWalk {
             if (checkOrder && k < static_cast<int>(n) && childHasKeys &&
                 tag.Compare(entry(k) + 4, reinterpret_cast<const uint8_t*>(childHighest.data())) <
                     0)
-                Fault("inner key " + std::to_string(k) + " of page " + std::to_string(page) +
-                      " is below the highest key of its child");
+                Fault(FormatMessage(kCheckInnerKeyBelowChild,
+                                    {std::to_string(k), std::to_string(page)}));
             if (childHasKeys) highest = childHighest;
         }
         return true;
@@ -182,7 +182,7 @@ std::vector<std::string> CheckIndexFile(TIndexFile& index) {
         std::vector<uint8_t> key(static_cast<size_t>(t.KeyLength()));
         int reported = 0;
         auto report = [&](const std::string& line) {
-            if (++reported <= 20) faults.push_back("tag " + t.Name() + ": " + line);
+            if (++reported <= 20) faults.push_back(FormatMessage(kTagFinding, {t.Name(), line}));
         };
         for (int n = 1; n <= count; ++n) {
             table.ReadRecord(n, record.data());
@@ -190,7 +190,7 @@ std::vector<std::string> CheckIndexFile(TIndexFile& index) {
             auto it = byRecord.find(n);
             size_t have = it == byRecord.end() ? 0 : it->second.size();
             if (!expected) {
-                if (have) report("deleted record " + std::to_string(n) + " still has a key");
+                if (have) report(FormatMessage(kCheckDeletedRecordKeyed, {std::to_string(n)}));
                 continue;
             }
             if (have == 0 && t.IsUnique()) {
@@ -198,19 +198,21 @@ std::vector<std::string> CheckIndexFile(TIndexFile& index) {
                 if (keys.count(std::string(key.begin(), key.end()))) continue;
             }
             if (have != 1) {
-                report("record " + std::to_string(n) + " has " + std::to_string(have) + " entries");
+                report(
+                    FormatMessage(kCheckRecordEntries, {std::to_string(n), std::to_string(have)}));
                 continue;
             }
             t.RecordKey(record.data(), key.data());
             if (std::memcmp(key.data(), it->second[0].data(), key.size()) != 0)
-                report("the entry of record " + std::to_string(n) + " does not hold its key");
+                report(FormatMessage(kCheckEntryNotItsKey, {std::to_string(n)}));
         }
         for (auto& [recNo, keys] : byRecord)
             if (recNo < 1 || recNo > count)
-                report("an entry names record " + std::to_string(recNo) + ", not in the table");
+                report(FormatMessage(kCheckEntryPastTable, {std::to_string(recNo)}));
         if (reported > 20)
-            faults.push_back("tag " + t.Name() + ": " + std::to_string(reported - 20) +
-                             " more faults");
+            faults.push_back(FormatMessage(
+                kTagFinding,
+                {t.Name(), FormatMessage(kCheckMoreFaults, {std::to_string(reported - 20)})}));
     }
     return faults;
 }

@@ -106,8 +106,8 @@ void TIndexTag::CheckPagePointer(uint32_t page, const char* what) {
     uint32_t blocks = file_.CountBlocks();
     uint32_t next = file_.NextFreeBlock();
     if (page < kFirstPage || page > 0x3FFFFFF0u || (page + 2 > blocks && page + 2 > next))
-        file_.Damaged(std::string(what) + " " + std::to_string(page) + " of tag " + MessageName() +
-                      " lies outside the file");
+        file_.Damaged(
+            FormatMessage(kFoundPageOutsideFile, {what, std::to_string(page), MessageName()}));
 }
 
 void TIndexTag::ApplyHeaderSizes() {
@@ -125,10 +125,9 @@ void TIndexTag::ApplyHeaderSizes() {
     }
     if (keyLength < 1 || entryLength < keyLength + 4 || keysPerPage < 3 ||
         8 + keysPerPage * entryLength > kMdxPageLength)
-        file_.Damaged("the header of tag " + MessageName() +
-                      " gives sizes that do not fit a page (key length " +
-                      std::to_string(keyLength) + ", entry length " + std::to_string(entryLength) +
-                      ", keys per page " + std::to_string(keysPerPage) + ")");
+        file_.Damaged(FormatMessage(kFoundHeaderSizesUnfit,
+                                    {MessageName(), std::to_string(keyLength),
+                                     std::to_string(entryLength), std::to_string(keysPerPage)}));
     bool resized =
         keyLength != keyLength_ || entryLength != entryLength_ || keysPerPage != keysPerPage_;
     keyLength_ = static_cast<int>(keyLength);
@@ -143,8 +142,7 @@ void TIndexTag::ApplyHeaderSizes() {
 }
 
 void TIndexTag::LeavesAtDifferentDepths(uint32_t page) {
-    file_.Damaged("leaf page " + std::to_string(page) + " of tag " + MessageName() +
-                  " lies at another depth than the leaves before it");
+    file_.Damaged(FormatMessage(kFoundLeafAtOtherDepth, {std::to_string(page), MessageName()}));
 }
 
 void TIndexTag::ReadHeaderAndRoot() {
@@ -155,8 +153,7 @@ void TIndexTag::ReadHeaderAndRoot() {
     ApplyHeaderSizes();
     uint32_t root = TMdxTagHeader(header_.data()).RootPage();
     CheckPagePointer(root, "the root page");
-    if (root == headerBlock_)
-        file_.Damaged("the root of tag " + MessageName() + " is its own header");
+    if (root == headerBlock_) file_.Damaged(FormatMessage(kFoundRootIsHeader, {MessageName()}));
     if (!root_) root_ = std::make_unique<TMdxPage>(*this, nullptr);
     trustedRoot_ = 0;
     root_->LoadPage(root);
@@ -290,8 +287,8 @@ void TIndexTag::CheckWholeWalk() {
     // In shared access another program may have moved a key from ahead of the walk to behind
     // it: the tree itself is measured before the walk is called short.
     if (file_.NeedLocks() && TreeHoldsEntries(records)) return;
-    file_.Damaged("a walk of tag " + MessageName() + " met " + std::to_string(met) +
-                  " entries where the table has " + std::to_string(records) + " records");
+    file_.Damaged(FormatMessage(kFoundWalkShort,
+                                {MessageName(), std::to_string(met), std::to_string(records)}));
 }
 
 bool TIndexTag::TreeHoldsEntries(int64_t wanted) {
@@ -404,8 +401,9 @@ void TIndexTag::CheckProgress(bool forward) {
     if (c == 0 && PhysicalRecNo() != positionRecNo_) return;
     // Where the search for the entry left stopped lies behind it: the keys on the way are out
     // of order, and the next step would find the same place again.
-    file_.Damaged("the key of record " + std::to_string(PhysicalRecNo()) + " on page " +
-                  std::to_string(leaf->PageNo()) + " of tag " + MessageName() + " is out of order");
+    file_.Damaged(FormatMessage(
+        kFoundKeyOutOfOrder,
+        {std::to_string(PhysicalRecNo()), std::to_string(leaf->PageNo()), MessageName()}));
 }
 
 void TIndexTag::CheckWalkLimit() {
@@ -414,9 +412,7 @@ void TIndexTag::CheckWalkLimit() {
     // the walk is given up. A few pages of margin for those not written yet.
     const int64_t pages = file_.RecordCount() / 2 + 8;
     walkLimit_ = pages * keysPerPage_ + 64;
-    if (walk_.steps > walkLimit_)
-        file_.Damaged("a walk of tag " + MessageName() +
-                      " passes more entries than the pages of the file hold");
+    if (walk_.steps > walkLimit_) file_.Damaged(FormatMessage(kFoundWalkTooLong, {MessageName()}));
 }
 
 bool TIndexTag::Walk(bool forward) {
@@ -859,11 +855,10 @@ void TIndexFile::ReadTags() {
     int length = TagTableEntryLength();
     int count = GetLE16(Header() + 28);
     if (count > kMdxMaxTags)
-        Damaged("the header counts " + std::to_string(count) + " tags, more than " +
-                std::to_string(kMdxMaxTags));
+        Damaged(
+            FormatMessage(kFoundTooManyTags, {std::to_string(count), std::to_string(kMdxMaxTags)}));
     if (count > 0 && (length < kMdxTagEntryLength || 512 + length * (count + 1) > kHeaderLength))
-        Damaged("the tag table does not fit the header (entry length " + std::to_string(length) +
-                ")");
+        Damaged(FormatMessage(kFoundTagTableUnfit, {std::to_string(length)}));
     for (int i = 0; i < count; ++i) {
         TMdx4Tag entry(TagEntry(i));
         auto tag = std::make_unique<TIndexTag>(*this, entry.TagName(), entry.HeaderBlock());
@@ -1026,7 +1021,7 @@ uint32_t TIndexFile::AllocatePage() {
     if (lastAllocated_ != 0 && page < lastAllocated_ + 2) page = lastAllocated_ + 2;
     if (page < kFirstPage || page > 0x3FFFFFF0u) {
         if (shared) UnlockPage(0);
-        Damaged("the next free block " + std::to_string(page) + " is not a place for a page");
+        Damaged(FormatMessage(kFoundNextFreeUnfit, {std::to_string(page)}));
     }
     lastAllocated_ = page;
     PutLE32(Header() + 32, page + 2);
@@ -1089,7 +1084,8 @@ int TIndexFile::KeyLength() const { return selected_ ? selected_->KeyLength() : 
 char TIndexFile::KeyType() const { return selected_ ? selected_->KeyType() : 'C'; }
 TIndexTag& TIndexFile::Selected() {
     // A walk or a search needs a tag: a file whose tags could not be selected by name says so.
-    if (!selected_) throw EDbfError(FormatMessage(kNoTagSelected, {kavelor::text::FileNameToAnsi(FileName)}));
+    if (!selected_)
+        throw EDbfError(FormatMessage(kNoTagSelected, {kavelor::text::FileNameToAnsi(FileName)}));
     return *selected_;
 }
 

@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "dbf/DbfError.h"
 #include "dbf/IndexFile.h"
 #include "dbf/Mdx4Tag.h"
 #include "dbf/ScopeGuard.h"
+
+using namespace kavelor::dbf;
 
 bool MdxPageIsInner(const uint8_t* page, uint32_t n, int entryLength) {
     const size_t at = 8 + static_cast<size_t>(n) * static_cast<size_t>(entryLength);
@@ -54,8 +57,8 @@ void TMdxPage::WriteKey(int k, const uint8_t* key) {
 void TMdxPage::UpdateBounds() {
     uint32_t n = GetLE32(buffer_.data());
     if (n > static_cast<uint32_t>(keysPerPage_))
-        tag_.File().Damaged("page " + std::to_string(pageNo_) + " of tag " + tag_.MessageName() +
-                            " claims " + std::to_string(n) + " keys, more than fit");
+        tag_.File().Damaged(FormatMessage(
+            kFoundPageOverfull, {std::to_string(pageNo_), tag_.MessageName(), std::to_string(n)}));
     int keys = static_cast<int>(n);
     bool wasLeaf = leaf_;
     leaf_ = !MdxPageIsInner(buffer_.data(), n, entryLength_);
@@ -126,12 +129,11 @@ void TMdxPage::SetEntryFrom(int e, const uint8_t* image) {
     // A page met twice on the way down would make the walk endless.
     for (const TMdxPage* p = this; p; p = p->upper_)
         if (p->pageNo_ >= 0 && static_cast<uint32_t>(p->pageNo_) == child)
-            tag_.File().Damaged("page " + std::to_string(child) + " of tag " + tag_.MessageName() +
-                                " is reached twice on the way down");
+            tag_.File().Damaged(
+                FormatMessage(kFoundPageReachedTwice, {std::to_string(child), tag_.MessageName()}));
     int depth = 0;
     for (const TMdxPage* p = this; p; p = p->upper_) ++depth;
-    if (depth > 40)
-        tag_.File().Damaged("tag " + tag_.MessageName() + " is deeper than any tree can be");
+    if (depth > 40) tag_.File().Damaged(FormatMessage(kFoundTreeTooDeep, {tag_.MessageName()}));
     if (image) lower_->HoldImage(child, image);
     else lower_->LoadPage(child);
 }

@@ -220,7 +220,7 @@ TEST(DamagedIndexTest, EachDamageGivesAClearErrorInsteadOfBeingFollowed) {
     struct Damage {
         const char* name;
         std::function<void(std::string&)> apply;
-        const char* what;
+        std::string what;  // the finding, or a part of it where it names sizes
     };
     auto put32 = [](std::string& b, size_t at, uint32_t v) {
         for (int i = 0; i < 4; ++i) b[at + i] = char(v >> (8 * i));
@@ -228,23 +228,23 @@ TEST(DamagedIndexTest, EachDamageGivesAClearErrorInsteadOfBeingFollowed) {
     const size_t header = 4 * 512, root = 10 * 512, left = 8 * 512, right = 12 * 512;
     const Damage cases[] = {
         {"root outside", [&](std::string& b) { put32(b, header, 1000); },
-         "the root page 1000 of tag EXAMEN lies outside the file"},
+         FormatMessage(kFoundPageOutsideFile, {"the root page", "1000", "EXAMEN"})},
         {"child outside", [&](std::string& b) { put32(b, root + 8, 2); },
-         "page pointer 2 of tag EXAMEN lies outside the file"},
+         FormatMessage(kFoundPageOutsideFile, {"page pointer", "2", "EXAMEN"})},
         {"loop", [&](std::string& b) { put32(b, root + 8 + 104, 10); },
-         "page 10 of tag EXAMEN is reached twice on the way down"},
+         FormatMessage(kFoundPageReachedTwice, {"10", "EXAMEN"})},
         {"first leaf overfull", [&](std::string& b) { put32(b, left, 50); },
-         "claims 50 keys, more than fit"},
+         FormatMessage(kFoundPageOverfull, {"8", "EXAMEN", "50"})},
         {"last leaf overfull", [&](std::string& b) { put32(b, right, 10); },
-         "claims 10 keys, more than fit"},
+         FormatMessage(kFoundPageOverfull, {"12", "EXAMEN", "10"})},
         {"keys per page", [&](std::string& b) { b[header + 14] = 2; },
          "gives sizes that do not fit a page"},
         {"entry length", [&](std::string& b) { b[header + 18] = 50; },
          "gives sizes that do not fit a page"},
         {"tag count", [&](std::string& b) { b[28] = 60; },
-         "the header counts 60 tags, more than 47"},
+         FormatMessage(kFoundTooManyTags, {"60", "47"})},
         {"tag header outside", [&](std::string& b) { put32(b, 544, 5000); },
-         "the tag header 5000 of tag EXAMEN lies outside the file"},
+         FormatMessage(kFoundPageOutsideFile, {"the tag header", "5000", "EXAMEN"})},
     };
     for (const Damage& c : cases) {
         SCOPED_TRACE(c.name);
