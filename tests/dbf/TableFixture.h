@@ -9,6 +9,7 @@
 
 namespace kavelor::test {
 
+using kavelor::reference::kHeaderSize;  // bytes of the reference table's header
 using kavelor::reference::kRecordSize;  // bytes of a reference record
 
 // The reference table's fields, from the program's own schema.

@@ -24,7 +24,6 @@ namespace {
 
 constexpr int kAppenders = 3;
 constexpr int kRecordsEach = 700;
-constexpr int kHeaderSize = 353;
 
 // The name a program gives its i-th record: the programs write all over the tag, each in an
 // order of its own. Every fifth append also renames the record appended two before, so that keys

@@ -85,7 +85,7 @@ TEST_F(TableFileTest, OpenSetsTheMemoBitTheDateAndTheCountedRecords) {
         EXPECT_EQ(uint8_t(b[0]), c.expected) << int(c.version);
         EXPECT_EQ(b.substr(1, 3), TodayBytes());
         EXPECT_EQ(U32At(b, 4), 3u);
-        EXPECT_EQ(b.size(), 353u + 3u * kRecordSize + 1);
+        EXPECT_EQ(b.size(), kHeaderSize + 3u * kRecordSize + 1);
         EXPECT_EQ(b.back(), '\x1A');
     }
 }
@@ -239,13 +239,13 @@ TEST_F(TableFileTest, AppendAndDeleteKeepEveryRecordInTheFile) {
     EXPECT_EQ(f.HeaderRecordCount(), 11u);
     std::string b = Bytes();
     EXPECT_EQ(U32At(b, 4), 11u);
-    ASSERT_EQ(b.size(), 353u + 11u * kRecordSize + 1);  // ends with record 11 and the end byte
-    EXPECT_EQ(b.substr(353 + 10 * kRecordSize), std::string(rec.begin(), rec.end()) + "\x1A");
+    ASSERT_EQ(b.size(), kHeaderSize + 11u * kRecordSize + 1);  // ends with record 11 and the end byte
+    EXPECT_EQ(b.substr(kHeaderSize + 10 * kRecordSize), std::string(rec.begin(), rec.end()) + "\x1A");
 
     f.DeleteRecord(4);
     b = Bytes();
-    EXPECT_EQ(b[353 + 3 * kRecordSize], '*');
-    EXPECT_EQ(b.substr(353 + 3 * kRecordSize + 1, 2), "E4");
+    EXPECT_EQ(b[kHeaderSize + 3 * kRecordSize], '*');
+    EXPECT_EQ(b.substr(kHeaderSize + 3 * kRecordSize + 1, 2), "E4");
     EXPECT_EQ(f.RecordCount(), 11);
     EXPECT_EQ(U32At(b, 4), 11u);
 }
