@@ -301,4 +301,62 @@ void BM_LocateShared(benchmark::State& state) {
 }
 BENCHMARK(BM_LocateShared)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// The floor of BM_LocateShared: per iteration as many reads of an index page (the tag header's,
+// then pages all over the file), reads of a table record and size asks as a Locate makes on
+// average, measured over the same searches, issued bare on the same files.
+void BM_LocateSharedFloor(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const fs::path table = Table(n);
+    double mdxReads = 0, dbfReads = 0, sizes = 0;
+    {
+        TProgramDataSet d(table.string());
+        std::mt19937 random(13);
+        std::vector<std::string> texts;
+        for (int i = 0; i < 1000; ++i) texts.push_back(RandomName(random).substr(0, 1 + i % 4));
+        for (const std::string& text : texts)  // the held path and kept pages as in the benchmark
+            d.dbf.Locate("EXAMEN", text, loCaseInsensitive | loPartialKey);
+        TIoSnapshot before(d);
+        for (const std::string& text : texts)
+            d.dbf.Locate("EXAMEN", text, loCaseInsensitive | loPartialKey);
+        const auto& index = d.Index().IoStats();
+        const auto& records = d.Table().IoStats();
+        mdxReads = double(index.reads - before.index.reads) / 1000;
+        dbfReads = double(records.reads - before.table.reads) / 1000;
+        sizes =
+            double(index.sizes - before.index.sizes + records.sizes - before.table.sizes) / 1000;
+    }
+    using kavelor::os::Access;
+    using kavelor::os::File;
+    using kavelor::os::Share;
+    fs::path index = table;
+    index.replace_extension(".mdx");
+    File dbf, mdx;
+    dbf.Open(table.string(), Access::ReadWrite, Share::DenyNone, false);
+    mdx.Open(index.string(), Access::ReadWrite, Share::DenyNone, false);
+    std::vector<uint8_t> buffer(4096);
+    dbf.ReadAt(0, buffer.data(), 32);
+    const int64_t headerLength = buffer[8] | buffer[9] << 8;
+    const int64_t recordLength = buffer[10] | buffer[11] << 8;
+    const int64_t pages = (mdx.Size() / 512 - 6) / 2;
+    std::mt19937 random(5);
+    double owedMdx = 0, owedDbf = 0, owedSizes = 0;
+    for (auto _ : state) {
+        owedMdx += mdxReads;
+        owedDbf += dbfReads;
+        owedSizes += sizes;
+        for (bool header = true; owedMdx >= 1; owedMdx -= 1, header = false) {
+            const int64_t block = header ? 4 : 6 + static_cast<int64_t>(random() % pages) * 2;
+            mdx.ReadAt(block * 512, buffer.data(), 1024);
+        }
+        for (; owedDbf >= 1; owedDbf -= 1)
+            dbf.ReadAt(headerLength + static_cast<int64_t>(random() % n) * recordLength,
+                       buffer.data(), recordLength);
+        for (; owedSizes >= 1; owedSizes -= 1) benchmark::DoNotOptimize(dbf.Size());
+    }
+    state.counters["mdx_reads"] = mdxReads;
+    state.counters["dbf_reads"] = dbfReads;
+    state.counters["sizes"] = sizes;
+}
+BENCHMARK(BM_LocateSharedFloor)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
