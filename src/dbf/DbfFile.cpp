@@ -800,10 +800,15 @@ int TDbfFile::Insert(const uint8_t* record) {
             throw EDbfError(
                 FormatMessage(kCannotLockNewRecord, {kavelor::text::FileNameToAnsi(FileName)}));
     };
+    // The first number tried follows the size last seen, without a look at the file: the look
+    // under the header lock below finds what other programs appended since, and the append then
+    // starts again from the size found there.
+    bool fromSizeSeen = true;
     for (;;) {
-        int n = RecordCount() + 1;
-        // Another program appending at the same time holds the lock of its new record. Numbers
-        // of records already there are not tried: their lock may be an edit's.
+        const int first = (fromSizeSeen ? KnownRecordCount() : RecordCount()) + 1;
+        int n = first;
+        // Another program appending at the same time holds the lock of its new record (or an
+        // edit the lock of a record appended since the size was seen): the next number.
         if (shared)
             while (!LockPage(n, false)) {
                 ++n;
@@ -822,12 +827,14 @@ int TDbfFile::Insert(const uint8_t* record) {
         // Under the header lock no other program is writing a record, and the file ends where
         // none writes. One look at its size serves both questions below.
         const int count = RecordCount();
-        // Another program may have finished its whole append of n between the count and the
-        // lock: the free lock was ours only while no record stands at n. Then a later number.
-        if (shared && RecordWritten(n, count)) {
+        // Another program may have appended n whole since the size was seen: the free lock was
+        // ours only while no record stands at n. A file found shorter than that size (an append
+        // taken back) would leave a gap no other append holds. Either way, again from the size.
+        if (shared && (RecordWritten(n, count) || count < first - 1)) {
             headerLock.Unlock();
             recordLock.Unlock();
             countTry();
+            fromSizeSeen = false;
             continue;
         }
         const uint32_t countBefore = HeaderRecordCount();
