@@ -1,7 +1,7 @@
 // The production index at scale: rebuilding the tag of n records, walking the whole tag in shared
 // access, and searching a key in shared access, with the index file's page reads, writes and size
-// asks per operation. The ...Floor benchmarks issue, per operation, as many reads of a page and
-// size asks of the same index file as the shared walk step and search make, bare, with no engine
+// asks per operation. The ...Floor benchmarks issue, per operation, the reads of a page and size
+// asks of the same index file that the shared walk step and search make, bare, with no engine
 // work between them: the cost of the system calls the operation cannot do without.
 //
 // The tables have the key field alone (EXAMEN, 100 characters, language driver 0x03 as the
@@ -17,6 +17,7 @@
 
 #include <unistd.h>
 
+#include "dbf/Bytes.h"
 #include "dbf/DbfFile.h"
 #include "dbf/IndexFile.h"
 #include "platform/os/File.h"
@@ -171,7 +172,34 @@ BENCHMARK(BM_WalkTagShared)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark:
 void BM_WalkTagExclusive(benchmark::State& state) { WalkTag(state, pfExclusiveOpen); }
 BENCHMARK(BM_WalkTagExclusive)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The floor of a step of BM_WalkTagShared (one iteration: one step).
+// The leaves of the tag in key order, each with its key count and the pages from the root down
+// to it, read straight from the index file.
+struct TLeaf {
+    std::vector<int64_t> path;  // the root first, the leaf last
+    int64_t keys;
+};
+std::vector<TLeaf> Leaves(kavelor::os::File& file) {
+    std::vector<TLeaf> leaves;
+    std::array<uint8_t, 1024> header{};
+    file.ReadAt(4 * 512, header.data(), 1024);  // the tag header: its root
+    std::vector<int64_t> path;
+    auto visit = [&](auto& self, int64_t block) -> void {
+        std::array<uint8_t, 1024> p{};
+        file.ReadAt(block * 512, p.data(), 1024);
+        path.push_back(block);
+        const uint32_t n = GetLE32(p.data());
+        if (!MdxPageIsInner(p.data(), n, 104)) leaves.push_back({path, n});
+        else
+            for (uint32_t k = 0; k <= n; ++k) self(self, GetLE32(p.data() + 8 + k * 104));
+        path.pop_back();
+    };
+    visit(visit, GetLE32(header.data()));
+    return leaves;
+}
+
+// The floor of a step of BM_WalkTagShared (one iteration: one step): the pages a step reads, in
+// the walk's order. The tag header and the leaf; where the leaf ends, also the pages above it up
+// to the one that names the next leaf's side, and the pages down that side to the next leaf.
 void BM_WalkTagSharedFloor(benchmark::State& state) {
     const std::string path = Table(static_cast<int>(state.range(0)));
     TCalls calls;
@@ -183,7 +211,37 @@ void BM_WalkTagSharedFloor(benchmark::State& state) {
         while (o.index->Next()) ++steps;
         calls = CallsPer(before, o.index->IoStats(), double(steps));
     }
-    Floor(state, path, calls);
+    std::filesystem::path mdx = path;
+    mdx.replace_extension(".mdx");
+    kavelor::os::File file;
+    file.Open(mdx.string(), kavelor::os::Access::ReadWrite, kavelor::os::Share::DenyNone, false);
+    const std::vector<TLeaf> leaves = Leaves(file);
+    std::array<uint8_t, 1024> page{};
+    auto read = [&](int64_t block) { file.ReadAt(block * 512, page.data(), 1024); };
+    size_t leaf = 0;
+    int64_t entry = 0;
+    int64_t reads = 0, steps = 0;
+    for (auto _ : state) {
+        const std::vector<int64_t>& from = leaves[leaf].path;
+        read(4);
+        read(from.back());
+        reads += 2;
+        if (++entry >= leaves[leaf].keys) {
+            leaf = (leaf + 1) % leaves.size();
+            const std::vector<int64_t>& to = leaves[leaf].path;
+            size_t common = 0;  // the pages both paths share
+            while (common < from.size() && common < to.size() && from[common] == to[common])
+                ++common;
+            if (common == 0) common = 1;  // round again from the first leaf: from the root
+            for (size_t l = from.size() - 1; l-- > common - 1;) read(from[l]);
+            for (size_t l = common; l < to.size(); ++l) read(to[l]);
+            reads += static_cast<int64_t>(from.size() - common + to.size() - common);
+            entry = 0;
+        }
+        ++steps;
+    }
+    state.counters["reads/op"] = double(reads) / double(steps);
+    state.counters["walk_reads/op"] = calls.reads;  // the walk's own, for comparison
 }
 BENCHMARK(BM_WalkTagSharedFloor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 

@@ -462,17 +462,28 @@ bool TIndexTag::StepOnHeldPath(bool forward) {
         k += direction;
     } while (inLeaf(k) && leaf->EntryPointer(k) == record);
     if (!inLeaf(k)) {
-        // The leaf ends here: its neighbour under the same page above, that page read again.
+        // The leaf ends here. Up from it, each page above read again, to the first that names a
+        // neighbour of the page below it in the walk's direction; then down that neighbour's
+        // side nearest the leaf left, each page read.
+        TMdxPage* below = leaf;
         TMdxPage* up = leaf->Upper();
-        if (!up) return false;
-        const uint32_t page = static_cast<uint32_t>(leaf->PageNo());
-        const int entry = up->EntryNo();
-        up->LoadPage(static_cast<uint32_t>(up->PageNo()));
-        if (up->IsLeaf()) return false;
-        int i = up->FindEntry(page, nullptr, entry);
-        if (i < 0 || i + direction < 0 || i + direction > up->HighIndex()) return false;
-        up->SetEntry(i + direction);  // reads the neighbour into the leaf object
-        if (!leaf->IsLeaf() || leaf->HighIndex() < 0) return false;
+        int i = 0;
+        for (;;) {
+            if (!up) return false;  // the end of the tree: the whole path tells it
+            const uint32_t page = static_cast<uint32_t>(below->PageNo());
+            const int entry = up->EntryNo();
+            up->LoadPage(static_cast<uint32_t>(up->PageNo()));
+            if (up->IsLeaf()) return false;
+            i = up->FindEntry(page, nullptr, entry);
+            if (i < 0 || !up->FollowHeld(i)) return false;
+            if (i + direction >= 0 && i + direction <= up->HighIndex()) break;
+            below = up;
+            up = up->Upper();
+        }
+        up->SetEntry(i + direction);
+        for (TMdxPage* p = up->Lower(); !p->IsLeaf() && p->Lower(); p = p->Lower())
+            p->SetEntry(forward ? 0 : p->HighIndex());
+        if (Leaf() != leaf || !leaf->IsLeaf() || leaf->HighIndex() < 0) return false;
         k = forward ? 0 : leaf->HighIndex();
         while (inLeaf(k) && leaf->EntryPointer(k) == record) {
             CountWalkStep();
