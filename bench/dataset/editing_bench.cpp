@@ -153,9 +153,9 @@ BENCHMARK(BM_AppendShared)->Arg(1000)->Arg(100000)->Iterations(200)->Unit(benchm
 
 // The floor of BM_AppendShared: the system calls such an append makes, issued bare on copies of
 // the same three files, in the same order, with no engine work between them. Memo: header lock,
-// header read, size, block written at the end, header written, unlock. Table: the new record's
-// lock, header lock, header read, size, record written at the end, header written, header
-// unlock. Index: lock of the tag header page, the tag header and the pages an insertion
+// header read, size, block written at the end, header written, unlock. Table: size, the new
+// record's lock, header lock, header read, size, record written at the end, header written,
+// header unlock. Index: lock of the tag header page, the tag header and the pages an insertion
 // search reads (the root, then one page per level through a random child), the leaf locked,
 // written, unlocked, the tag unlocked. Then the record lock released and the record read back.
 // Every sixth append also splits the leaf (the measured rate): the page above and the leaf
@@ -207,7 +207,6 @@ void BM_AppendSharedFloor(benchmark::State& state) {
     std::vector<int64_t> path;
     readPath(path);
     const int levels = static_cast<int>(path.size());
-    int64_t records = (dbf.Size() - headerLength) / recordLength;
     int i = 0;
     for (auto _ : state) {
         dbt.Lock(0, 512);
@@ -217,7 +216,8 @@ void BM_AppendSharedFloor(benchmark::State& state) {
         dbt.WriteAt(0, buffer.data(), 512);
         dbt.Unlock(0, 512);
 
-        const int64_t record = ++records;
+        end = dbf.Size();
+        const int64_t record = (end - headerLength) / recordLength + 1;
         dbf.Lock(kRecordLock - record, 1);
         dbf.Lock(kRecordLock, 1);
         dbf.ReadAt(0, buffer.data(), headerLength);

@@ -800,15 +800,12 @@ int TDbfFile::Insert(const uint8_t* record) {
             throw EDbfError(
                 FormatMessage(kCannotLockNewRecord, {kavelor::text::FileNameToAnsi(FileName)}));
     };
-    // The first number tried follows the size last seen, without a look at the file: the look
-    // under the header lock below finds what other programs appended since, and the append then
-    // starts again from the size found there.
-    bool fromSizeSeen = true;
     for (;;) {
-        const int first = (fromSizeSeen ? KnownRecordCount() : RecordCount()) + 1;
+        // The first number is the one after the records in the file: the lock of a record already
+        // there may be an edit's, which an append must not hold even for an instant.
+        const int first = RecordCount() + 1;
         int n = first;
-        // Another program appending at the same time holds the lock of its new record (or an
-        // edit the lock of a record appended since the size was seen): the next number.
+        // Another program appending at the same time holds the lock of its new record.
         if (shared)
             while (!LockPage(n, false)) {
                 ++n;
@@ -827,14 +824,14 @@ int TDbfFile::Insert(const uint8_t* record) {
         // Under the header lock no other program is writing a record, and the file ends where
         // none writes. One look at its size serves both questions below.
         const int count = RecordCount();
-        // Another program may have appended n whole since the size was seen: the free lock was
-        // ours only while no record stands at n. A file found shorter than that size (an append
-        // taken back) would leave a gap no other append holds. Either way, again from the size.
+        // Another program may have appended n whole between the count and the lock: the free
+        // lock was ours only while no record stands at n. A file found shorter than counted (an
+        // append taken back meanwhile) would leave a gap no other append holds. Either way, the
+        // append starts again from the size found.
         if (shared && (RecordWritten(n, count) || count < first - 1)) {
             headerLock.Unlock();
             recordLock.Unlock();
             countTry();
-            fromSizeSeen = false;
             continue;
         }
         const uint32_t countBefore = HeaderRecordCount();

@@ -112,9 +112,6 @@ protected:
     int64_t SizeReaching(int64_t end);
     // The records a file of that size holds.
     int CountIn(int64_t size) const;
-    // The records of the size last seen (by a look at the file or a write of this object); asks
-    // nothing.
-    int KnownRecordCount() const { return CountIn(knownSize_); }
 
 private:
     int64_t LockOffset(int n) const;
