@@ -22,17 +22,11 @@ TMdxPage::TMdxPage(TIndexTag& tag, TMdxPage* upper)
 
 TMdxPage::~TMdxPage() = default;
 
-int TMdxPage::KeyCount() const { return static_cast<int>(GetLE32(buffer_.data())); }
-
 void TMdxPage::SetKeyCount(int n) { PutLE32(buffer_.data(), static_cast<uint32_t>(n)); }
 
 bool TMdxPage::IsFull() const {
     return leaf_ ? KeyCount() >= keysPerPage_ : KeyCount() >= keysPerPage_ - 1;
 }
-
-uint32_t TMdxPage::EntryPointer(int k) const { return GetLE32(Entry(k)); }
-
-const uint8_t* TMdxPage::EntryKey(int k) const { return Entry(k) + 4; }
 
 void TMdxPage::SetEntryPointer(int k, uint32_t pointer) {
     PutLE32(Entry(k), pointer);

@@ -22,6 +22,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "dbf/Bytes.h"
+
 class TIndexTag;
 
 inline constexpr int kMdxPageLength = 1024;
@@ -44,7 +46,7 @@ public:
 
     // --- content --------------------------------------------------------------------------
     int PageNo() const { return pageNo_; }
-    int KeyCount() const;
+    int KeyCount() const { return static_cast<int>(GetLE32(buffer_.data())); }
     bool IsLeaf() const { return leaf_; }
     // A leaf with keys-per-page keys, an inner page with one less: must split before an insert.
     bool IsFull() const;
@@ -53,8 +55,8 @@ public:
     int EntryNo() const { return entry_; }
     // A leaf entry that is a key (not BOF or EOF).
     bool OnKey() const { return entry_ >= 0 && entry_ <= high_; }
-    uint32_t EntryPointer(int k) const;
-    const uint8_t* EntryKey(int k) const;
+    uint32_t EntryPointer(int k) const { return GetLE32(Entry(k)); }
+    const uint8_t* EntryKey(int k) const { return Entry(k) + 4; }
     int64_t Weight() const { return weight_; }
     TMdxPage* Upper() const { return upper_; }
     TMdxPage* Lower() const { return lower_.get(); }
