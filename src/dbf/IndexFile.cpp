@@ -819,6 +819,10 @@ void TIndexFile::WriteNewHeader() {
     FlushHeader();
 }
 
+bool TIndexFile::HeaderWritten() const {
+    return std::any_of(Header(), Header() + kHeaderLength, [](uint8_t b) { return b != 0; });
+}
+
 bool TIndexFile::ChooseCollation() {
     using namespace kavelor::text;
     int t = table_.LanguageId();
@@ -917,6 +921,9 @@ void TIndexFile::CreateIndex(const std::string& expression, const std::string& t
     CheckExclusiveAccess();
     auto key =
         std::make_unique<TIndexKeyExpression>(expression, table_.FieldDefs(), table_.UseCodePage());
+    // A file whose making stopped before its header was written holds nothing: its first tag
+    // makes it anew.
+    if (!HeaderWritten()) WriteNewHeader();
     int count = GetLE16(Header() + 28);
     int length = TagTableEntryLength();
     if (count >= kMdxMaxTags || length < kMdxTagEntryLength ||
@@ -1271,7 +1278,14 @@ TIndexFile* OpenIndex(TDbfFile& table, const std::string& name, const std::strin
         table.AddIndexFile(std::move(index), production);
     }
     TIndexTag* existing = file->FindTag(tagName);
-    if (existing && !create) return file;
+    if (existing && !create) {
+        // A program stopped between completing a new production index and marking the table
+        // header leaves the mark out: a writing open puts it in, so that other programs keep the
+        // index too.
+        if (production && table.IndexFlag() == 0 && table.Mode != pfReadOnly)
+            table.SetIndexFlag(1);
+        return file;
+    }
 
     try {
         // Making a tag needs the table and its files to ourselves.

@@ -385,6 +385,9 @@ protected:
 
 private:
     void WriteNewHeader();
+    // Whether the file holds a header: a program stopped between making the file and writing
+    // its header leaves it all zero bytes (or empty).
+    bool HeaderWritten() const;
     bool ChooseCollation();
     void ReadTags();
     uint8_t* TagEntry(int i);

@@ -81,10 +81,11 @@ uint32_t U32(const std::string& b, size_t at) {
 }
 
 // The faults of the files as they stand: the header's count against the file's size, the memo
-// file's next free block against its size.
+// file's next free block against its size, the header's index flag against the index file.
 Names FileFaults(const Folder& folder) {
     Names faults;
     const std::string dbf = kavelor::test::readFile(folder / "Kavelor.dbf");
+    if (dbf[28] != 1) faults.push_back("the table header does not name its index file");
     const uint64_t count = U32(dbf, 4), header = U32(dbf, 8) & 0xFFFF,
                    record = U32(dbf, 10) & 0xFFFF;
     if (dbf.size() != header + count * record && dbf.size() != header + count * record + 1)
@@ -345,4 +346,67 @@ TEST(WriteFaults, AnImportKilledAtRandomMomentsLosesNothingReportedAndIsRepaired
     EXPECT_EQ(consistent, runs);
     std::printf("kill -9 during an import: %d of %d consistent after the next writing open\n",
                 consistent, runs);
+}
+
+// A program killed at each write of the table's first open, which makes the index (its file, its
+// header, the tag and its keys, the table header marking it), the write stopped before it stores
+// anything or half-way: the next writing open makes or completes the index, whatever the kill
+// left, from a new table, a table whose index file was lost and one beside an empty index file.
+TEST(WriteFaults, AFirstOpenKilledAtEachWriteOfTheIndexCreationIsRepairedAtTheNextOpen) {
+    enum class Start { NewTable, IndexFileLost, IndexFileEmpty };
+    struct Case {
+        const char* name;
+        Start start;
+    } starts[] = {{"a new table", Start::NewTable},
+                  {"a table whose index file was lost", Start::IndexFileLost},
+                  {"a table beside an empty index file", Start::IndexFileEmpty}};
+    std::map<std::string, std::string> before;
+    for (const Row& r : Rows()) before[r.examen] = r.remarques;
+    int runs = 0;
+    for (const Case& start : starts)
+        for (bool exclusive : {false, true})
+            for (bool cutShort : {false, true}) {
+                SCOPED_TRACE(std::string(start.name) + (exclusive ? ", exclusive" : ", shared") +
+                             (cutShort ? ", the write cut short" : ""));
+                for (int k = 1;; ++k) {
+                    SCOPED_TRACE(k);
+                    ASSERT_LT(k, 100) << "the open never ended";
+                    TempDir dir;
+                    kavelor::test::CreateReferenceTable(dir.file("Kavelor.dbf"), Rows());
+                    if (start.start == Start::IndexFileLost) {
+                        Table(dir.path(), "Made");
+                        std::filesystem::remove(dir.path() / "Kavelor.mdx");
+                    } else if (start.start == Start::IndexFileEmpty) {
+                        kavelor::test::writeFile(dir.path() / "Kavelor.mdx", "");
+                    }
+                    const pid_t child = ::fork();
+                    ASSERT_GE(child, 0);
+                    if (child == 0) {
+                        int code = 0;
+                        try {
+                            kavelor::os::SetKilledAtWrite(k, cutShort);
+                            Table(dir.path(), "First", exclusive);
+                        } catch (...) {
+                            code = 1;
+                        }
+                        ::_exit(code);
+                    }
+                    int status = 0;
+                    ASSERT_EQ(::waitpid(child, &status, 0), child);
+                    if (WIFEXITED(status)) {
+                        // Fewer than k writes: every moment was met.
+                        EXPECT_EQ(WEXITSTATUS(status), 0) << "the first open failed";
+                        EXPECT_GT(k, 4);
+                        break;
+                    }
+                    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+                    ++runs;
+                    Outcome after;
+                    EXPECT_EQ(MessageOf([&] { after = AfterWritingOpen(dir.path()); }), "");
+                    EXPECT_EQ(after.faults, Names{});
+                    EXPECT_EQ(after.memos, before);
+                }
+            }
+    std::printf("first open killed at each write: %d runs, each followed by a writing open\n",
+                runs);
 }

@@ -1,6 +1,7 @@
 #include "platform/os/File.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@ namespace {
 std::atomic<int> failingWriteCountdown{0};
 std::atomic<bool> failingWritesSticky{false};
 std::atomic<bool> failingWriteCutShort{false};
+std::atomic<bool> failingWriteKills{false};  // the failing write ends the program instead
 std::atomic<int> failedWrites{0};
 
 // Whether this write is one a seam makes fail.
@@ -127,6 +129,7 @@ int64_t File::WriteAt(int64_t offset, const void* buffer, int64_t length) {
         }
         done += n;
     }
+    if (fault && failingWriteKills.load()) ::raise(SIGKILL);
     if (fault) {
         lastError_ = ErrorText(ENOSPC);
         return -1;
@@ -232,7 +235,8 @@ bool CopyFile(const std::string& from, const std::string& to, std::string& error
 void SleepMilliseconds(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 namespace {
-void SetWriteFault(int n, bool sticky, bool cutShort) {
+void SetWriteFault(int n, bool sticky, bool cutShort, bool kills = false) {
+    failingWriteKills.store(kills);
     failingWritesSticky.store(sticky);
     failingWriteCutShort.store(cutShort);
     if (n > 0) failedWrites.store(0);  // turning a seam off keeps its count for the test
@@ -243,6 +247,7 @@ void SetWriteFault(int n, bool sticky, bool cutShort) {
 void SetFailingWrite(int n) { SetWriteFault(n, false, false); }
 void SetFailingWritesFrom(int n) { SetWriteFault(n, true, false); }
 void SetShortWrite(int n) { SetWriteFault(n, false, true); }
+void SetKilledAtWrite(int n, bool cutShort) { SetWriteFault(n, false, cutShort, true); }
 int FailedWriteCount() { return failedWrites.load(); }
 
 }  // namespace kavelor::os

@@ -88,6 +88,10 @@ void SetFailingWritesFrom(int n);
 // SetShortWrite(n): the n-th following write stores the first half of its bytes, then the
 // system refuses the rest.
 void SetShortWrite(int n);
+// SetKilledAtWrite(n, cutShort): the n-th following write ends the program at once (SIGKILL),
+// as a kill at that moment does, after storing nothing or, with `cutShort`, half its bytes. For
+// a child process of a test.
+void SetKilledAtWrite(int n, bool cutShort);
 // The writes a seam made fail since one was last set (turning it off keeps the count).
 int FailedWriteCount();
 
