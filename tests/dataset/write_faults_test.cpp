@@ -349,9 +349,10 @@ TEST(WriteFaults, AnImportKilledAtRandomMomentsLosesNothingReportedAndIsRepaired
 }
 
 // A program killed at each write of the table's first open, which makes the index (its file, its
-// header, the tag and its keys, the table header marking it), the write stopped before it stores
-// anything or half-way: the next writing open makes or completes the index, whatever the kill
-// left, from a new table, a table whose index file was lost and one beside an empty index file.
+// header, the tag and its keys over pages that split, the table header marking it), the write
+// stopped before it stores anything or half-way: the next writing open makes or completes the
+// index, whatever the kill left, from a new table, a table whose index file was lost and one
+// beside an empty index file.
 TEST(WriteFaults, AFirstOpenKilledAtEachWriteOfTheIndexCreationIsRepairedAtTheNextOpen) {
     enum class Start { NewTable, IndexFileLost, IndexFileEmpty };
     struct Case {
@@ -360,8 +361,10 @@ TEST(WriteFaults, AFirstOpenKilledAtEachWriteOfTheIndexCreationIsRepairedAtTheNe
     } starts[] = {{"a new table", Start::NewTable},
                   {"a table whose index file was lost", Start::IndexFileLost},
                   {"a table beside an empty index file", Start::IndexFileEmpty}};
+    std::vector<Row> rows = Rows();
+    for (int i = 1; i <= 25; ++i) rows.push_back({"Examen " + std::to_string(i), kHema, ""});
     std::map<std::string, std::string> before;
-    for (const Row& r : Rows()) before[r.examen] = r.remarques;
+    for (const Row& r : rows) before[r.examen] = r.remarques;
     int runs = 0;
     for (const Case& start : starts)
         for (bool exclusive : {false, true})
@@ -372,7 +375,7 @@ TEST(WriteFaults, AFirstOpenKilledAtEachWriteOfTheIndexCreationIsRepairedAtTheNe
                     SCOPED_TRACE(k);
                     ASSERT_LT(k, 100) << "the open never ended";
                     TempDir dir;
-                    kavelor::test::CreateReferenceTable(dir.file("Kavelor.dbf"), Rows());
+                    kavelor::test::CreateReferenceTable(dir.file("Kavelor.dbf"), rows);
                     if (start.start == Start::IndexFileLost) {
                         Table(dir.path(), "Made");
                         std::filesystem::remove(dir.path() / "Kavelor.mdx");
