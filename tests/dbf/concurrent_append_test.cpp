@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildPrograms.h"
 #include "IndexFixture.h"
 #include "TempDir.h"
 #include "dbf/DbfError.h"
@@ -34,13 +35,6 @@ std::string NameOf(char program, int i) {
     return name;
 }
 bool Renamed(int i) { return i + 2 < kRecordsEach && (i + 2) % 5 == 4; }
-
-// Waits until the parent closes the pipe, so that every child starts at once.
-void AwaitStart(int fd) {
-    char c;
-    while (read(fd, &c, 1) > 0) {}
-    close(fd);
-}
 
 // An appender that tries a record number at the very moment the record's program edits it
 // holds its lock for an instant: the edit then meets "Record locked." and is tried again, as a
@@ -94,17 +88,6 @@ int Read(const std::string& path, int startFd) {
     }
 }
 
-template <typename F>
-pid_t Spawn(int startFd, int otherFd, F body) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(otherFd);
-        alarm(120);  // a program that waits for ever fails instead of hanging the test
-        _exit(body(startFd));
-    }
-    return pid;
-}
-
 }  // namespace
 
 TEST(ConcurrentAppendTest, ProgramsAppendingAtOnceKeepEveryRecordAndKeyOnce) {
@@ -130,12 +113,7 @@ TEST(ConcurrentAppendTest, ProgramsAppendingAtOnceKeepEveryRecordAndKeyOnce) {
     children.push_back(Spawn(start[0], start[1], [&](int fd) { return Read(path, fd); }));
     close(start[0]);
     close(start[1]);  // go
-    for (pid_t pid : children) {
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << "a program failed (status " << status << "), see its message above";
-    }
+    for (pid_t pid : children) EXPECT_TRUE(EndsWell(pid));
 
     std::map<std::string, int> expected = {{"Graine", 1}};
     for (int p = 0; p < kAppenders; ++p)

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildPrograms.h"
 #include "ForeignIndex.h"
 #include "IndexFixture.h"
 #include "TempDir.h"
@@ -59,12 +60,6 @@ std::string MovedKey(char program, int i, int beside) {
     char key[24];
     std::snprintf(key, sizeof key, "K%03d0~%c%04d", beside, program, i);
     return key;
-}
-
-void AwaitStart(int fd) {
-    char c;
-    while (read(fd, &c, 1) > 0) {}
-    close(fd);
 }
 
 int Write(const std::string& path, char program, int startFd) {
@@ -211,17 +206,6 @@ int Walk(const std::string& path, const std::string& done, int startFd) {
     }
 }
 
-template <typename F>
-pid_t Spawn(int startFd, int otherFd, F body) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(otherFd);
-        alarm(120);  // a program that waits for ever fails instead of hanging the test
-        _exit(body(startFd));
-    }
-    return pid;
-}
-
 }  // namespace
 
 TEST(SharedWalkTest, AWalkMeetsEveryLastingEntryOnceWhileOtherProgramsReshapeTheTree) {
@@ -249,17 +233,9 @@ TEST(SharedWalkTest, AWalkMeetsEveryLastingEntryOnceWhileOtherProgramsReshapeThe
     const pid_t walker = Spawn(start[0], start[1], [&](int fd) { return Walk(path, done, fd); });
     close(start[0]);
     close(start[1]);  // go
-    for (pid_t pid : others) {
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << "a writing program failed (status " << status << "), see its message above";
-    }
+    for (pid_t pid : others) EXPECT_TRUE(EndsWell(pid)) << "a writing program";
     writeFile(done, "");
-    int status = 0;
-    ASSERT_EQ(waitpid(walker, &status, 0), walker);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "the walking program failed (status " << status << "), see its message above";
+    EXPECT_TRUE(EndsWell(walker)) << "the walking program";
 
     IndexedTable t;
     t.Open(path);
