@@ -46,11 +46,13 @@ TEST_F(ReportTest, LongListRepeatsFrameAndColumnTitlesAndPrintsTitleOnlyFirst) {
             Texts(page, TBandKind::Title),
             i == 0 ? std::vector<std::string>{"Dosages biochimiques"} : std::vector<std::string>{});
         // No page number or other text is added to a page: its texts are the template's only.
-        for (const auto& item : page.items)
-            if (item.kind == TDrawKind::Text)
+        for (const auto& item : page.items) {
+            if (item.kind == TDrawKind::Text) {
                 EXPECT_TRUE(item.source.rfind("QRLabel", 0) == 0 ||
                             item.source.rfind("QRDBText", 0) == 0)
                     << item.source;
+            }
+        }
     }
     // Rows follow each other band after band, the first below the column header.
     const auto first = Items(pages.pages[0], "QRDBText1");
