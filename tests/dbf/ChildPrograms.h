@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "dbf/DbfError.h"
+
 namespace kavelor::test {
 
 // Waits until the test closes the pipe, so that every child starts at once.
@@ -26,6 +28,23 @@ pid_t Spawn(int startFd, int otherFd, F body) {
         _exit(body(startFd));
     }
     return pid;
+}
+
+// Runs `change` (an edit of one of the program's own records) until no other program holds the
+// record's lock. An appender that tries a record number at the very moment the record's program
+// edits it holds its lock for an instant: the edit then meets "Record locked." and is tried
+// again, as a user would.
+template <typename F>
+void RetryWhileLocked(F change) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            change();
+            return;
+        } catch (const EDbfError& e) {
+            if (attempt == 100 || e.what() != kavelor::dbf::kRecordLocked) throw;
+            usleep(1000);
+        }
+    }
 }
 
 // Success when the child `pid` ended by itself with status 0.

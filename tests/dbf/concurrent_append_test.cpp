@@ -36,21 +36,6 @@ std::string NameOf(char program, int i) {
 }
 bool Renamed(int i) { return i + 2 < kRecordsEach && (i + 2) % 5 == 4; }
 
-// An appender that tries a record number at the very moment the record's program edits it
-// holds its lock for an instant: the edit then meets "Record locked." and is tried again, as a
-// user would.
-void Rename(IndexedTable& t, int n, const std::string& name) {
-    for (int attempt = 1;; ++attempt) {
-        try {
-            t.SetExamen(n, name);
-            return;
-        } catch (const EDbfError& e) {
-            if (attempt == 100 || e.what() != kRecordLocked) throw;
-            usleep(1000);
-        }
-    }
-}
-
 int Append(const std::string& path, char program, int startFd) {
     try {
         IndexedTable t;
@@ -59,7 +44,10 @@ int Append(const std::string& path, char program, int startFd) {
         std::vector<int> numbers;
         for (int i = 0; i < kRecordsEach; ++i) {
             numbers.push_back(t.Append(NameOf(program, i)));
-            if (i >= 2 && Renamed(i - 2)) Rename(t, numbers[i - 2], NameOf(program, i - 2) + "x");
+            if (i >= 2 && Renamed(i - 2)) {
+                const std::string name = NameOf(program, i - 2) + "x";
+                RetryWhileLocked([&] { t.SetExamen(numbers[i - 2], name); });
+            }
         }
         t.table.Close();
         return 0;

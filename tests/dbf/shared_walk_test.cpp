@@ -77,12 +77,19 @@ int Write(const std::string& path, char program, int startFd) {
             }
             // Moves begin once a good many keys are in, then one every other append.
             if (i >= kAppendsEach / 3 && i % 2 == 0 && !moving.empty()) {
-                auto [n, j] = moving.front();
+                const auto [n, j] = moving.front();
                 moving.erase(moving.begin());
-                t.SetExamen(n, MovedKey(program, j, static_cast<int>(random() % kLasting)));
+                const int record = n;
+                const std::string moved =
+                    MovedKey(program, j, static_cast<int>(random() % kLasting));
+                RetryWhileLocked([&] { t.SetExamen(record, moved); });
             }
         }
-        for (auto [n, j] : moving) t.SetExamen(n, MovedKey(program, j, j % kLasting));
+        for (const auto& [n, j] : moving) {
+            const int record = n;
+            const std::string moved = MovedKey(program, j, j % kLasting);
+            RetryWhileLocked([&] { t.SetExamen(record, moved); });
+        }
         t.table.Close();
         return 0;
     } catch (const std::exception& e) {
