@@ -111,6 +111,9 @@ void TIndexTag::CheckPagePointer(uint32_t page, const char* what) {
 }
 
 void TIndexTag::ApplyHeaderSizes() {
+    const uint8_t* sizes = header_.data() + kSizesOffset;
+    // A shared step reads the tag header each time: unchanged sizes are not worked out again.
+    if (sizesApplied_ && std::memcmp(sizes, appliedSizes_.data(), kSizesLength) == 0) return;
     TMdxTagHeader h(header_.data());
     // Sizes from the file are 16-bit fields: their products are taken in 64 bits, so that no
     // impossible size wraps round into one that seems to fit.
@@ -139,6 +142,8 @@ void TIndexTag::ApplyHeaderSizes() {
     primary_ = (flags & kKeyPrimary) != 0;
     unique_ = !primary_ && (flags & kKeyUnique) != 0;
     if (resized) root_.reset();  // page objects are made for one entry length
+    std::memcpy(appliedSizes_.data(), sizes, kSizesLength);
+    sizesApplied_ = true;
 }
 
 void TIndexTag::LeavesAtDifferentDepths(uint32_t page) {
@@ -398,12 +403,12 @@ void TIndexTag::CheckProgress(bool forward) {
     if (!leaf->OnKey()) return;
     int c = Compare(leaf->EntryKey(leaf->EntryNo()), positionKey_.data());
     if (forward ? c > 0 : c < 0) return;
-    if (c == 0 && PhysicalRecNo() != positionRecNo_) return;
+    const int recNo = static_cast<int>(leaf->EntryPointer(leaf->EntryNo()));
+    if (c == 0 && recNo != positionRecNo_) return;
     // Where the search for the entry left stopped lies behind it: the keys on the way are out
     // of order, and the next step would find the same place again.
-    file_.Damaged(FormatMessage(
-        kFoundKeyOutOfOrder,
-        {std::to_string(PhysicalRecNo()), std::to_string(leaf->PageNo()), MessageName()}));
+    file_.Damaged(FormatMessage(kFoundKeyOutOfOrder, {std::to_string(recNo),
+                                                      std::to_string(leaf->PageNo()), MessageName()}));
 }
 
 void TIndexTag::CheckWalkLimit() {

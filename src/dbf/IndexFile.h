@@ -275,6 +275,11 @@ private:
     std::unordered_map<uint32_t, std::array<uint8_t, kMdxPageLength>> innerImages_;
     uint32_t imagesRoot_ = 0;
     bool fullInnerPages_ = false;  // inner pages with keys-per-page keys met
+    // The header bytes the sizes and flags below were last taken from (the key flags up to the
+    // entry length): the same bytes give the same sizes, which need not be applied again.
+    static constexpr size_t kSizesOffset = 8, kSizesLength = 12;
+    std::array<uint8_t, kSizesLength> appliedSizes_{};
+    bool sizesApplied_ = false;
     int keyLength_ = 0;
     int entryLength_ = 0;
     int keysPerPage_ = 0;
