@@ -161,6 +161,7 @@ void TIndexTag::ReadHeaderAndRoot() {
     if (root == headerBlock_) file_.Damaged(FormatMessage(kFoundRootIsHeader, {MessageName()}));
     if (!root_) root_ = std::make_unique<TMdxPage>(*this, nullptr);
     trustedRoot_ = 0;
+    changeRoot_ = 0;
     root_->LoadPage(root);
     RecomputeWeights();
     // A key change reads its path under its lock and writes it: its chain is no reader's.
@@ -205,6 +206,7 @@ void TIndexTag::FlushHeader() {
 void TIndexTag::NewEmptyRoot() {
     leafDepth_ = 0;
     trustedRoot_ = 0;
+    changeRoot_ = 0;
     uint32_t page = file_.AllocatePage();
     if (!root_) root_ = std::make_unique<TMdxPage>(*this, nullptr);
     root_->InitNewPage(page);
@@ -219,6 +221,7 @@ void TIndexTag::NewEmptyRoot() {
 void TIndexTag::AddLevel() {
     leafDepth_ = 0;  // every leaf goes one level down
     trustedRoot_ = 0;
+    changeRoot_ = 0;
     uint32_t page = file_.AllocatePage();
     if (file_.NeedLocks()) {
         LockForChange();
@@ -246,6 +249,9 @@ void TIndexTag::UnlockHeaderIfLocked() {
 }
 
 void TIndexTag::LockForChange() {
+    // The change writes pages of its chain: a reader's search may no longer follow them. An
+    // insert that writes nothing above its leaf still may (see InsertOnHeldPath).
+    if (changeLocks_ == 0 && trustedRoot_ != 0) changeRoot_ = trustedRoot_;
     trustedRoot_ = 0;
     if (!file_.NeedLocks()) return;
     if (changeLocks_++ == 0) file_.LockPage(static_cast<int>(headerBlock_), true);
@@ -555,6 +561,56 @@ bool TIndexTag::SearchOnHeldPath(const uint8_t* key, int recNo, int& result) {
     return true;
 }
 
+void TIndexTag::ChangeEnded() {
+    // Every page the change touched is in the file as the chain holds it: the chain holds pages
+    // of the tree under the root the header names, none with changes still to write.
+    changeRoot_ = 0;
+    if (!root_ || headerChanged_) return;
+    const uint32_t root = TMdxTagHeader(header_.data()).RootPage();
+    if (static_cast<uint32_t>(root_->PageNo()) == root) changeRoot_ = root;
+}
+
+bool TIndexTag::InsertOnHeldPath(const uint8_t* key, int& result) {
+    const uint32_t trusted = changeRoot_;
+    changeRoot_ = 0;  // the insert changes the chain: trusted again once the change ends whole
+    if (trusted == 0 || !root_ || headerChanged_ || root_->IsLeaf() ||
+        static_cast<uint32_t>(root_->PageNo()) != trusted)
+        return false;
+    file_.ReadPage(headerBlock_, header_.data());
+    ApplyHeaderSizes();  // sizes another program changed drop the page objects
+    if (!root_ || TMdxTagHeader(header_.data()).RootPage() != trusted) return false;
+    const int mode = (unique_ || primary_) ? kSearchFirstEqual : kSearchAfterEqual;
+    TMdxPage* page = root_.get();
+    bool read = false;  // the leaf was read on the way down
+    while (!page->IsLeaf()) {
+        // The pages above the leaf only lead the way, as held or kept, and the insert writes
+        // none of them: their images may be old.
+        const int e = page->SearchPlace(key, mode);
+        read = false;
+        if (!page->FollowHeld(e)) {
+            const uint32_t child = page->EntryPointer(e);
+            auto kept = imagesRoot_ == trusted ? innerImages_.find(child) : innerImages_.end();
+            const uint8_t* image = kept == innerImages_.end() ? nullptr : kept->second.data();
+            page->SetEntryFrom(e, image);
+            read = image == nullptr;
+        }
+        page = page->Lower();
+    }
+    if (!read) page->LoadPage(static_cast<uint32_t>(page->PageNo()));
+    // The leaf, read under the lock, holds an entry before the place and one at or after it:
+    // the place lies between two neighbours of one leaf, where the whole path leads too (the
+    // leaves before hold keys up to its first entry, those after from its last one on). With
+    // room in the leaf no split follows, and with an entry after the new one the leaf's highest
+    // key stays: nothing above the leaf changes. The first-equal place of a unique tag has
+    // only lower keys before it, so the key met there decides a duplicate as the whole path's.
+    if (!page->IsLeaf() || page->IsFull()) return false;
+    const int place = page->SearchPlace(key, mode);
+    if (place < 1 || place > page->HighIndex()) return false;
+    page->SetEntry(place);
+    result = Compare(key, page->EntryKey(place));
+    return true;
+}
+
 bool TIndexTag::AfterLeafBefore(TMdxPage* leaf, const uint8_t* key) {
     TMdxPage* up = leaf->Upper();
     const int entry = up->EntryNo();
@@ -672,6 +728,7 @@ int TIndexTag::Search(const uint8_t* key, bool insert, int recNo, bool wholePath
     if (file_.NeedLocks()) {
         int result = 0;
         if (!insert && !wholePath && SearchOnHeldPath(key, recNo, result)) return result;
+        if (insert && InsertOnHeldPath(key, result)) return result;
         ReadHeaderAndRoot();
     }
     int mode = (unique_ || primary_) ? kSearchFirstEqual : (insert ? kSearchAfterEqual : recNo);
@@ -1140,6 +1197,7 @@ void TIndexFile::ForMaintainedTags(F f) {
         TScopeGuard unlock([&t] { t->UnlockForChange(); });
         f(*t);
         FlushShared(*t);
+        if (NeedLocks() && !WriteError()) t->ChangeEnded();
     }
 }
 

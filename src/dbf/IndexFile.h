@@ -161,6 +161,9 @@ public:
     void LockForChange();
     void UnlockForChange();
     bool LockedForChange() const { return changeLocks_ > 0; }
+    // Shared access: a key change ended with every page it touched written; the next change's
+    // insert may follow the chain (see InsertOnHeldPath).
+    void ChangeEnded();
     // Shared access: keeps the image of an inner page just read, for searches that follow it
     // without reading it again (see SearchOnHeldPath) while the tag keeps its root.
     void KeepInnerImage(uint32_t page, const uint8_t* image);
@@ -221,6 +224,11 @@ private:
     // than the key and the place searched (which no other leaf can then hold). False when that
     // cannot be told: the whole path is read again.
     bool SearchOnHeldPath(const uint8_t* key, int recNo, int& result);
+    // Shared access, under the lock of a key change: an insert's search following the pages
+    // above the leaf as held or kept and reading the leaf alone, when the root is the one the
+    // chain was trusted under, the leaf has room and holds entries both before and after the
+    // insert's place. False when that cannot be told: the whole path is read (and split).
+    bool InsertOnHeldPath(const uint8_t* key, int& result);
     const uint8_t* InnerImage(uint32_t page) const;  // nullptr: none kept under this root
     // Shared access: whether the leaf before `leaf` (a leaf of the tree held under the same root)
     // holds only keys lower than `key`, told by the page above read again. False when it cannot
@@ -271,6 +279,10 @@ private:
     bool walkForward_ = true;   // the direction of the walk counted
     int leafDepth_ = 0;         // of the leaves met since the root was read
     uint32_t trustedRoot_ = 0;  // the root the page objects were read under; 0: none
+    // The root under which the chain holds pages of the tree as this program last read or wrote
+    // them, with nothing left to write, for the next insert (a reader's trust at a change's
+    // start, or the end of a change written whole); 0: none.
+    uint32_t changeRoot_ = 0;
     // Images of inner pages read under the root imagesRoot_.
     std::unordered_map<uint32_t, std::array<uint8_t, kMdxPageLength>> innerImages_;
     uint32_t imagesRoot_ = 0;
