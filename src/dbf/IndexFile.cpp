@@ -251,9 +251,10 @@ void TIndexTag::UnlockHeaderIfLocked() {
 void TIndexTag::LockForChange() {
     // The change writes pages of its chain: a reader's search may no longer follow them. An
     // insert that writes nothing above its leaf still may (see InsertOnHeldPath).
-    if (changeLocks_ == 0 && trustedRoot_ != 0) changeRoot_ = trustedRoot_;
+    const uint32_t readersRoot = trustedRoot_;
     trustedRoot_ = 0;
     if (!file_.NeedLocks()) return;
+    if (changeLocks_ == 0 && readersRoot != 0) changeRoot_ = readersRoot;
     if (changeLocks_++ == 0) file_.LockPage(static_cast<int>(headerBlock_), true);
 }
 
