@@ -414,8 +414,9 @@ void TIndexTag::CheckProgress(bool forward) {
     if (c == 0 && recNo != positionRecNo_) return;
     // Where the search for the entry left stopped lies behind it: the keys on the way are out
     // of order, and the next step would find the same place again.
-    file_.Damaged(FormatMessage(kFoundKeyOutOfOrder, {std::to_string(recNo),
-                                                      std::to_string(leaf->PageNo()), MessageName()}));
+    file_.Damaged(
+        FormatMessage(kFoundKeyOutOfOrder,
+                      {std::to_string(recNo), std::to_string(leaf->PageNo()), MessageName()}));
 }
 
 void TIndexTag::CheckWalkLimit() {
@@ -1346,8 +1347,7 @@ TIndexFile* OpenIndex(TDbfFile& table, const std::string& name, const std::strin
         // A program stopped between completing a new production index and marking the table
         // header leaves the mark out: a writing open puts it in, so that other programs keep the
         // index too.
-        if (production && table.IndexFlag() == 0 && table.Mode != pfReadOnly)
-            table.SetIndexFlag(1);
+        if (production && table.IndexFlag() == 0 && table.Mode != pfReadOnly) table.SetIndexFlag(1);
         return file;
     }
 

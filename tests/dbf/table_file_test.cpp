@@ -239,8 +239,10 @@ TEST_F(TableFileTest, AppendAndDeleteKeepEveryRecordInTheFile) {
     EXPECT_EQ(f.HeaderRecordCount(), 11u);
     std::string b = Bytes();
     EXPECT_EQ(U32At(b, 4), 11u);
-    ASSERT_EQ(b.size(), kHeaderSize + 11u * kRecordSize + 1);  // ends with record 11 and the end byte
-    EXPECT_EQ(b.substr(kHeaderSize + 10 * kRecordSize), std::string(rec.begin(), rec.end()) + "\x1A");
+    ASSERT_EQ(b.size(),
+              kHeaderSize + 11u * kRecordSize + 1);  // ends with record 11 and the end byte
+    EXPECT_EQ(b.substr(kHeaderSize + 10 * kRecordSize),
+              std::string(rec.begin(), rec.end()) + "\x1A");
 
     f.DeleteRecord(4);
     b = Bytes();

@@ -19,7 +19,6 @@ inline constexpr uint32_t kUserLocale = 0x040C;  // the user's locale: French (F
 // asking loads nothing).
 bool IsCodePageInstalled(int codePage);
 
-
 // Converts text between two installed code pages: decoded from `from` (precomposed), encoded to
 // `to`. A character `to` cannot hold becomes the target's substitute character ("?", as the
 // Windows conversion does). The whole text is converted, whatever its length. Equal code pages,

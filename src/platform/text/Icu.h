@@ -15,22 +15,43 @@
 #include <unicode/ustring.h>
 
 // The functions of the common library (libicuuc) and of the collation library (libicui18n).
-#define KAVELOR_ICU_UC_FUNCTIONS(X)                                                      \
-    X(u_getCombiningClass)                                                               \
-    X(u_strFromUTF8)                                                                     \
-    X(u_strFromUTF8WithSub)                                                              \
-    X(u_strToUTF8WithSub)                                                                \
-    X(u_tolower) X(u_toupper) X(ucnv_close) X(ucnv_convertEx) X(ucnv_fromUChars)         \
-        X(ucnv_getMaxCharSize) X(ucnv_open) X(ucnv_setFallback) X(ucnv_setFromUCallBack) \
-            X(ucnv_setSubstChars) X(ucnv_setToUCallBack) X(ucnv_toUChars)                \
-                X(UCNV_TO_U_CALLBACK_STOP) X(UCNV_FROM_U_CALLBACK_STOP) X(uset_close)    \
-                    X(uset_getItem) X(uset_getItemCount) X(uset_openEmpty)
-#define KAVELOR_ICU_I18N_FUNCTIONS(X)                                                   \
-    X(ucol_close)                                                                       \
-    X(ucol_closeElements)                                                               \
-    X(ucol_getAttribute)                                                                \
-    X(ucol_getContractionsAndExpansions) X(ucol_next) X(ucol_open) X(ucol_openElements) \
-        X(ucol_primaryOrder) X(ucol_setAttribute) X(ucol_setStrength) X(ucol_strcoll)
+// clang-format off
+#define KAVELOR_ICU_UC_FUNCTIONS(X) \
+    X(u_getCombiningClass)          \
+    X(u_strFromUTF8)                \
+    X(u_strFromUTF8WithSub)         \
+    X(u_strToUTF8WithSub)           \
+    X(u_tolower)                    \
+    X(u_toupper)                    \
+    X(ucnv_close)                   \
+    X(ucnv_convertEx)               \
+    X(ucnv_fromUChars)              \
+    X(ucnv_getMaxCharSize)          \
+    X(ucnv_open)                    \
+    X(ucnv_setFallback)             \
+    X(ucnv_setFromUCallBack)        \
+    X(ucnv_setSubstChars)           \
+    X(ucnv_setToUCallBack)          \
+    X(ucnv_toUChars)                \
+    X(UCNV_TO_U_CALLBACK_STOP)      \
+    X(UCNV_FROM_U_CALLBACK_STOP)    \
+    X(uset_close)                   \
+    X(uset_getItem)                 \
+    X(uset_getItemCount)            \
+    X(uset_openEmpty)
+#define KAVELOR_ICU_I18N_FUNCTIONS(X)    \
+    X(ucol_close)                        \
+    X(ucol_closeElements)                \
+    X(ucol_getAttribute)                 \
+    X(ucol_getContractionsAndExpansions) \
+    X(ucol_next)                         \
+    X(ucol_open)                         \
+    X(ucol_openElements)                 \
+    X(ucol_primaryOrder)                 \
+    X(ucol_setAttribute)                 \
+    X(ucol_setStrength)                  \
+    X(ucol_strcoll)
+// clang-format on
 
 namespace kavelor::text::icu {
 

@@ -175,9 +175,8 @@ TEST(CodePage, SingleByteTablesDecodeAsIcu) {
         ucnv_setFallback(cnv, true);
         ucnv_setSubstChars(cnv, "?", 1, &status);
         std::u16string wide(1024, u'\0');
-        const int32_t n =
-            ucnv_toUChars(cnv, wide.data(), static_cast<int32_t>(wide.size()), every.data(),
-                          static_cast<int32_t>(every.size()), &status);
+        const int32_t n = ucnv_toUChars(cnv, wide.data(), static_cast<int32_t>(wide.size()),
+                                        every.data(), static_cast<int32_t>(every.size()), &status);
         ucnv_close(cnv);
         ASSERT_TRUE(U_SUCCESS(status)) << cp;
         wide.resize(static_cast<size_t>(n));
