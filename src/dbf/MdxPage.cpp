@@ -72,7 +72,13 @@ void TMdxPage::LoadPage(uint32_t pageNo) {
         file.ReadPage(pageNo, buffer_.data());
         pageNo_ = static_cast<int>(pageNo);
         changed_ = false;
-        UpdateBounds();
+        try {
+            UpdateBounds();
+        } catch (...) {
+            // A page refused as damaged is held by no number: no later search follows it as held.
+            pageNo_ = -1;
+            throw;
+        }
         if (!leaf_) tag_.KeepInnerImage(pageNo, buffer_.data());
     } else {
         UpdateBounds();
@@ -137,7 +143,12 @@ void TMdxPage::HoldImage(uint32_t pageNo, const uint8_t* image) {
     std::memcpy(buffer_.data(), image, kMdxPageLength);
     pageNo_ = static_cast<int>(pageNo);
     changed_ = false;
-    UpdateBounds();
+    try {
+        UpdateBounds();
+    } catch (...) {
+        pageNo_ = -1;  // as LoadPage: a refused page is held by no number
+        throw;
+    }
     entry_ = 0;
 }
 
@@ -209,7 +220,8 @@ bool TMdxPage::MovePrev() {
 }
 
 int TMdxPage::SearchPlace(const uint8_t* key, int mode) const {
-    int lo = 0, hi = KeyCount();
+    // The count as the page's bounds allow it: a page refused as damaged may still be searched.
+    int lo = 0, hi = std::clamp(KeyCount(), 0, keysPerPage_);
     while (lo < hi) {
         int mid = (lo + hi) / 2;
         int c = tag_.Compare(key, EntryKey(mid));
