@@ -111,6 +111,9 @@ inline constexpr std::string_view kMemoFileNotFound = "Memo file not found: \"%s
 // The index file and its keys.
 inline constexpr std::string_view kIndexDamaged =
     "Index file %s damaged: %s.";  // name, what was found
+// Shared access: another program kept changing a page while this one read the path through it.
+inline constexpr std::string_view kIndexKeptChanging =
+    "Index file %s: page %s of tag %s changed at each of %s readings.";  // name, page, tag, count
 // What a damaged index shows the engine: the second part of kIndexDamaged.
 inline constexpr std::string_view kFoundPageOutsideFile =
     "%s %s of tag %s lies outside the file";  // which pointer, page, tag
@@ -122,6 +125,8 @@ inline constexpr std::string_view kFoundLeafAtOtherDepth =
 inline constexpr std::string_view kFoundRootIsHeader = "the root of tag %s is its own header";
 inline constexpr std::string_view kFoundWalkShort =
     "a walk of tag %s met %s entries where the table has %s records";
+inline constexpr std::string_view kFoundRecordZero =
+    "entry %s on page %s of tag %s names record 0";  // entry, page, tag
 inline constexpr std::string_view kFoundKeyOutOfOrder =
     "the key of record %s on page %s of tag %s is out of order";
 inline constexpr std::string_view kFoundWalkTooLong =

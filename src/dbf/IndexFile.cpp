@@ -27,6 +27,23 @@ constexpr int kBlockLength = 512;
 constexpr uint32_t kFirstPage = 4;  // blocks 0-3 are the file header
 // Reads of shared access that meet what looks like damage are tried this often.
 constexpr int kReadAttempts = 5;
+// A reading operation of shared access that meets what looks like damage is tried again this
+// often, after waits doubling from 1 ms (63 ms in all): another program stopped by the system
+// half-way through a split leaves its pages out of step for as long as it stays stopped.
+constexpr int kReadingAttempts = 7;
+// Readings of a path through a page another program is changing meanwhile: each meets a change
+// made in the few microseconds between reading a page and the page below, so that many in a row
+// take a program rewriting the page all the time.
+constexpr int kChangedAttempts = 50;
+
+// A page was read after another program changed it, and the page above that led to it before
+// that program wrote it: the reading operation reads its path again.
+class EPageChanged : public EDbfError {
+public:
+    explicit EPageChanged(uint32_t page) : EDbfError("page changed while read"), page(page) {}
+    uint32_t page;
+};
+
 // Images of inner pages a tag keeps for its searches in shared access (1 KiB each): the inner
 // pages of a tag of some 200 000 keys.
 constexpr size_t kKeptInnerPages = 4096;
@@ -168,8 +185,9 @@ void TIndexTag::ReadHeaderAndRoot() {
     if (!LockedForChange()) trustedRoot_ = root;
 }
 
-void TIndexTag::KeepInnerImage(uint32_t page, const uint8_t* image) {
+void TIndexTag::KeepInnerImage(uint32_t page, const uint8_t* image, int depth) {
     if (trustedRoot_ == 0 || LockedForChange() || !file_.NeedLocks()) return;
+    if (leafDepth_ == 0 || depth >= leafDepth_) return;
     if (imagesRoot_ != trustedRoot_ || innerImages_.size() >= kKeptInnerPages) {
         innerImages_.clear();
         imagesRoot_ = trustedRoot_;
@@ -273,14 +291,34 @@ auto TIndexTag::Reading(F f) -> decltype(f()) {
     if (!file_.NeedLocks() || reading_ || LockedForChange()) return f();
     reading_ = true;
     TScopeGuard done([this] { reading_ = false; });
-    for (int attempt = 1;; ++attempt) {
+    int changed = 0;
+    for (int attempt = 1;;) {
         try {
             return f();
+        } catch (const EPageChanged& e) {
+            if (++changed >= kChangedAttempts)
+                throw EDbfError(FormatMessage(
+                    kIndexKeptChanging,
+                    {kavelor::text::FileNameToAnsi(file_.FileName), std::to_string(e.page),
+                     MessageName(), std::to_string(kChangedAttempts)}));
         } catch (const EDbfError&) {
-            if (attempt >= kReadAttempts) throw;
-            kavelor::os::SleepMilliseconds(1);
+            if (attempt >= kReadingAttempts) throw;
+            // What looked like damage may have come from a page read while another program wrote
+            // it, and kept: the next attempt trusts nothing it holds and reads from the root.
+            ForgetHeld();
+            kavelor::os::SleepMilliseconds(1 << (attempt - 1));
+            ++attempt;
         }
     }
+}
+
+void TIndexTag::PageChanged(uint32_t page) { throw EPageChanged(page); }
+
+void TIndexTag::ForgetHeld() {
+    trustedRoot_ = 0;
+    changeRoot_ = 0;
+    innerImages_.clear();
+    imagesRoot_ = 0;
 }
 
 void TIndexTag::BeginWholeWalk(bool forward) {
@@ -419,6 +457,14 @@ void TIndexTag::CheckProgress(bool forward) {
                       {std::to_string(recNo), std::to_string(leaf->PageNo()), MessageName()}));
 }
 
+void TIndexTag::CheckRecordNamed() {
+    if (!file_.NeedLocks()) return;
+    const TMdxPage* leaf = Leaf();
+    if (!leaf->OnKey() || leaf->EntryPointer(leaf->EntryNo()) != 0) return;
+    file_.Damaged(FormatMessage(kFoundRecordZero, {std::to_string(leaf->EntryNo()),
+                                                   std::to_string(leaf->PageNo()), MessageName()}));
+}
+
 void TIndexTag::CheckWalkLimit() {
     // Every entry and empty leaf a sound walk in one direction passes fills a slot of a leaf
     // of the file, once; pages are measured again (another program may have added some) before
@@ -439,6 +485,7 @@ bool TIndexTag::Walk(bool forward) {
     return Reading([&] {
         walk_ = walk;
         if (StepOnHeldPath(forward)) {
+            CheckRecordNamed();
             CheckProgress(forward);
             return true;
         }
@@ -448,7 +495,10 @@ bool TIndexTag::Walk(bool forward) {
         const bool moved = Step(forward);
         // Every step proves it went on in key order: keys out of order would make the next
         // search for the place land elsewhere and skip entries.
-        if (moved) CheckProgress(forward);
+        if (moved) {
+            CheckRecordNamed();
+            CheckProgress(forward);
+        }
         return moved;
     });
 }
@@ -511,6 +561,8 @@ bool TIndexTag::StepOnHeldPath(bool forward) {
 
 bool TIndexTag::SearchOnHeldPath(const uint8_t* key, int recNo, int& result) {
     if (!HeldPathKeepsRoot()) return false;
+    followingHeld_ = true;
+    TScopeGuard followed([this] { followingHeld_ = false; });
     const int mode = (unique_ || primary_) ? kSearchFirstEqual : recNo;
     TMdxPage* page = root_.get();
     bool read = false;     // the leaf was read on the way down
@@ -722,7 +774,12 @@ bool TIndexTag::SearchKey(const uint8_t* key, TSearchKind kind) {
 int TIndexTag::FindKey(const uint8_t* key, bool insert, int recNo) {
     StartWalk();
     // An insert runs under the lock of the key change: what it reads is whole.
-    if (!insert) return Reading([&] { return Search(key, false, recNo); });
+    if (!insert)
+        return Reading([&] {
+            const int result = Search(key, false, recNo);
+            CheckRecordNamed();
+            return result;
+        });
     return Search(key, true, recNo);
 }
 

@@ -164,9 +164,11 @@ public:
     // Shared access: a key change ended with every page it touched written; the next change's
     // insert may follow the chain (see InsertOnHeldPath).
     void ChangeEnded();
-    // Shared access: keeps the image of an inner page just read, for searches that follow it
-    // without reading it again (see SearchOnHeldPath) while the tag keeps its root.
-    void KeepInnerImage(uint32_t page, const uint8_t* image);
+    // Shared access: keeps the image of an inner page just read at that depth, for searches that
+    // follow it without reading it again (see SearchOnHeldPath) while the tag keeps its root.
+    // Only above the leaves met: a leaf read while another program wrote it can look inner (its
+    // key count new, the slot after the keys old), its record numbers taken for pages.
+    void KeepInnerImage(uint32_t page, const uint8_t* image, int depth);
     // Throws the damaged-file error unless the page pointer names a page of the file.
     void CheckPagePointer(uint32_t page, const char* what);
     // Throws the damaged-file error when a leaf with keys lies at another depth than the leaves
@@ -181,6 +183,13 @@ public:
     void CountWalkStep() {
         if (++walk_.steps > walkLimit_) CheckWalkLimit();
     }
+    // Shared access: whether a child read under a page above is checked against the entry that
+    // led to it (TMdxPage::CheckChildUnder). So it is in a reading operation that reads the pages
+    // above fresh on its way down: a walk, First and Last, the search of the whole path. A
+    // search following held or kept pages above the leaf proves its answer by the leaf alone.
+    bool ChecksDescent() const { return reading_ && !followingHeld_; }
+    // The page changed while the path through it was read: the reading operation starts again.
+    [[noreturn]] void PageChanged(uint32_t page);
 
     // --- tree operations ------------------------------------------------------------------
     void First();
@@ -238,6 +247,10 @@ private:
     // Throws the damaged-file error when the entry a step reached lies before the saved position
     // in the walk's direction (or is that position again): keys out of order.
     void CheckProgress(bool forward);
+    // Shared access: throws the damaged-file error when the entry stood on names record 0. A leaf
+    // read while another program wrote it can show the slot after its keys (record 0, the key of
+    // an entry moved away) as an entry.
+    void CheckRecordNamed();
     void StartWalk() { walk_ = TWalkCount{}; }  // a new position: the count of a walk starts again
     // First and Last: a walk from one end, which must meet every entry the tag should hold.
     void BeginWholeWalk(bool forward);
@@ -256,6 +269,8 @@ private:
     // read while another program wrote it) reads its path again, a few times, before failing.
     template <typename F>
     auto Reading(F f) -> decltype(f());
+    // No page held or kept is followed again before the path is read from the root.
+    void ForgetHeld();
 
     TIndexFile& file_;
     std::string name_;      // upper case
@@ -269,6 +284,7 @@ private:
     std::vector<uint8_t> positionKey_;     // its key (one buffer for every step)
     int positionRecNo_ = 0;                // its record number
     bool reading_ = false;                 // inside Reading: no nested attempts
+    bool followingHeld_ = false;           // inside SearchOnHeldPath
     struct TWalkCount {
         int64_t steps = 0;    // entries and empty pages passed
         int64_t entries = 0;  // entries stood on

@@ -22,6 +22,12 @@ TMdxPage::TMdxPage(TIndexTag& tag, TMdxPage* upper)
 
 TMdxPage::~TMdxPage() = default;
 
+int TMdxPage::Depth() const {
+    int depth = 1;
+    for (const TMdxPage* p = upper_; p; p = p->upper_) ++depth;
+    return depth;
+}
+
 void TMdxPage::SetKeyCount(int n) { PutLE32(buffer_.data(), static_cast<uint32_t>(n)); }
 
 bool TMdxPage::IsFull() const {
@@ -79,15 +85,11 @@ void TMdxPage::LoadPage(uint32_t pageNo) {
             pageNo_ = -1;
             throw;
         }
-        if (!leaf_) tag_.KeepInnerImage(pageNo, buffer_.data());
+        if (!leaf_) tag_.KeepInnerImage(pageNo, buffer_.data(), Depth());
     } else {
         UpdateBounds();
     }
-    if (leaf_ && high_ >= 0) {
-        int depth = 1;
-        for (const TMdxPage* p = upper_; p; p = p->upper_) ++depth;
-        tag_.CheckLeafDepth(depth, pageNo);
-    }
+    if (leaf_ && high_ >= 0) tag_.CheckLeafDepth(Depth(), pageNo);
     entry_ = 0;
 }
 
@@ -131,11 +133,34 @@ void TMdxPage::SetEntryFrom(int e, const uint8_t* image) {
         if (p->pageNo_ >= 0 && static_cast<uint32_t>(p->pageNo_) == child)
             tag_.File().Damaged(
                 FormatMessage(kFoundPageReachedTwice, {std::to_string(child), tag_.MessageName()}));
-    int depth = 0;
-    for (const TMdxPage* p = this; p; p = p->upper_) ++depth;
-    if (depth > 40) tag_.File().Damaged(FormatMessage(kFoundTreeTooDeep, {tag_.MessageName()}));
-    if (image) lower_->HoldImage(child, image);
-    else lower_->LoadPage(child);
+    if (Depth() > 40) tag_.File().Damaged(FormatMessage(kFoundTreeTooDeep, {tag_.MessageName()}));
+    if (image) {
+        lower_->HoldImage(child, image);
+        return;
+    }
+    lower_->LoadPage(child);
+    if (tag_.ChecksDescent()) CheckChildUnder(e);
+}
+
+void TMdxPage::CheckChildUnder(int e) {
+    // An entry carries the highest key of its child's subtree, and a split writes the new page,
+    // then the page above naming it, then the page it cut. A child ending on another key than
+    // its entry says was cut by a split after this page was read, when the page above did not yet
+    // name the new page: following it would pass the new page's keys. An entry that ran ahead of
+    // its child (a key put at a leaf's end or taken from there writes the pages above first), or
+    // another program's way of filling the keys of inner entries, leaves this page as it was:
+    // read again, it decides.
+    const TMdxPage& child = *lower_;
+    const size_t full = static_cast<size_t>(entryLength_);
+    if (child.high_ < 0 || EntryBytes(e, 1) < full || child.EntryBytes(child.high_, 1) < full)
+        return;
+    if (std::memcmp(child.EntryKey(child.high_), EntryKey(e),
+                    static_cast<size_t>(tag_.KeyLength())) == 0)
+        return;
+    std::array<uint8_t, kMdxPageLength> now;
+    tag_.File().ReadPage(static_cast<uint32_t>(pageNo_), now.data());
+    if (std::memcmp(now.data(), buffer_.data(), kMdxPageLength) == 0) return;
+    tag_.PageChanged(static_cast<uint32_t>(pageNo_));
 }
 
 void TMdxPage::HoldImage(uint32_t pageNo, const uint8_t* image) {

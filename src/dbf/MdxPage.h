@@ -61,6 +61,7 @@ public:
     TMdxPage* Upper() const { return upper_; }
     TMdxPage* Lower() const { return lower_.get(); }
     const uint8_t* Buffer() const { return buffer_.data(); }
+    int Depth() const;  // 1 for the root
 
     // --- loading --------------------------------------------------------------------------
     // Loads a page: a changed page is written first; in exclusive access a page already held is
@@ -142,6 +143,9 @@ private:
     // last of its page: an inner entry carries the highest key of its child.
     void PropagateKeyUp(const uint8_t* key);
     bool AncestorHasSeveralEntries() const;
+    // The child just loaded under entry e must end with the key the entry carries, unless this
+    // page, read again, is as held: see TIndexTag::ChecksDescent.
+    void CheckChildUnder(int e);
 
     TIndexTag& tag_;
     int entryLength_;  // of the tag, fixed for the object's life

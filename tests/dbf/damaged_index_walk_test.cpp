@@ -94,8 +94,8 @@ TEST(DamagedIndexWalkTest, EveryWalkOverAOneByteDamageEndsCompleteOrWithTheDamag
         const char* shared;  // the error the shared forward walk must give, or nullptr
     };
     const Damage cases[] = {
-        {"leaf key raised", &distinct, KeyByte(kLeft, 2, 0), '\xFF',
-         "the key of record 4 on page 8 of tag EXAMEN is out of order"},
+        // The step or, once the walk is read again from the root, the measure of the tree names it.
+        {"leaf key raised", &distinct, KeyByte(kLeft, 2, 0), '\xFF', "key of record 4 on page 8"},
         {"leaf key lowered", &distinct, KeyByte(kLeft, 3, 0), '\0', nullptr},
         {"leaf key padding raised", &distinct, KeyByte(kLeft, 1, 40), '\xFF', nullptr},
         {"last key of a leaf raised", &distinct, KeyByte(kLeft, 4, 0), '\xFF', nullptr},

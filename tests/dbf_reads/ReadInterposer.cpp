@@ -1,0 +1,52 @@
+#include "ReadInterposer.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <utility>
+
+namespace {
+
+off_t armedOffset = -1;
+std::function<void()> armedAction;
+bool ran = false;
+
+using TPread = ssize_t (*)(int, void*, size_t, off_t);
+
+ssize_t RealPread(int fd, void* buffer, size_t length, off_t offset) {
+    static const TPread real = reinterpret_cast<TPread>(dlsym(RTLD_NEXT, "pread"));
+    return real(fd, buffer, length, offset);
+}
+
+void BeforeRead(off_t offset) {
+    if (armedOffset < 0 || offset != armedOffset) return;
+    armedOffset = -1;  // the action's own reads pass straight through
+    std::function<void()> action = std::move(armedAction);
+    action();
+    ran = true;
+}
+
+}  // namespace
+
+namespace kavelor::test {
+
+void BeforeReadAt(off_t offset, std::function<void()> action) {
+    armedOffset = offset;
+    armedAction = std::move(action);
+    ran = false;
+}
+
+bool ReadActionRan() { return ran; }
+
+}  // namespace kavelor::test
+
+// The engine's reads end here (the program's own definition comes before the C library's).
+extern "C" ssize_t pread(int fd, void* buffer, size_t length, off_t offset) {
+    BeforeRead(offset);
+    return RealPread(fd, buffer, length, offset);
+}
+
+extern "C" ssize_t pread64(int fd, void* buffer, size_t length, off_t offset) {
+    BeforeRead(offset);
+    return RealPread(fd, buffer, length, offset);
+}
