@@ -158,7 +158,11 @@ void TIndexTag::ApplyHeaderSizes() {
     descending_ = (flags & kKeyDescending) != 0;
     primary_ = (flags & kKeyPrimary) != 0;
     unique_ = !primary_ && (flags & kKeyUnique) != 0;
-    if (resized) root_.reset();  // page objects are made for one entry length
+    if (resized) {
+        root_.reset();  // page objects and images are made for one entry length
+        innerImages_.clear();
+        imagesRoot_ = 0;
+    }
     std::memcpy(appliedSizes_.data(), sizes, kSizesLength);
     sizesApplied_ = true;
 }
@@ -179,6 +183,7 @@ void TIndexTag::ReadHeaderAndRoot() {
     if (!root_) root_ = std::make_unique<TMdxPage>(*this, nullptr);
     trustedRoot_ = 0;
     changeRoot_ = 0;
+    lockedRoot_ = LockedForChange() ? root : 0;
     root_->LoadPage(root);
     RecomputeWeights();
     // A key change reads its path under its lock and writes it: its chain is no reader's.
@@ -186,11 +191,15 @@ void TIndexTag::ReadHeaderAndRoot() {
 }
 
 void TIndexTag::KeepInnerImage(uint32_t page, const uint8_t* image, int depth) {
-    if (trustedRoot_ == 0 || LockedForChange() || !file_.NeedLocks()) return;
-    if (leafDepth_ == 0 || depth >= leafDepth_) return;
-    if (imagesRoot_ != trustedRoot_ || innerImages_.size() >= kKeptInnerPages) {
+    // Under the lock of a key change no other program changes the tag: what the change reads or
+    // writes is the page as it is under the root its header was read with.
+    const bool locked = LockedForChange();
+    const uint32_t root = locked ? lockedRoot_ : trustedRoot_;
+    if (root == 0 || !file_.NeedLocks()) return;
+    if (!locked && (leafDepth_ == 0 || depth >= leafDepth_)) return;
+    if (imagesRoot_ != root || innerImages_.size() >= kKeptInnerPages) {
         innerImages_.clear();
-        imagesRoot_ = trustedRoot_;
+        imagesRoot_ = root;
     }
     std::memcpy(innerImages_[page].data(), image, kMdxPageLength);
 }
@@ -225,6 +234,7 @@ void TIndexTag::NewEmptyRoot() {
     leafDepth_ = 0;
     trustedRoot_ = 0;
     changeRoot_ = 0;
+    lockedRoot_ = 0;
     uint32_t page = file_.AllocatePage();
     if (!root_) root_ = std::make_unique<TMdxPage>(*this, nullptr);
     root_->InitNewPage(page);
@@ -240,6 +250,7 @@ void TIndexTag::AddLevel() {
     leafDepth_ = 0;  // every leaf goes one level down
     trustedRoot_ = 0;
     changeRoot_ = 0;
+    lockedRoot_ = 0;
     uint32_t page = file_.AllocatePage();
     if (file_.NeedLocks()) {
         LockForChange();
@@ -273,12 +284,17 @@ void TIndexTag::LockForChange() {
     trustedRoot_ = 0;
     if (!file_.NeedLocks()) return;
     if (changeLocks_ == 0 && readersRoot != 0) changeRoot_ = readersRoot;
-    if (changeLocks_++ == 0) file_.LockPage(static_cast<int>(headerBlock_), true);
+    if (changeLocks_++ == 0) {
+        lockedRoot_ = 0;  // the header is read under the lock before any page is kept
+        file_.LockPage(static_cast<int>(headerBlock_), true);
+    }
 }
 
 void TIndexTag::UnlockForChange() {
     if (changeLocks_ == 0) return;
-    if (--changeLocks_ == 0) file_.UnlockPage(static_cast<int>(headerBlock_));
+    if (--changeLocks_ > 0) return;
+    lockedRoot_ = 0;
+    file_.UnlockPage(static_cast<int>(headerBlock_));
 }
 
 void TIndexTag::Flush() {
@@ -633,13 +649,16 @@ bool TIndexTag::InsertOnHeldPath(const uint8_t* key, int& result) {
     file_.ReadPage(headerBlock_, header_.data());
     ApplyHeaderSizes();  // sizes another program changed drop the page objects
     if (!root_ || TMdxTagHeader(header_.data()).RootPage() != trusted) return false;
+    lockedRoot_ = trusted;
     const int mode = (unique_ || primary_) ? kSearchFirstEqual : kSearchAfterEqual;
     TMdxPage* page = root_.get();
-    bool read = false;  // the leaf was read on the way down
+    bool read = false;       // `page` was read on the way down
+    bool upperRead = false;  // the page above it was
     while (!page->IsLeaf()) {
         // The pages above the leaf only lead the way, as held or kept, and the insert writes
-        // none of them: their images may be old.
+        // none of them unless read here: their images may be old.
         const int e = page->SearchPlace(key, mode);
+        upperRead = read;
         read = false;
         if (!page->FollowHeld(e)) {
             const uint32_t child = page->EntryPointer(e);
@@ -651,17 +670,62 @@ bool TIndexTag::InsertOnHeldPath(const uint8_t* key, int& result) {
         page = page->Lower();
     }
     if (!read) page->LoadPage(static_cast<uint32_t>(page->PageNo()));
+    if (!page->IsLeaf()) return false;
     // The leaf, read under the lock, holds an entry before the place and one at or after it:
     // the place lies between two neighbours of one leaf, where the whole path leads too (the
     // leaves before hold keys up to its first entry, those after from its last one on). With
     // room in the leaf no split follows, and with an entry after the new one the leaf's highest
     // key stays: nothing above the leaf changes. The first-equal place of a unique tag has
     // only lower keys before it, so the key met there decides a duplicate as the whole path's.
-    if (!page->IsLeaf() || page->IsFull()) return false;
     const int place = page->SearchPlace(key, mode);
-    if (place < 1 || place > page->HighIndex()) return false;
-    page->SetEntry(place);
-    result = Compare(key, page->EntryKey(place));
+    if (place < 1 || place > page->HighIndex() || page->IsFull()) {
+        if (!InsertByPageAbove(page, upperRead, key, mode)) return false;
+        page = Leaf();
+    } else {
+        page->SetEntry(place);
+    }
+    result = Compare(key, page->EntryKey(page->EntryNo()));
+    return true;
+}
+
+bool TIndexTag::InsertByPageAbove(TMdxPage* leaf, bool upperRead, const uint8_t* key, int mode) {
+    int place = leaf->SearchPlace(key, mode);
+    const int high = leaf->HighIndex();
+    TMdxPage* up = leaf->Upper();
+    if (high < 0 || !up) return false;
+    // The page above, as it is in the file (no other program changes the tag under the lock),
+    // names the leaf at entry i: the whole path, were it to pass that page, would go on there by
+    // its entries' keys, each the highest key of its child's subtree.
+    const int held = up->EntryNo();
+    if (!upperRead) {
+        up->LoadPage(static_cast<uint32_t>(up->PageNo()));
+        if (up->IsLeaf()) return false;
+    }
+    const int i = up->FindEntry(static_cast<uint32_t>(leaf->PageNo()), nullptr, held);
+    if (i < 0 || !up->FollowHeld(i)) return false;
+    const int route = up->SearchPlace(key, mode);
+    if (route == i + 1 && place > high) {
+        // Past the leaf's last key and past the entry's key: the place is the start of the next
+        // leaf, read here, when its first key is not below the key. The key lies between the
+        // highest key of the leaf and the first of the next one, both under this page: the whole
+        // path passes this page and goes there.
+        up->SetEntry(i + 1);
+        if (!leaf->IsLeaf() || leaf->HighIndex() < 0 || leaf->SearchPlace(key, mode) != 0)
+            return false;
+        place = 0;
+    } else if (route != i || place > high || (place == 0 && i == 0)) {
+        // At the leaf's start, the entry before names the leaf before and carries its highest
+        // key, below the key: the place is the leaf's start, under this page again. Anything else
+        // (the place at the leaf's end, a first child) the pages above would have to tell.
+        return false;
+    }
+    // A split puts its separator in the page above, read here; one with no room for it is split
+    // by the whole path first.
+    if (leaf->IsFull() && up->IsFull()) return false;
+    leaf->SetEntry(place);
+    // The new key goes in before an entry of the half that receives it: it never becomes a
+    // page's highest key, and nothing above the page above changes.
+    if (leaf->IsFull()) leaf->Split();
     return true;
 }
 

@@ -164,10 +164,12 @@ public:
     // Shared access: a key change ended with every page it touched written; the next change's
     // insert may follow the chain (see InsertOnHeldPath).
     void ChangeEnded();
-    // Shared access: keeps the image of an inner page just read at that depth, for searches that
-    // follow it without reading it again (see SearchOnHeldPath) while the tag keeps its root.
-    // Only above the leaves met: a leaf read while another program wrote it can look inner (its
-    // key count new, the slot after the keys old), its record numbers taken for pages.
+    // Shared access: keeps the image of an inner page just read at that depth (or, under the lock
+    // of a key change, written), for searches and inserts that follow it without reading it again
+    // (see SearchOnHeldPath, InsertOnHeldPath) while the tag keeps its root. A reader keeps only
+    // pages above the leaves met: a leaf read while another program wrote it can look inner (its
+    // key count new, the slot after the keys old), its record numbers taken for pages. Under the
+    // lock no other program writes.
     void KeepInnerImage(uint32_t page, const uint8_t* image, int depth);
     // Throws the damaged-file error unless the page pointer names a page of the file.
     void CheckPagePointer(uint32_t page, const char* what);
@@ -236,8 +238,13 @@ private:
     // Shared access, under the lock of a key change: an insert's search following the pages
     // above the leaf as held or kept and reading the leaf alone, when the root is the one the
     // chain was trusted under, the leaf has room and holds entries both before and after the
-    // insert's place. False when that cannot be told: the whole path is read (and split).
+    // insert's place. Otherwise the page above, as it is in the file, may tell the place (at
+    // the leaf's start, or at the start of the leaf after it) and take the separator of the
+    // leaf's split. False when that cannot be told: the whole path is read (and split).
     bool InsertOnHeldPath(const uint8_t* key, int& result);
+    // InsertOnHeldPath where the leaf reached is full or the place lies at one of its ends: the
+    // page above `leaf`, read in this change (`upperRead`) or read now, decides.
+    bool InsertByPageAbove(TMdxPage* leaf, bool upperRead, const uint8_t* key, int mode);
     const uint8_t* InnerImage(uint32_t page) const;  // nullptr: none kept under this root
     // Shared access: whether the leaf before `leaf` (a leaf of the tree held under the same root)
     // holds only keys lower than `key`, told by the page above read again. False when it cannot
@@ -299,9 +306,12 @@ private:
     // them, with nothing left to write, for the next insert (a reader's trust at a change's
     // start, or the end of a change written whole); 0: none.
     uint32_t changeRoot_ = 0;
-    // Images of inner pages read under the root imagesRoot_.
+    // Images of inner pages read (or written by a key change) under the root imagesRoot_.
     std::unordered_map<uint32_t, std::array<uint8_t, kMdxPageLength>> innerImages_;
     uint32_t imagesRoot_ = 0;
+    // The root the tag header names as read under the lock of the current key change, while the
+    // change has not given the tag another; 0: none.
+    uint32_t lockedRoot_ = 0;
     bool fullInnerPages_ = false;  // inner pages with keys-per-page keys met
     // The header bytes the sizes and flags below were last taken from (the key flags up to the
     // entry length): the same bytes give the same sizes, which need not be applied again.

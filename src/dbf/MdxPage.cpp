@@ -106,7 +106,9 @@ void TMdxPage::WritePage() {
     if (!changed_ || pageNo_ < 0) return;
     // A page whose write failed (perhaps half stored) stays changed: the next flush or load
     // writes it whole again before anything reads it back.
-    if (tag_.File().WritePage(static_cast<uint32_t>(pageNo_), buffer_.data())) changed_ = false;
+    if (!tag_.File().WritePage(static_cast<uint32_t>(pageNo_), buffer_.data())) return;
+    changed_ = false;
+    if (!leaf_) tag_.KeepInnerImage(static_cast<uint32_t>(pageNo_), buffer_.data(), Depth());
 }
 
 void TMdxPage::ForgetChanges() {
@@ -389,14 +391,18 @@ void TMdxPage::Split() {
     up->SetEntryPointer(up->entry_ + 1, pageQ);
     // Shared access: the new page first, then the page above that names it, then P cut to its
     // lower half, so that another program's search meets every key at every moment.
-    tag_.File().WritePage(pageQ, imageQ.data());
-    if (tag_.File().NeedLocks()) up->WritePage();
+    const bool shared = tag_.File().NeedLocks();
+    const bool storedQ = tag_.File().WritePage(pageQ, imageQ.data());
+    if (shared && storedQ && !leaf_) tag_.KeepInnerImage(pageQ, imageQ.data(), Depth());
+    if (shared) up->WritePage();
     release.Dismiss();
     Unlock();
     up->Unlock();
     tag_.UnlockHeaderIfLocked();
     if (insertAt >= keptInP) {
-        up->SetEntry(up->entry_ + 1);  // loads Q here (P is written first)
+        // Q here (P is written first): in shared access from its image, which under the lock of
+        // the key change is the page in the file once stored whole.
+        up->SetEntryFrom(up->entry_ + 1, shared && storedQ ? imageQ.data() : nullptr);
         SetEntry(insertAt - keptInP);
     } else {
         SetEntry(insertAt);

@@ -1,11 +1,12 @@
 // Inserts of one program into leaves another program splits, deepens or fills between them: an
-// insert that follows the pages it holds above the leaf must land where the whole path would,
-// keep a unique tag's first record of a key, and leave the file checking clean.
+// insert that follows the pages it holds above the leaf, or images of them, must land where the
+// whole path would, keep a unique tag's first record of a key, and leave the file checking clean.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,20 @@ std::string Name(int i) {
     return name;
 }
 
+// What the three tags must hold for records appended by key, in the order appended.
+void ExpectTagsHold(Handle& h, const std::map<std::string, std::vector<int>>& records) {
+    std::vector<int> all, firsts, descending;
+    for (auto& [key, numbers] : records) {
+        all.insert(all.end(), numbers.begin(), numbers.end());
+        firsts.push_back(numbers.front());
+    }
+    for (auto it = records.rbegin(); it != records.rend(); ++it)
+        descending.insert(descending.end(), it->second.begin(), it->second.end());
+    EXPECT_EQ(h.Walk("EXAMEN"), all);
+    EXPECT_EQ(h.Walk("UNIQ"), firsts);
+    EXPECT_EQ(h.Walk("DESC"), descending);
+}
+
 }  // namespace
 
 TEST(SharedInsertTest, InsertsBetweenAnotherProgramsSplitsAndNewLevelsLandInOrder) {
@@ -79,19 +94,40 @@ TEST(SharedInsertTest, InsertsBetweenAnotherProgramsSplitsAndNewLevelsLandInOrde
     // The short way was taken: the tag header and the leaf of each of the three tags alone.
     EXPECT_EQ(fewest, 6);
 
-    std::vector<int> all, firsts;
-    for (auto& [key, numbers] : records) {
-        all.insert(all.end(), numbers.begin(), numbers.end());
-        firsts.push_back(numbers.front());
+    for (Handle* h : {&a, &b}) ExpectTagsHold(*h, records);
+    const std::vector<std::string> faults = CheckIndexFile(*a.index);
+    EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
+TEST(SharedInsertTest, InsertsFollowingImagesAnotherProgramMadeOldLandInOrder) {
+    // a keeps images of the inner pages it read and wrote; between a's inserts b splits the
+    // leaves and the pages above them, so that a's images lead it to leaves that no longer hold
+    // its place, to the leaf before or after it, or to full leaves whose split the page above,
+    // read again, must take.
+    TempDir dir;
+    const std::string path = dir.file("Kavelor.dbf");
+    CreateTable(path);
+    Handle a, b;
+    a.Open(path);
+    b.Open(path);
+    std::map<std::string, std::vector<int>> records;
+    auto append = [&](Handle& h, int i) { records[Name(i)].push_back(h.Append(Name(i))); };
+    for (int i = 0; i < 6000; i += 20) append(a, i);
+    std::mt19937 random(15);
+    int shortSplits = 0;  // a's inserts that split a leaf reading no more than the leaf's page above
+    for (int round = 0; round < 600; ++round) {
+        const int64_t reads = a.index->IoStats().reads;
+        const int64_t writes = a.index->IoStats().writes;
+        append(a, static_cast<int>(random() % 6000));
+        // Each tag: its header, a leaf, the page above it; a split writes the file header, the
+        // tag header, the new page, the page above and the leaf cut, and the leaf gets its key.
+        if (a.index->IoStats().reads - reads <= 9 && a.index->IoStats().writes - writes > 3)
+            ++shortSplits;
+        const int others = static_cast<int>(random() % 8);
+        for (int j = 0; j < others; ++j) append(b, static_cast<int>(random() % 6000));
     }
-    std::vector<int> descending;
-    for (auto it = records.rbegin(); it != records.rend(); ++it)
-        descending.insert(descending.end(), it->second.begin(), it->second.end());
-    for (Handle* h : {&a, &b}) {
-        EXPECT_EQ(h->Walk("EXAMEN"), all);
-        EXPECT_EQ(h->Walk("UNIQ"), firsts);
-        EXPECT_EQ(h->Walk("DESC"), descending);
-    }
+    EXPECT_GT(shortSplits, 0);
+    for (Handle* h : {&a, &b}) ExpectTagsHold(*h, records);
     const std::vector<std::string> faults = CheckIndexFile(*a.index);
     EXPECT_TRUE(faults.empty()) << faults.front();
 }
