@@ -640,7 +640,7 @@ void TIndexTag::ChangeEnded() {
     if (static_cast<uint32_t>(root_->PageNo()) == root) changeRoot_ = root;
 }
 
-bool TIndexTag::InsertOnHeldPath(const uint8_t* key, int& result) {
+bool TIndexTag::InsertOnHeldPath(const uint8_t* key, int recNo, int& result) {
     const uint32_t trusted = changeRoot_;
     changeRoot_ = 0;  // the insert changes the chain: trusted again once the change ends whole
     if (trusted == 0 || !root_ || headerChanged_ || root_->IsLeaf() ||
@@ -678,17 +678,15 @@ bool TIndexTag::InsertOnHeldPath(const uint8_t* key, int& result) {
     // key stays: nothing above the leaf changes. The first-equal place of a unique tag has
     // only lower keys before it, so the key met there decides a duplicate as the whole path's.
     const int place = page->SearchPlace(key, mode);
-    if (place < 1 || place > page->HighIndex() || page->IsFull()) {
-        if (!InsertByPageAbove(page, upperRead, key, mode)) return false;
-        page = Leaf();
-    } else {
-        page->SetEntry(place);
-    }
-    result = Compare(key, page->EntryKey(page->EntryNo()));
+    if (place < 1 || place > page->HighIndex() || page->IsFull())
+        return InsertByPageAbove(page, upperRead, key, recNo, mode, result);
+    page->SetEntry(place);
+    result = Compare(key, page->EntryKey(place));
     return true;
 }
 
-bool TIndexTag::InsertByPageAbove(TMdxPage* leaf, bool upperRead, const uint8_t* key, int mode) {
+bool TIndexTag::InsertByPageAbove(TMdxPage* leaf, bool upperRead, const uint8_t* key, int recNo,
+                                  int mode, int& result) {
     int place = leaf->SearchPlace(key, mode);
     const int high = leaf->HighIndex();
     TMdxPage* up = leaf->Upper();
@@ -723,10 +721,19 @@ bool TIndexTag::InsertByPageAbove(TMdxPage* leaf, bool upperRead, const uint8_t*
     // by the whole path first.
     if (leaf->IsFull() && up->IsFull()) return false;
     leaf->SetEntry(place);
+    result = Compare(key, leaf->EntryKey(place));
     // The new key goes in before an entry of the half that receives it: it never becomes a
     // page's highest key, and nothing above the page above changes.
-    if (leaf->IsFull()) leaf->Split();
+    if (leaf->IsFull()) SplitForInsert(leaf, key, recNo, result);
     return true;
+}
+
+void TIndexTag::SplitForInsert(TMdxPage* leaf, const uint8_t* key, int recNo, int result) {
+    // As InsertKey decides: a unique tag keeps the first record of a key, a primary one refuses
+    // a second.
+    const bool adds = result != 0 || !(unique_ || primary_);
+    if (leaf->Split(adds ? static_cast<uint32_t>(recNo) : 0, adds ? key : nullptr))
+        keyPut_ = true;
 }
 
 bool TIndexTag::AfterLeafBefore(TMdxPage* leaf, const uint8_t* key) {
@@ -851,7 +858,7 @@ int TIndexTag::Search(const uint8_t* key, bool insert, int recNo, bool wholePath
     if (file_.NeedLocks()) {
         int result = 0;
         if (!insert && !wholePath && SearchOnHeldPath(key, recNo, result)) return result;
-        if (insert && InsertOnHeldPath(key, result)) return result;
+        if (insert && InsertOnHeldPath(key, recNo, result)) return result;
         ReadHeaderAndRoot();
     }
     int mode = (unique_ || primary_) ? kSearchFirstEqual : (insert ? kSearchAfterEqual : recNo);
@@ -859,7 +866,10 @@ int TIndexTag::Search(const uint8_t* key, bool insert, int recNo, bool wholePath
     for (;;) {
         int result = page->PageSearch(key, mode);
         // Splitting on the way down leaves room in every parent for the separator of a split.
-        if (insert && page->IsFull()) page->Split();
+        if (insert && page->IsFull()) {
+            if (page->IsLeaf()) SplitForInsert(page, key, recNo, result);
+            else page->Split();
+        }
         if (!page->IsLeaf()) {
             page = page->Lower();
             continue;
@@ -880,7 +890,12 @@ int TIndexTag::Search(const uint8_t* key, bool insert, int recNo, bool wholePath
 }
 
 void TIndexTag::InsertKey(int n, const uint8_t* key) {
+    keyPut_ = false;
     int result = FindKey(key, true, n);
+    if (keyPut_) {
+        keyPut_ = false;
+        return;  // a split on the way took it in
+    }
     TMdxPage* leaf = Leaf();
     if (result != 0 || !(unique_ || primary_)) {
         leaf->InsertEntry(static_cast<uint32_t>(n), key);

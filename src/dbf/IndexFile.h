@@ -241,10 +241,13 @@ private:
     // insert's place. Otherwise the page above, as it is in the file, may tell the place (at
     // the leaf's start, or at the start of the leaf after it) and take the separator of the
     // leaf's split. False when that cannot be told: the whole path is read (and split).
-    bool InsertOnHeldPath(const uint8_t* key, int& result);
+    bool InsertOnHeldPath(const uint8_t* key, int recNo, int& result);
     // InsertOnHeldPath where the leaf reached is full or the place lies at one of its ends: the
     // page above `leaf`, read in this change (`upperRead`) or read now, decides.
-    bool InsertByPageAbove(TMdxPage* leaf, bool upperRead, const uint8_t* key, int mode);
+    bool InsertByPageAbove(TMdxPage* leaf, bool upperRead, const uint8_t* key, int recNo,
+                           int mode, int& result);
+    // The split of a full leaf on an insert's way down, taking the key in when it goes in.
+    void SplitForInsert(TMdxPage* leaf, const uint8_t* key, int recNo, int result);
     const uint8_t* InnerImage(uint32_t page) const;  // nullptr: none kept under this root
     // Shared access: whether the leaf before `leaf` (a leaf of the tree held under the same root)
     // holds only keys lower than `key`, told by the page above read again. False when it cannot
@@ -291,6 +294,7 @@ private:
     std::vector<uint8_t> positionKey_;     // its key (one buffer for every step)
     int positionRecNo_ = 0;                // its record number
     bool reading_ = false;                 // inside Reading: no nested attempts
+    bool keyPut_ = false;                  // the insert's search put its key in (a split did)
     bool followingHeld_ = false;           // inside SearchOnHeldPath
     struct TWalkCount {
         int64_t steps = 0;    // entries and empty pages passed

@@ -289,21 +289,27 @@ void TMdxPage::PropagateKeyUp(const uint8_t* key) {
     }
 }
 
+void TMdxPage::InsertInto(uint8_t* page, int e, bool leaf, uint32_t pointer,
+                          const uint8_t* key) const {
+    const int n = static_cast<int>(GetLE32(page));
+    // The slot after the last key moves too: on an inner page it is the rightmost child, on a
+    // leaf the zero pointer that marks a page with room.
+    int moving = n - e;
+    if (!leaf || n + 1 < keysPerPage_) ++moving;
+    uint8_t* entry = page + 8 + static_cast<size_t>(e) * entryLength_;
+    if (moving > 0)
+        std::memmove(entry + entryLength_, entry, static_cast<size_t>(moving) * entryLength_);
+    PutLE32(page, static_cast<uint32_t>(n + 1));
+    std::memset(entry, 0, entryLength_);
+    PutLE32(entry, pointer);
+    std::memcpy(entry + 4, key, tag_.KeyLength());
+}
+
 void TMdxPage::InsertEntry(uint32_t pointer, const uint8_t* key) {
     Lock();
     int n = KeyCount();
     int e = entry_ < 0 ? 0 : (entry_ > n ? n : entry_);
-    // The slot after the last key moves too: on an inner page it is the rightmost child, on a
-    // leaf the zero pointer that marks a page with room.
-    int moving = n - e;
-    if (!leaf_ || n + 1 < keysPerPage_) ++moving;
-    if (moving > 0)
-        std::memmove(Entry(e + 1), Entry(e), static_cast<size_t>(moving) * entryLength_);
-    SetKeyCount(n + 1);
-    uint8_t* entry = Entry(e);
-    std::memset(entry, 0, entryLength_);
-    PutLE32(entry, pointer);
-    std::memcpy(entry + 4, key, tag_.KeyLength());
+    InsertInto(buffer_.data(), e, leaf_, pointer, key);
     changed_ = true;
     UpdateBounds();
     entry_ = e;
@@ -345,7 +351,7 @@ void TMdxPage::DeleteEntry() {
     if (!leaf_ && high_ >= 0) SetEntry(entry_);
 }
 
-void TMdxPage::Split() {
+bool TMdxPage::Split(uint32_t pointer, const uint8_t* key) {
     if (!upper_) tag_.AddLevel();
     TMdxPage* up = upper_;
     up->Lock();
@@ -372,6 +378,10 @@ void TMdxPage::Split() {
         --keptInP;
         ++movedToQ;
     }
+    const bool shared = tag_.File().NeedLocks();
+    // The new key, before an entry of its half, goes into that half before the half is written:
+    // the half is written once, the new page with it before the page above names it.
+    const bool adding = key && leaf_ && shared && insertAt >= 0 && insertAt < count;
     uint32_t pageQ = tag_.File().AllocatePage();
     std::array<uint8_t, kMdxPageLength> imageQ{};
     int copied = leaf_ ? movedToQ : movedToQ + 1;
@@ -384,6 +394,10 @@ void TMdxPage::Split() {
     } else {
         SetKeyCount(keptInP - 1);  // entry keptInP - 1 becomes the extra entry
     }
+    if (adding && insertAt >= keptInP)
+        InsertInto(imageQ.data(), insertAt - keptInP, true, pointer, key);
+    else if (adding)
+        InsertInto(buffer_.data(), insertAt, true, pointer, key);
     changed_ = true;
     UpdateBounds();
     // The page above: (P, highest key left in P) at its entry, and the entry after names Q.
@@ -391,7 +405,6 @@ void TMdxPage::Split() {
     up->SetEntryPointer(up->entry_ + 1, pageQ);
     // Shared access: the new page first, then the page above that names it, then P cut to its
     // lower half, so that another program's search meets every key at every moment.
-    const bool shared = tag_.File().NeedLocks();
     const bool storedQ = tag_.File().WritePage(pageQ, imageQ.data());
     if (shared && storedQ && !leaf_) tag_.KeepInnerImage(pageQ, imageQ.data(), Depth());
     if (shared) up->WritePage();
@@ -407,6 +420,7 @@ void TMdxPage::Split() {
     } else {
         SetEntry(insertAt);
     }
+    return adding;
 }
 
 void TMdxPage::InitAsRootOver(uint32_t child, const uint8_t* key) {

@@ -112,8 +112,10 @@ public:
     // one entry at most).
     void DeleteEntry();
     // Splits this full page, the higher keys going to a new page; the position follows the
-    // entry that was current.
-    void Split();
+    // entry that was current. Shared access, on a leaf: an entry given (key not nullptr) goes in
+    // at the current entry before the halves are written, when an entry follows it there (it
+    // never becomes a page's highest key); true when it went in (the position is on it).
+    bool Split(uint32_t pointer = 0, const uint8_t* key = nullptr);
     // Turns a new empty page into a root above `child`'s page: no keys, the extra entry naming
     // the child, its key slot a copy of `key`. REQUIRES: SetChild(child object) before.
     void InitAsRootOver(uint32_t child, const uint8_t* key);
@@ -137,6 +139,10 @@ private:
     // program's full inner page holds only its pointer).
     size_t EntryBytes(int k, int count) const;
     void SetKeyCount(int n);
+    // Puts (pointer, key) at entry e of a page image holding n keys, moving the entries after it
+    // and the slot after the last key (an inner page's rightmost child, a leaf's zero pointer
+    // while the page has room). REQUIRES: room for one more key.
+    void InsertInto(uint8_t* page, int e, bool leaf, uint32_t pointer, const uint8_t* key) const;
     void UpdateBounds();
     void WriteKey(int k, const uint8_t* key);
     // Writes the key into the page above at its entry, and further up while that entry is the
