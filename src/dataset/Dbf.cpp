@@ -406,7 +406,11 @@ TGetResult TDbf::Fetch(TVirtualCursor& cursor, TRecordBuffer buffer, TGetMode mo
             return grBOF;
         }
         const int n = cursor.PhysicalRecNo();
-        if (n <= 0 || !file_->IsRecordPresent(n) || file_->ReadRecord(n, image) < recordSize_) {
+        if (n > 0 && n == appendedRecNo_ && mode == gmCurrent) {
+            std::copy(appendedImage_.begin(), appendedImage_.end(), image);
+            appendedRecNo_ = 0;
+        } else if (n <= 0 || !file_->IsRecordPresent(n) ||
+                   file_->ReadRecord(n, image) < recordSize_) {
             header.RecNo = -1;
             return grError;
         }
@@ -917,6 +921,8 @@ void TDbf::InternalPost() {
         // A failed append is undone by the table file (keys removed, count restored).
         const int n = file_->Insert(image);
         cursor_->SetPhysicalRecNo(n);
+        appendedImage_.assign(image, image + recordSize_);
+        appendedRecNo_ = n;
     }
 }
 

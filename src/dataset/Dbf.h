@@ -170,6 +170,7 @@ protected:
     void InternalInitRecord(TRecordBuffer buffer) override;
     void InternalEdit() override;
     void InternalPost() override;
+    void InternalPostEnded() override { appendedRecNo_ = 0; }
     void InternalCancel() override;
     void InternalDelete() override;
     bool GetFieldData(const TField& field, std::string& value) override;
@@ -238,5 +239,9 @@ private:
     int tableCodePage_ = 0;          // code page of the table's text
     int recordSize_ = 0;             // record image length
     int editingRecNo_ = -1;          // record locked by a pending edit
+    // The record the pending Post appended, as written under its lock: the resync of the Post
+    // takes it from here rather than reading back what it just wrote. 0: none.
+    int appendedRecNo_ = 0;
+    std::vector<uint8_t> appendedImage_;
     std::vector<uint8_t> oldImage_;  // that record as stored when it was locked
 };

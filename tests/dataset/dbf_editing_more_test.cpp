@@ -260,6 +260,35 @@ TEST(DbfEditing, TheRecordCurrentAfterARecordLeavesTheView) {
     EXPECT_EQ(d.IndexFaults(), Names{});
 }
 
+// An append shows the record as the Post wrote it, memo included, without reading it back;
+// what another program changes afterwards shows at the next refresh.
+TEST(DbfEditing, AnAppendShowsThePostedRecordAndLaterChangesOfOthers) {
+    kavelor::test::TempDir dir;
+    kavelor::test::CreateReferenceTable(dir.file("Kavelor.dbf"), Rows());
+    Dbf1 d(dir);
+    Dbf1 other(dir, "Dbf2");
+    d.dbf.Insert();
+    d.dbf.FieldByName("EXAMEN").SetAsString("Cuivre");
+    d.dbf.FieldByName("ORIGINE").SetAsString(kHema);
+    d.dbf.FieldByName("REMARQUES").SetAsString("Nouvelle fiche.");
+    const int64_t reads = d.dbf.DbfFile()->IoStats().reads;
+    d.dbf.Post();
+    EXPECT_EQ(d.dbf.DbfFile()->IoStats().reads - reads, 1);  // the header, under its lock
+    EXPECT_EQ(d.Examen(), "Cuivre");
+    EXPECT_EQ(d.Remarques(), "Nouvelle fiche.");
+    EXPECT_EQ(d.dbf.PhysicalRecNo(), 6);
+
+    other.dbf.Refresh();
+    other.dbf.Locate("EXAMEN", "Cuivre", 0);
+    other.dbf.Edit();
+    other.dbf.FieldByName("HOMMES1").SetAsString("11-22");
+    other.dbf.Post();
+    d.dbf.Refresh();
+    EXPECT_EQ(d.Examen(), "Cuivre");
+    EXPECT_EQ(d.dbf.FieldByName("HOMMES1").AsString(), "11-22");
+    EXPECT_EQ(d.IndexFaults(), Names{});
+}
+
 // A record another handle is editing cannot be deleted, and nothing of it changes.
 TEST(DbfEditing, DeleteOfARecordAnotherHandleIsEditingIsRefused) {
     kavelor::test::TempDir dir;

@@ -610,8 +610,14 @@ void TDataSet::Post() {
     DoEvent(BeforePost);
     UpdateCursorPos();
     InternalPost();
-    SetState(dsBrowse);
-    Resync(0);
+    try {
+        SetState(dsBrowse);
+        Resync(0);
+    } catch (...) {
+        InternalPostEnded();
+        throw;
+    }
+    InternalPostEnded();
     DoEvent(AfterPost);
 }
 

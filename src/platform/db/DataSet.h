@@ -261,6 +261,8 @@ protected:
     virtual void InternalEdit() {}
     // Stores the pending record (the cursor is on it; a pending insertion did not move it).
     virtual void InternalPost() { Error(kavelor::db::kDataSetReadOnly); }
+    // The end of Post, after the resync that follows InternalPost, reached or not.
+    virtual void InternalPostEnded() {}
     virtual void InternalCancel() {}
     // Deletes the record at the cursor.
     virtual void InternalDelete() { Error(kavelor::db::kDataSetReadOnly); }
