@@ -185,6 +185,15 @@ void TIndexTag::ReadHeaderAndRoot() {
     changeRoot_ = 0;
     lockedRoot_ = LockedForChange() ? root : 0;
     root_->LoadPage(root);
+    // A new level names its root in the header before the old root is split: a root read after
+    // it was cut must not be walked as the whole tree. The header, read again, still naming the
+    // root tells that the root was read before any such cut. (Outside a reading operation, at
+    // open, the next operation reads the root again.)
+    if (reading_) {
+        std::array<uint8_t, kMdxPageLength> now;
+        file_.ReadPage(headerBlock_, now.data());
+        if (TMdxTagHeader(now.data()).RootPage() != root) PageChanged(headerBlock_);
+    }
     RecomputeWeights();
     // A key change reads its path under its lock and writes it: its chain is no reader's.
     if (!LockedForChange()) trustedRoot_ = root;

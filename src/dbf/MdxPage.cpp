@@ -151,12 +151,13 @@ void TMdxPage::CheckChildUnder(int e) {
     // name the new page: following it would pass the new page's keys. An entry that ran ahead of
     // its child (a key put at a leaf's end or taken from there writes the pages above first), or
     // another program's way of filling the keys of inner entries, leaves this page as it was:
-    // read again, it decides.
+    // read again, it decides. So it does where a key has no room in its slot (the rightmost
+    // child of another program's full inner page, or such a page as the child).
     const TMdxPage& child = *lower_;
+    if (child.high_ < 0) return;  // an empty leaf holds nothing to pass
     const size_t full = static_cast<size_t>(entryLength_);
-    if (child.high_ < 0 || EntryBytes(e, 1) < full || child.EntryBytes(child.high_, 1) < full)
-        return;
-    if (std::memcmp(child.EntryKey(child.high_), EntryKey(e),
+    if (EntryBytes(e, 1) == full && child.EntryBytes(child.high_, 1) == full &&
+        std::memcmp(child.EntryKey(child.high_), EntryKey(e),
                     static_cast<size_t>(tag_.KeyLength())) == 0)
         return;
     std::array<uint8_t, kMdxPageLength> now;

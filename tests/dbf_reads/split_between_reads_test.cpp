@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ForeignIndex.h"
 #include "IndexFixture.h"
 #include "ReadInterposer.h"
 #include "TempDir.h"
@@ -61,7 +62,8 @@ TEST(SplitBetweenReadsTest, AWalkReadingALeafJustSplitMeetsEveryEntry) {
 
         // The walk reads the leaf it begins in with the root; the leaf split is read when the
         // walk comes to it, after the root read again: the split comes just before that read.
-        BeforeReadAt(static_cast<off_t>(split) * 512, [&] { writer.Append(c.added); });
+        BeforeReadAt(dir.file("Kavelor.mdx"), static_cast<off_t>(split) * 512,
+                     [&] { writer.Append(c.added); });
         std::vector<std::string> met;
         if (c.forward) walker.index->First();
         else walker.index->Last();
@@ -78,4 +80,82 @@ TEST(SplitBetweenReadsTest, AWalkReadingALeafJustSplitMeetsEveryEntry) {
         const std::vector<std::string> faults = CheckIndexFile(*writer.index);
         EXPECT_TRUE(faults.empty()) << faults.front();
     }
+}
+
+TEST(SplitBetweenReadsTest, ASearchReadingARootJustSplitUnderANewLevelFindsItsKey) {
+    TempDir dir;
+    const std::string path = dir.file("Kavelor.dbf");
+    CreateTable(path);
+    IndexedTable writer;
+    writer.Open(path);
+    // Keys K1000, K1001 ... in ascending order until the root is a full inner page over leaves
+    // of five keys: the next key's way down splits it under a new root, K1020 and on going to
+    // the root's new right half.
+    const int keysPerPage = writer.Tag().KeysPerPage();
+    for (int i = 0;; ++i) {
+        writer.Append("K" + std::to_string(1000 + i));
+        const TMdxPage* root = writer.Tag().Root();
+        if (!root->IsLeaf() && root->KeyCount() == keysPerPage - 1) break;
+        ASSERT_LT(i, 200);
+    }
+    IndexedTable reader;
+    reader.Open(path);
+    const uint32_t root = static_cast<uint32_t>(reader.Tag().Root()->PageNo());
+
+    // The place searched lies at the end of the leaf K1020 ... K1024, which the reader cannot
+    // tell from that leaf alone: it reads the tag header, then the root, and the new level
+    // comes in between, splitting the root the header named.
+    BeforeReadAt(dir.file("Kavelor.mdx"), static_cast<off_t>(root) * 512,
+                 [&] { writer.Append("K2000"); });
+    EXPECT_TRUE(reader.index->SearchKey(Bytes(Key100("K1024x")), skEqualOrAfter));
+    ASSERT_TRUE(ReadActionRan());
+    ASSERT_NE(static_cast<uint32_t>(writer.Tag().Root()->PageNo()), root);
+    EXPECT_EQ(reader.KeyText(reader.index->CurrentKey()), "K1025");
+}
+
+TEST(SplitBetweenReadsTest, AWalkReadingTheLastChildOfAnotherEnginesFullInnerPageMeetsEveryEntry) {
+    TempDir dir;
+    const std::string path = dir.file("Kavelor.dbf");
+    CreateTable(path);
+    // K1000 ... K1099 under another engine's tree: leaves of nine keys, the first inner page
+    // full (nine keys and the pointer to its last child, K1081 ... K1089, whose key has no room).
+    std::vector<std::pair<int, std::string>> entries;
+    {
+        TDbfFile table;
+        OpenTable(table, path, pfExclusiveOpen);
+        std::vector<uint8_t> record(static_cast<size_t>(table.RecordSize()));
+        for (int n = 1; n <= 100; ++n) {
+            entries.emplace_back(n, "K" + std::to_string(999 + n));
+            table.InitRecord(record.data());
+            table.SetFieldText(*table.FieldDefs().Find("EXAMEN"), entries.back().second,
+                               record.data());
+            table.Insert(record.data());
+        }
+    }
+    WriteForeignIndex(path, entries, 0x03);
+    IndexedTable writer;
+    writer.Open(path);
+    IndexedTable walker;
+    walker.Open(path);
+    TMdxPage* root = walker.Tag().Root();
+    ASSERT_EQ(root->HighIndex(), 1);
+    root->SetEntry(0);
+    TMdxPage* inner = root->Lower();
+    ASSERT_EQ(inner->KeyCount(), walker.Tag().KeysPerPage());
+    const uint32_t last = inner->EntryPointer(inner->HighIndex());
+
+    // Backwards from the next inner page's first leaf, the walk reads the root, the full inner
+    // page, then its last child: splitting that child, the writer splits the full page first.
+    BeforeReadAt(dir.file("Kavelor.mdx"), static_cast<off_t>(last) * 512,
+                 [&] { writer.Append("K1085x"); });
+    std::vector<std::string> met;
+    walker.index->Last();
+    while (walker.index->Prev()) {
+        const std::string k = walker.KeyText(walker.index->CurrentKey());
+        if (k != "K1085x") met.push_back(k);
+    }
+    ASSERT_TRUE(ReadActionRan());
+    std::vector<std::string> want;
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) want.push_back(it->second);
+    EXPECT_EQ(met, want);
 }
