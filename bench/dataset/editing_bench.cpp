@@ -156,11 +156,12 @@ BENCHMARK(BM_AppendShared)->Arg(1000)->Arg(100000)->Iterations(200)->Unit(benchm
 // header read, size, block written at the end, header written, unlock. Table: size, the new
 // record's lock, header lock, header read, size, record written at the end, header written,
 // header unlock. Index: lock of the tag header page, the tag header and the pages an insertion
-// search reads (the root, then one page per level through a random child), the leaf locked,
-// written, unlocked, the tag unlocked. Then the record lock released and the record read back.
-// Every sixth append also splits the leaf (the measured rate): the page above and the leaf
-// locked, the index header locked, read and written, the tag header written, the new page, the
-// page above and the leaf written, the three unlocked.
+// search reads (from the root one page per level through a random child; an inner page read
+// once in the run is not read again, as the engine keeps its image), the leaf locked, written,
+// unlocked, the tag unlocked. Then the record lock released. Every sixth append splits the leaf
+// instead (the measured rate): the page above read unless read on the way, the page above and
+// the leaf locked, the index header locked, read and written, the tag header written, the new
+// page, the page above and the leaf written (the key with its half), the two unlocked.
 void BM_AppendSharedFloor(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const fs::path table = Table(n);
@@ -191,21 +192,30 @@ void BM_AppendSharedFloor(benchmark::State& state) {
     mdx.ReadAt(2048, tagHeader.data(), 1024);
     const TMdxTagHeader tag(tagHeader.data());
     const int entryLength = tag.EntryLength();
+    std::map<int64_t, std::array<uint8_t, 1024>> kept;  // inner pages read, by offset
+    bool aboveRead = false;  // the page above the leaf was read on the way down
     auto readPath = [&](std::vector<int64_t>& path) {
         path.clear();
+        bool read = false;
         uint32_t pageNo = tag.RootPage();
         for (;;) {
             const int64_t at = int64_t(pageNo) * 512;
             path.push_back(at);
-            mdx.ReadAt(at, buffer.data(), 1024);
-            const uint32_t keys = GetLE32(buffer.data());
-            if (!MdxPageIsInner(buffer.data(), keys, entryLength)) return;
+            aboveRead = read;
+            const uint8_t* page = buffer.data();
+            read = false;
+            if (auto it = kept.find(at); it != kept.end()) page = it->second.data();
+            else read = mdx.ReadAt(at, buffer.data(), 1024) > 0;
+            const uint32_t keys = GetLE32(page);
+            if (!MdxPageIsInner(page, keys, entryLength)) return;
+            if (page == buffer.data()) std::copy_n(buffer.begin(), 1024, kept[at].begin());
             const uint32_t k = random() % (keys + 1);
-            pageNo = GetLE32(buffer.data() + 8 + size_t(k) * size_t(entryLength));
+            pageNo = GetLE32(page + 8 + size_t(k) * size_t(entryLength));
         }
     };
     std::vector<int64_t> path;
     readPath(path);
+    kept.clear();
     const int levels = static_cast<int>(path.size());
     int i = 0;
     for (auto _ : state) {
@@ -233,6 +243,7 @@ void BM_AppendSharedFloor(benchmark::State& state) {
         const int64_t leaf = path.back();
         if (i++ % 6 == 0) {
             const int64_t above = path.size() > 1 ? path[path.size() - 2] : leaf;
+            if (!aboveRead) mdx.ReadAt(above, buffer.data(), 1024);
             mdx.Lock(above, 1024);
             mdx.Lock(leaf, 1024);
             mdx.Lock(0, 1024);
@@ -246,14 +257,14 @@ void BM_AppendSharedFloor(benchmark::State& state) {
             mdx.WriteAt(leaf, buffer.data(), 1024);
             mdx.Unlock(leaf, 1024);
             mdx.Unlock(above, 1024);
+        } else {
+            mdx.Lock(leaf, 1024);
+            mdx.WriteAt(leaf, buffer.data(), 1024);
+            mdx.Unlock(leaf, 1024);
         }
-        mdx.Lock(leaf, 1024);
-        mdx.WriteAt(leaf, buffer.data(), 1024);
-        mdx.Unlock(leaf, 1024);
         mdx.Unlock(2048, 1024);
 
         dbf.Unlock(kRecordLock - record, 1);
-        dbf.ReadAt(at, buffer.data(), recordLength);
     }
     state.counters["levels"] = levels;
 }
