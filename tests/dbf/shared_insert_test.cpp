@@ -12,6 +12,8 @@
 
 #include "IndexFixture.h"
 #include "TempDir.h"
+#include "dbf/Mdx4Tag.h"
+#include "dbf/MdxPage.h"
 
 using namespace kavelor::dbf;
 using namespace kavelor::test;
@@ -114,7 +116,8 @@ TEST(SharedInsertTest, InsertsFollowingImagesAnotherProgramMadeOldLandInOrder) {
     auto append = [&](Handle& h, int i) { records[Name(i)].push_back(h.Append(Name(i))); };
     for (int i = 0; i < 6000; i += 20) append(a, i);
     std::mt19937 random(15);
-    int shortSplits = 0;  // a's inserts that split a leaf reading no more than the leaf's page above
+    // a's inserts that split a leaf reading no more than the leaf's page above
+    int shortSplits = 0;
     for (int round = 0; round < 600; ++round) {
         const int64_t reads = a.index->IoStats().reads;
         const int64_t writes = a.index->IoStats().writes;
@@ -130,4 +133,76 @@ TEST(SharedInsertTest, InsertsFollowingImagesAnotherProgramMadeOldLandInOrder) {
     for (Handle* h : {&a, &b}) ExpectTagsHold(*h, records);
     const std::vector<std::string> faults = CheckIndexFile(*a.index);
     EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
+TEST(SharedInsertTest, AnInsertLedPastItsPlaceByAnImageTakesTheWholePath) {
+    // An image of a page above may be any version of that page, or one read while another
+    // program wrote it: it may lead an insert to the leaf after the one that holds its place.
+    // There the leaf's first key is above the key, yet the place is in the leaf before: the
+    // page above the leaf, read under the lock, must say so, or the pages above it when the leaf
+    // is its page's first child.
+    for (const bool firstChild : {false, true}) {
+        SCOPED_TRACE(firstChild ? "the leaf first under its page" : "a leaf after another");
+        TempDir dir;
+        const std::string path = dir.file("Kavelor.dbf");
+        CreateTable(path);
+        IndexedTable a;
+        a.Open(path);
+        std::vector<std::string> names;
+        for (int i = 0; i < 1500; ++i) names.push_back(Name(i * 20));
+        for (const std::string& n : names) a.Append(n);
+
+        // The pages from the file: the leftmost page two levels above the leaves (g) and, for
+        // the leaf after another, its first page above leaves (u).
+        const std::string mdx = readFile(dir.file("Kavelor.mdx"));
+        const int length = a.Tag().EntryLength();
+        auto page = [&](uint32_t block) { return mdx.substr(size_t(block) * 512, 1024); };
+        auto bytes = [](const std::string& p) {
+            return reinterpret_cast<const uint8_t*>(p.data());
+        };
+        auto keys = [&](const std::string& p) { return static_cast<int>(GetLE32(bytes(p))); };
+        auto inner = [&](const std::string& p) {
+            return MdxPageIsInner(bytes(p), keys(p), length);
+        };
+        auto child = [&](const std::string& p, int e) {
+            return GetLE32(bytes(p) + 8 + size_t(e) * size_t(length));
+        };
+        auto keyAt = [&](const std::string& p, int e) {
+            return p.substr(8 + size_t(e) * size_t(length) + 4, 6);
+        };
+        std::string header = page(a.Tag().HeaderBlock());
+        std::vector<uint32_t> leftmost = {
+            TMdxTagHeader(reinterpret_cast<uint8_t*>(header.data())).RootPage()};
+        while (inner(page(leftmost.back()))) leftmost.push_back(child(page(leftmost.back()), 0));
+        ASSERT_GE(leftmost.size(), 4u);  // root, ..., g, u, leaf
+        // The page whose entry is made to lead past the place, its entry, and the leaf before.
+        const uint32_t above = leftmost[leftmost.size() - (firstChild ? 3 : 2)];
+        const std::string image = page(above);
+        const int entry = 0;
+        std::string before = page(child(image, entry));
+        while (inner(before)) before = page(child(before, keys(before)));
+        ASSERT_GE(keys(before), 2);
+        // A key below the last of the leaf before and above the one before it.
+        const int last = std::stoi(keyAt(before, keys(before) - 1).substr(1));
+        const std::string key = Name(last - 1);
+        ASSERT_GT(key, keyAt(before, keys(before) - 2));
+
+        // a stands elsewhere (at the end), trusting the root; the image of the page, its entry's
+        // key put below the key, is kept as if read.
+        a.index->Last();
+        std::string led = image;
+        std::string lower = Key100(Name(last - 2));
+        std::copy(lower.begin(), lower.end(), led.begin() + 8 + size_t(entry) * length + 4);
+        const int depth = static_cast<int>(leftmost.size()) - (firstChild ? 2 : 1);
+        a.Tag().KeepInnerImage(above, bytes(led), depth);
+
+        names.push_back(key);
+        std::sort(names.begin(), names.end());
+        a.Append(key);
+        std::vector<std::string> walked;
+        for (auto& [n, k] : a.Walk()) walked.push_back(k);
+        EXPECT_EQ(walked, names);
+        const std::vector<std::string> faults = CheckIndexFile(*a.index);
+        EXPECT_TRUE(faults.empty()) << faults.front();
+    }
 }
