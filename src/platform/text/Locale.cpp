@@ -144,11 +144,16 @@ RankTable FindRanks(uint32_t lcid, const UCollator* collator,
         U_FAILURE(status))
         return found;
     // Every contraction and context of the locale (Czech "ch", Catalan "l·", Thai vowels
-    // written before their consonant): all their characters but the first continue one.
+    // written before their consonant): all their characters but the first continue one, as far
+    // as the code page holds the characters before them. A text of the code page never holds a
+    // contraction begun with a character it cannot decode to (ICU's "\uFDD1L" of its index
+    // labels): the letters that one goes on with are taken alone.
     SetPtr contractions(icu::Api().uset_openEmpty(), icu::Api().uset_close);
     icu::Api().ucol_getContractionsAndExpansions(collator, contractions.get(), nullptr, true,
                                                  &status);
     if (U_FAILURE(status)) return found;
+    auto decodable = std::make_unique<std::bitset<0x10000>>();
+    for (const char16_t u : table) decodable->set(u);
     auto continuing = std::make_unique<std::bitset<0x10000>>();
     const int32_t items = icu::Api().uset_getItemCount(contractions.get());
     for (int32_t i = 0; i < items; ++i) {
@@ -162,7 +167,8 @@ RankTable FindRanks(uint32_t lcid, const UCollator* collator,
             for (UChar32 c = start; c <= end && c < 0x10000; ++c)
                 continuing->set(static_cast<size_t>(c));
         }
-        for (int32_t k = 1; k < length; ++k) continuing->set(text[k]);
+        for (int32_t k = 1; k < length && decodable->test(text[k - 1]); ++k)
+            continuing->set(text[k]);
     }
     std::vector<int> ranked;
     for (int b = 0; b < 256; ++b) {
@@ -274,18 +280,16 @@ struct TLocaleCollator::Impl {
     }
 
     // The order of two texts decided by primary weights alone, without ICU; 0 when it takes ICU
-    // to decide. The texts are the same up to their first different byte, and ICU's elements
-    // for that common start are the same on both sides as long as nothing after it continues a
-    // contraction begun in it: a ranked character continues none. From there on, while both
-    // sides hold ranked characters that the next character does not join, each character is
-    // one element; the first pair of different primary weights decides the order, before any
-    // accent, case or length.
-    static int CompareByRank(const RankTable& t, std::string_view a, std::string_view b) {
+    // to decide. The texts are the same up to their first different byte `i`, and ICU's
+    // elements for that common start are the same on both sides as long as nothing after it
+    // continues a contraction begun in it: a ranked character continues none. From there on,
+    // while both sides hold ranked characters that the next character does not join, each
+    // character is one element; the first pair of different primary weights decides the order,
+    // before any accent, case or length.
+    static int CompareByRank(const RankTable& t, std::string_view a, std::string_view b,
+                             size_t i) {
         const size_t n = std::min(a.size(), b.size());
         auto at = [](std::string_view s, size_t i) { return static_cast<unsigned char>(s[i]); };
-        size_t i = static_cast<size_t>(
-            std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(n), b.begin()).first -
-            a.begin());
         for (; i < n; ++i) {
             const uint16_t ra = t.rank[at(a, i)];
             const uint16_t rb = t.rank[at(b, i)];
@@ -359,13 +363,23 @@ TLocaleCollator::TLocaleCollator(uint32_t lcid, int codePage, bool caseSensitive
 TLocaleCollator::~TLocaleCollator() = default;
 
 int TLocaleCollator::Compare(std::string_view a, std::string_view b) const {
-    if (a == b) return 0;  // the same bytes are the same text under every collation
+    const size_t n = std::min(a.size(), b.size());
+    const size_t same = static_cast<size_t>(
+        std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(n), b.begin()).first -
+        a.begin());
+    // The same bytes are the same text under every collation.
+    if (same == n && a.size() == b.size()) return 0;
+    // Ranks are found only once ICU's collator is open.
+    if (const RankTable* ranks = impl_->ranks.load(std::memory_order_acquire))
+        if (int c = Impl::CompareByRank(*ranks, a, b, same)) return c;
+    return CompareWhole(a, b);
+}
+
+int TLocaleCollator::CompareWhole(std::string_view a, std::string_view b) const {
     std::call_once(impl_->opened, [this] { impl_->Open(); });
     if (!impl_->collator) return 0;
-    if (const RankTable* ranks = impl_->ranks.load(std::memory_order_acquire)) {
-        if (int c = Impl::CompareByRank(*ranks, a, b)) return c;
-    } else if (impl_->byTable && impl_->comparisons.fetch_add(1, std::memory_order_relaxed) ==
-                                     kComparisonsBeforeRanks) {
+    if (!impl_->ranks.load(std::memory_order_acquire) && impl_->byTable &&
+        impl_->comparisons.fetch_add(1, std::memory_order_relaxed) == kComparisonsBeforeRanks) {
         impl_->ranks.store(Ranks(impl_->lcid, impl_->codePage, impl_->keyCodePage, impl_->collator,
                                  impl_->table, true),
                            std::memory_order_release);

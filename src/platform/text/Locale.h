@@ -42,6 +42,10 @@ public:
     static constexpr int kComparisonsBeforeRanks = 30000;
 
 private:
+    // Compare past the shortcuts: through ICU, opened at the first call. Out of line, so that
+    // the comparisons the shortcuts decide need none of its stack.
+    [[gnu::noinline]] int CompareWhole(std::string_view a, std::string_view b) const;
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

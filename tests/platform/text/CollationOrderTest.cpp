@@ -81,7 +81,8 @@ const Setting kSettings[] = {
 };
 
 // Keys where a shortcut would go wrong: blanks against tabs and control characters, an
-// ignorable soft hyphen, accents, ligatures, case, digits, punctuation, contractions.
+// ignorable soft hyphen, accents, ligatures, case, digits, punctuation, contractions (the
+// root's "l·" among them, which every Latin locale has).
 std::vector<std::string> TrickyKeys() {
     const char* utf8[] = {"",
                           "a",
@@ -125,6 +126,10 @@ std::vector<std::string> TrickyKeys() {
                           "aa",
                           "å",
                           "ll",
+                          "l·z",
+                          "L·la",
+                          "la",
+                          "Lb",
                           "ñ",
                           "n",
                           "x\xC2\xADy",
