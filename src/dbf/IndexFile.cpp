@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kHeaderLength = 2048;
 constexpr int kBlockLength = 512;
-constexpr uint32_t kFirstPage = 4;  // blocks 0-3 are the file header
+constexpr uint32_t kFirstPage = TIndexTag::kFirstPage;  // blocks 0-3 are the file header
 // Reads of shared access that meet what looks like damage are tried this often.
 constexpr int kReadAttempts = 5;
 // A reading operation of shared access that meets what looks like damage is tried again this
@@ -118,11 +118,10 @@ void TIndexTag::CompileExpression(const TDbfFieldDefs& fields) {
         std::make_unique<TIndexKeyExpression>(Expression(), fields, file_.Table().UseCodePage());
 }
 
-void TIndexTag::CheckPagePointer(uint32_t page, const char* what) {
-    if (page >= kFirstPage && page <= 0x3FFFFFF0u && page + 2 <= file_.BlocksSeen()) return;
+void TIndexTag::CheckPageBeyondSeen(uint32_t page, const char* what) {
     uint32_t blocks = file_.CountBlocks();
     uint32_t next = file_.NextFreeBlock();
-    if (page < kFirstPage || page > 0x3FFFFFF0u || (page + 2 > blocks && page + 2 > next))
+    if (page < kFirstPage || page > kLastPage || (page + 2 > blocks && page + 2 > next))
         file_.Damaged(
             FormatMessage(kFoundPageOutsideFile, {what, std::to_string(page), MessageName()}));
 }
@@ -424,8 +423,8 @@ void TIndexTag::SavePosition() {
         // The key is copied out of the page, which the search reloads; one buffer serves every
         // step.
         position_ = TPosition::Key;
-        const uint8_t* key = leaf->EntryKey(leaf->EntryNo());
-        positionKey_.assign(key, key + keyLength_);
+        std::memcpy(positionKey_.data(), leaf->EntryKey(leaf->EntryNo()),
+                    static_cast<size_t>(keyLength_));
         positionRecNo_ = static_cast<int>(leaf->EntryPointer(leaf->EntryNo()));
     }
 }
@@ -532,16 +531,21 @@ bool TIndexTag::StepOnHeldPath(bool forward) {
     if (position_ != TPosition::Key || !HeldPathKeepsRoot()) return false;
     TMdxPage* leaf = Leaf();
     if (!leaf->IsLeaf() || leaf->PageNo() < 0) return false;
-    const int held = leaf->EntryNo();
     leaf->LoadPage(static_cast<uint32_t>(leaf->PageNo()));
     if (!leaf->IsLeaf()) return false;
     const uint32_t record = static_cast<uint32_t>(positionRecNo_);
-    int k = leaf->FindEntry(record, positionKey_.data(), held);
-    if (k < 0) return false;
-    // A record with two entries in the leaf (a damaged tag): the search for the first one, as
-    // the whole path does it, decides.
-    for (int e = 0; e <= leaf->HighIndex(); ++e)
-        if (e != k && leaf->EntryPointer(e) == record) return false;
+    // The position's entry: the one entry of its record in the leaf, holding its key. A record
+    // with two entries in the leaf (a damaged tag): the search for the first one, as the whole
+    // path does it, decides.
+    int k = -1;
+    for (int e = 0; e <= leaf->HighIndex(); ++e) {
+        if (leaf->EntryPointer(e) != record) continue;
+        if (k >= 0) return false;
+        k = e;
+    }
+    if (k < 0 || std::memcmp(leaf->EntryKey(k), positionKey_.data(),
+                             static_cast<size_t>(keyLength_)) != 0)
+        return false;
     // As Step: the entries of the position's record are passed over.
     const int direction = forward ? 1 : -1;
     auto inLeaf = [&](int e) { return e >= 0 && e <= leaf->HighIndex(); };

@@ -173,6 +173,8 @@ public:
     void KeepInnerImage(uint32_t page, const uint8_t* image, int depth);
     // Throws the damaged-file error unless the page pointer names a page of the file.
     void CheckPagePointer(uint32_t page, const char* what);
+    // The first block of a page, the last block a page may start at.
+    static constexpr uint32_t kFirstPage = 4, kLastPage = 0x3FFFFFF0u;
     // Throws the damaged-file error when a leaf with keys lies at another depth than the leaves
     // met since the root was read: a walk through such a tree skips or repeats entries.
     void CheckLeafDepth(int depth, uint32_t page) {
@@ -271,6 +273,8 @@ private:
     // while no other program changes the tag's keys.
     bool TreeHoldsEntries(int64_t wanted);
     void CheckWalkLimit();
+    // CheckPagePointer for a page beyond the blocks last counted: counts them again.
+    void CheckPageBeyondSeen(uint32_t page, const char* what);
     [[noreturn]] void LeavesAtDifferentDepths(uint32_t page);
     // FindKey's descent. wholePath: in shared access every page of the path is read again, as the
     // chain must be for a step that moves through the pages above the leaf.
@@ -291,7 +295,7 @@ private:
     int changeLocks_ = 0;        // nested locks of the tag header page
     enum class TPosition { Bof, Eof, Key };
     TPosition position_ = TPosition::Bof;  // the position a step finds again
-    std::vector<uint8_t> positionKey_;     // its key (one buffer for every step)
+    std::array<uint8_t, kMdxPageLength> positionKey_{};  // its key (longer than any key)
     int positionRecNo_ = 0;                // its record number
     bool reading_ = false;                 // inside Reading: no nested attempts
     bool keyPut_ = false;                  // the insert's search put its key in (a split did)
@@ -467,6 +471,12 @@ private:
     uint32_t lastAllocated_ = 0;  // the last page this object allocated; 0: none
     uint32_t blocksSeen_ = 0;     // blocks of the file as last counted
 };
+
+inline void TIndexTag::CheckPagePointer(uint32_t page, const char* what) {
+    // Files only grow: a page within the blocks last counted is in the file.
+    if (page >= kFirstPage && page <= kLastPage && page + 2 <= file_.BlocksSeen()) return;
+    CheckPageBeyondSeen(page, what);
+}
 
 // Opens the production index of a table for the table's open: nullptr when it refuses to open
 // (a locale it cannot order by). Fits TProductionIndexOpener.

@@ -98,10 +98,17 @@ void File::Close() {
 }
 
 int64_t File::ReadAt(int64_t offset, void* buffer, int64_t length) {
+    // Nearly every read is served whole by its first call.
+    const int64_t n = ::pread(fd_, buffer, static_cast<size_t>(length), offset);
+    return n == length ? n : ReadRest(offset, buffer, length, n);
+}
+
+int64_t File::ReadRest(int64_t offset, void* buffer, int64_t length, int64_t first) {
     auto* out = static_cast<char*>(buffer);
     int64_t done = 0;
-    while (done < length) {
-        ssize_t n = ::pread(fd_, out + done, static_cast<size_t>(length - done), offset + done);
+    // The rest of a short read is read on; an interrupted call is made again.
+    for (int64_t n = first;;
+         n = ::pread(fd_, out + done, static_cast<size_t>(length - done), offset + done)) {
         if (n < 0) {
             if (errno == EINTR) continue;
             lastError_ = ErrorText(errno);
@@ -109,6 +116,7 @@ int64_t File::ReadAt(int64_t offset, void* buffer, int64_t length) {
         }
         if (n == 0) break;
         done += n;
+        if (done >= length) break;
     }
     return done;
 }

@@ -63,6 +63,9 @@ public:
     bool SharingViolation() const { return sharingViolation_; }
 
 private:
+    // ReadAt past a first call that did not read everything.
+    int64_t ReadRest(int64_t offset, void* buffer, int64_t length, int64_t first);
+
     int fd_ = -1;
     std::string lastError_;
     bool sharingViolation_ = false;
