@@ -465,28 +465,32 @@ bool TIndexTag::Step(bool forward) {
     return moved;
 }
 
-void TIndexTag::CheckProgress(bool forward) {
+void TIndexTag::CheckStep(bool forward) {
+    const TMdxPage& leaf = *Leaf();
+    CheckRecordNamed(leaf);
+    CheckProgress(forward, leaf);
+}
+
+void TIndexTag::CheckProgress(bool forward, const TMdxPage& leaf) {
     if (position_ != TPosition::Key) return;
-    TMdxPage* leaf = Leaf();
     // A damaged tree can leave the step beside the keys of a full page: there is no key to read.
-    if (!leaf->OnKey()) return;
-    int c = Compare(leaf->EntryKey(leaf->EntryNo()), positionKey_.data());
+    if (!leaf.OnKey()) return;
+    int c = Compare(leaf.EntryKey(leaf.EntryNo()), positionKey_.data());
     if (forward ? c > 0 : c < 0) return;
-    const int recNo = static_cast<int>(leaf->EntryPointer(leaf->EntryNo()));
+    const int recNo = static_cast<int>(leaf.EntryPointer(leaf.EntryNo()));
     if (c == 0 && recNo != positionRecNo_) return;
     // Where the search for the entry left stopped lies behind it: the keys on the way are out
     // of order, and the next step would find the same place again.
     file_.Damaged(
         FormatMessage(kFoundKeyOutOfOrder,
-                      {std::to_string(recNo), std::to_string(leaf->PageNo()), MessageName()}));
+                      {std::to_string(recNo), std::to_string(leaf.PageNo()), MessageName()}));
 }
 
-void TIndexTag::CheckRecordNamed() {
+void TIndexTag::CheckRecordNamed(const TMdxPage& leaf) {
     if (!file_.NeedLocks()) return;
-    const TMdxPage* leaf = Leaf();
-    if (!leaf->OnKey() || leaf->EntryPointer(leaf->EntryNo()) != 0) return;
-    file_.Damaged(FormatMessage(kFoundRecordZero, {std::to_string(leaf->EntryNo()),
-                                                   std::to_string(leaf->PageNo()), MessageName()}));
+    if (!leaf.OnKey() || leaf.EntryPointer(leaf.EntryNo()) != 0) return;
+    file_.Damaged(FormatMessage(kFoundRecordZero, {std::to_string(leaf.EntryNo()),
+                                                   std::to_string(leaf.PageNo()), MessageName()}));
 }
 
 void TIndexTag::CheckWalkLimit() {
@@ -509,20 +513,14 @@ bool TIndexTag::Walk(bool forward) {
     return Reading([&] {
         walk_ = walk;
         if (StepOnHeldPath(forward)) {
-            CheckRecordNamed();
-            CheckProgress(forward);
+            CheckStep(forward);
             return true;
         }
         walk_ = walk;
         Resync(forward);
         walk_ = walk;  // the search of the re-synchronisation is no new walk
         const bool moved = Step(forward);
-        // Every step proves it went on in key order: keys out of order would make the next
-        // search for the place land elsewhere and skip entries.
-        if (moved) {
-            CheckRecordNamed();
-            CheckProgress(forward);
-        }
+        if (moved) CheckStep(forward);
         return moved;
     });
 }
@@ -861,7 +859,7 @@ int TIndexTag::FindKey(const uint8_t* key, bool insert, int recNo) {
     if (!insert)
         return Reading([&] {
             const int result = Search(key, false, recNo);
-            CheckRecordNamed();
+            CheckRecordNamed(*Leaf());
             return result;
         });
     return Search(key, true, recNo);

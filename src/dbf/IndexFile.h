@@ -256,13 +256,18 @@ private:
     // be told there (the leaf is its page's first child).
     bool AfterLeafBefore(TMdxPage* leaf, const uint8_t* key);
     bool Step(bool forward);
-    // Throws the damaged-file error when the entry a step reached lies before the saved position
-    // in the walk's direction (or is that position again): keys out of order.
-    void CheckProgress(bool forward);
-    // Shared access: throws the damaged-file error when the entry stood on names record 0. A leaf
-    // read while another program wrote it can show the slot after its keys (record 0, the key of
-    // an entry moved away) as an entry.
-    void CheckRecordNamed();
+    // Every step of shared access proves it reached an entry naming a record and went on in key
+    // order: keys out of order would make the next search for the place land elsewhere and skip
+    // entries.
+    void CheckStep(bool forward);
+    // Throws the damaged-file error when the entry a step reached (in `leaf`, the chain's) lies
+    // before the saved position in the walk's direction (or is that position again): keys out
+    // of order.
+    void CheckProgress(bool forward, const TMdxPage& leaf);
+    // Shared access: throws the damaged-file error when the entry stood on in `leaf` (the
+    // chain's) names record 0. A leaf read while another program wrote it can show the slot
+    // after its keys (record 0, the key of an entry moved away) as an entry.
+    void CheckRecordNamed(const TMdxPage& leaf);
     void StartWalk() { walk_ = TWalkCount{}; }  // a new position: the count of a walk starts again
     // First and Last: a walk from one end, which must meet every entry the tag should hold.
     void BeginWholeWalk(bool forward);

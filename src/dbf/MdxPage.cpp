@@ -18,14 +18,19 @@ bool MdxPageIsInner(const uint8_t* page, uint32_t n, int entryLength) {
 }
 
 TMdxPage::TMdxPage(TIndexTag& tag, TMdxPage* upper)
-    : tag_(tag), entryLength_(tag.EntryLength()), keysPerPage_(tag.KeysPerPage()), upper_(upper) {}
+    : tag_(tag),
+      entryLength_(tag.EntryLength()),
+      keysPerPage_(tag.KeysPerPage()),
+      upper_(upper),
+      depth_(upper ? upper->depth_ + 1 : 1) {}
 
 TMdxPage::~TMdxPage() = default;
 
-int TMdxPage::Depth() const {
-    int depth = 1;
-    for (const TMdxPage* p = upper_; p; p = p->upper_) ++depth;
-    return depth;
+void TMdxPage::AttachUpper(TMdxPage* upper) {
+    upper_ = upper;
+    // A new root above: every level below lies one deeper.
+    for (TMdxPage* p = this; p; p = p->lower_.get())
+        p->depth_ = p->upper_ ? p->upper_->depth_ + 1 : 1;
 }
 
 void TMdxPage::SetKeyCount(int n) { PutLE32(buffer_.data(), static_cast<uint32_t>(n)); }

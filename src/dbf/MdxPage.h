@@ -61,7 +61,7 @@ public:
     TMdxPage* Upper() const { return upper_; }
     TMdxPage* Lower() const { return lower_.get(); }
     const uint8_t* Buffer() const { return buffer_.data(); }
-    int Depth() const;  // 1 for the root
+    int Depth() const { return depth_; }  // 1 for the root
 
     // --- loading --------------------------------------------------------------------------
     // Loads a page: a changed page is written first; in exclusive access a page already held is
@@ -119,7 +119,7 @@ public:
     // Turns a new empty page into a root above `child`'s page: no keys, the extra entry naming
     // the child, its key slot a copy of `key`. REQUIRES: SetChild(child object) before.
     void InitAsRootOver(uint32_t child, const uint8_t* key);
-    void AttachUpper(TMdxPage* upper) { upper_ = upper; }
+    void AttachUpper(TMdxPage* upper);
     void SetEntryPointer(int k, uint32_t pointer);
     void SetChild(std::unique_ptr<TMdxPage> lower);  // for a new root above
     std::unique_ptr<TMdxPage> ReleaseLower() { return std::move(lower_); }
@@ -165,5 +165,6 @@ private:
     bool changed_ = false;             // the buffer differs from the file
     int64_t weight_ = 1;               // 1 for a leaf, weight below x keys per page above
     TMdxPage* upper_;                  // the level above, or nullptr for the root
+    int depth_;                        // of this level: 1 for the root
     std::unique_ptr<TMdxPage> lower_;  // the level below, on an inner page
 };
