@@ -465,8 +465,7 @@ bool TIndexTag::Step(bool forward) {
     return moved;
 }
 
-void TIndexTag::CheckStep(bool forward) {
-    const TMdxPage& leaf = *Leaf();
+void TIndexTag::CheckStep(bool forward, const TMdxPage& leaf) {
     CheckRecordNamed(leaf);
     CheckProgress(forward, leaf);
 }
@@ -512,38 +511,33 @@ bool TIndexTag::Walk(bool forward) {
     const TWalkCount walk = walk_;
     return Reading([&] {
         walk_ = walk;
-        if (StepOnHeldPath(forward)) {
-            CheckStep(forward);
+        if (const TMdxPage* leaf = StepOnHeldPath(forward)) {
+            CheckStep(forward, *leaf);
             return true;
         }
         walk_ = walk;
         Resync(forward);
         walk_ = walk;  // the search of the re-synchronisation is no new walk
         const bool moved = Step(forward);
-        if (moved) CheckStep(forward);
+        if (moved) CheckStep(forward, *Leaf());
         return moved;
     });
 }
 
-bool TIndexTag::StepOnHeldPath(bool forward) {
-    if (position_ != TPosition::Key || !HeldPathKeepsRoot()) return false;
+TMdxPage* TIndexTag::StepOnHeldPath(bool forward) {
+    if (position_ != TPosition::Key || !HeldPathKeepsRoot()) return nullptr;
     TMdxPage* leaf = Leaf();
-    if (!leaf->IsLeaf() || leaf->PageNo() < 0) return false;
+    if (!leaf->IsLeaf() || leaf->PageNo() < 0) return nullptr;
     leaf->LoadPage(static_cast<uint32_t>(leaf->PageNo()));
-    if (!leaf->IsLeaf()) return false;
+    if (!leaf->IsLeaf()) return nullptr;
     const uint32_t record = static_cast<uint32_t>(positionRecNo_);
     // The position's entry: the one entry of its record in the leaf, holding its key. A record
     // with two entries in the leaf (a damaged tag): the search for the first one, as the whole
     // path does it, decides.
-    int k = -1;
-    for (int e = 0; e <= leaf->HighIndex(); ++e) {
-        if (leaf->EntryPointer(e) != record) continue;
-        if (k >= 0) return false;
-        k = e;
-    }
+    int k = leaf->OnlyEntryWith(record);
     if (k < 0 || std::memcmp(leaf->EntryKey(k), positionKey_.data(),
                              static_cast<size_t>(keyLength_)) != 0)
-        return false;
+        return nullptr;
     // As Step: the entries of the position's record are passed over.
     const int direction = forward ? 1 : -1;
     auto inLeaf = [&](int e) { return e >= 0 && e <= leaf->HighIndex(); };
@@ -559,13 +553,13 @@ bool TIndexTag::StepOnHeldPath(bool forward) {
         TMdxPage* up = leaf->Upper();
         int i = 0;
         for (;;) {
-            if (!up) return false;  // the end of the tree: the whole path tells it
+            if (!up) return nullptr;  // the end of the tree: the whole path tells it
             const uint32_t page = static_cast<uint32_t>(below->PageNo());
             const int entry = up->EntryNo();
             up->LoadPage(static_cast<uint32_t>(up->PageNo()));
-            if (up->IsLeaf()) return false;
+            if (up->IsLeaf()) return nullptr;
             i = up->FindEntry(page, nullptr, entry);
-            if (i < 0 || !up->FollowHeld(i)) return false;
+            if (i < 0 || !up->FollowHeld(i)) return nullptr;
             if (i + direction >= 0 && i + direction <= up->HighIndex()) break;
             below = up;
             up = up->Upper();
@@ -573,17 +567,17 @@ bool TIndexTag::StepOnHeldPath(bool forward) {
         up->SetEntry(i + direction);
         for (TMdxPage* p = up->Lower(); !p->IsLeaf() && p->Lower(); p = p->Lower())
             p->SetEntry(forward ? 0 : p->HighIndex());
-        if (Leaf() != leaf || !leaf->IsLeaf() || leaf->HighIndex() < 0) return false;
+        if (Leaf() != leaf || !leaf->IsLeaf() || leaf->HighIndex() < 0) return nullptr;
         k = forward ? 0 : leaf->HighIndex();
         while (inLeaf(k) && leaf->EntryPointer(k) == record) {
             CountWalkStep();
             k += direction;
         }
-        if (!inLeaf(k)) return false;
+        if (!inLeaf(k)) return nullptr;
     }
     leaf->SetEntry(k);
     ++walk_.entries;
-    return true;
+    return leaf;
 }
 
 bool TIndexTag::SearchOnHeldPath(const uint8_t* key, int recNo, int& result) {

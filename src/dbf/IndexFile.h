@@ -230,8 +230,9 @@ private:
     bool HeldPathKeepsRoot();
     // Shared access: the step of Walk made by reading the leaf again (and, where the leaf ends,
     // the page above and the leaf beside), when the root is the same and the position is still
-    // in that leaf. False when that cannot be told: the whole path is read again.
-    bool StepOnHeldPath(bool forward);
+    // in that leaf. Returns the leaf (the chain's); nullptr when that cannot be told: the whole
+    // path is read again.
+    TMdxPage* StepOnHeldPath(bool forward);
     // Shared access: a search that is no insert, following the pages above the leaf as held and
     // reading the leaf alone, when the root is the same and the leaf holds both an entry lower
     // than the key and the place searched (which no other leaf can then hold). False when that
@@ -256,10 +257,10 @@ private:
     // be told there (the leaf is its page's first child).
     bool AfterLeafBefore(TMdxPage* leaf, const uint8_t* key);
     bool Step(bool forward);
-    // Every step of shared access proves it reached an entry naming a record and went on in key
-    // order: keys out of order would make the next search for the place land elsewhere and skip
-    // entries.
-    void CheckStep(bool forward);
+    // Every step of shared access proves it reached an entry (in `leaf`, the chain's) naming a
+    // record and went on in key order: keys out of order would make the next search for the
+    // place land elsewhere and skip entries.
+    void CheckStep(bool forward, const TMdxPage& leaf);
     // Throws the damaged-file error when the entry a step reached (in `leaf`, the chain's) lies
     // before the saved position in the walk's direction (or is that position again): keys out
     // of order.

@@ -204,6 +204,18 @@ int TMdxPage::FindEntry(uint32_t pointer, const uint8_t* key, int near) const {
     return -1;
 }
 
+int TMdxPage::OnlyEntryWith(uint32_t pointer) const {
+    int found = -1;
+    const uint8_t* entry = buffer_.data() + 8;
+    const size_t length = static_cast<size_t>(entryLength_);
+    for (int k = 0, high = high_; k <= high; ++k, entry += length) {
+        if (GetLE32(entry) != pointer) continue;
+        if (found >= 0) return -2;
+        found = k;
+    }
+    return found;
+}
+
 void TMdxPage::GotoFirst() {
     if (leaf_) {
         entry_ = 0;

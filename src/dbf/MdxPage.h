@@ -104,6 +104,9 @@ public:
     // The entry holding that pointer (and those key bytes, unless key is nullptr), tried at
     // `near` first; -1 when there is none. Entries 0 to HighIndex are searched.
     int FindEntry(uint32_t pointer, const uint8_t* key, int near) const;
+    // The one entry holding that pointer among entries 0 to HighIndex: -1 when there is none,
+    // -2 when there are several.
+    int OnlyEntryWith(uint32_t pointer) const;
 
     // --- changes --------------------------------------------------------------------------
     // Inserts (pointer, key) at the current entry. REQUIRES: not full.

@@ -100,6 +100,22 @@ void TPagedFile::SetHeaderSize(int n) {
     ReadHeader();
 }
 
+// Inline in this file: the page reads of shared access go through it at every step.
+inline int64_t TPagedFile::ReadBytes(int64_t offset, void* data, int64_t length) {
+    ++stats_.reads;
+    int64_t done;
+    if (memoryMode_) {
+        int64_t size = static_cast<int64_t>(memory_.size());
+        done = offset >= size ? 0 : std::min(length, size - offset);
+        if (done > 0) std::memcpy(data, memory_.data() + offset, static_cast<size_t>(done));
+    } else {
+        done = file_.ReadAt(offset, data, length);
+    }
+    if (done < 0) done = 0;
+    position_ = offset + done;
+    return done;
+}
+
 void TPagedFile::ReadHeader() {
     FlushHeader();
     std::fill(header_.begin(), header_.end(), 0);
@@ -275,20 +291,5 @@ int64_t TPagedFile::WriteBytes(int64_t offset, const void* data, int64_t length)
     }
     position_ = offset + done;
     if (position_ > knownSize_) knownSize_ = position_;
-    return done;
-}
-
-int64_t TPagedFile::ReadBytes(int64_t offset, void* data, int64_t length) {
-    ++stats_.reads;
-    int64_t done;
-    if (memoryMode_) {
-        int64_t size = static_cast<int64_t>(memory_.size());
-        done = offset >= size ? 0 : std::min(length, size - offset);
-        if (done > 0) std::memcpy(data, memory_.data() + offset, static_cast<size_t>(done));
-    } else {
-        done = file_.ReadAt(offset, data, length);
-    }
-    if (done < 0) done = 0;
-    position_ = offset + done;
     return done;
 }
