@@ -532,8 +532,9 @@ TMdxPage* TIndexTag::StepOnHeldPath(bool forward) {
     if (!leaf->IsLeaf()) return nullptr;
     const uint32_t record = static_cast<uint32_t>(positionRecNo_);
     // The position's entry: the one entry of its record in the leaf, holding its key. A record
-    // with two entries in the leaf (a damaged tag): the search for the first one, as the whole
-    // path does it, decides.
+    // with two entries in the leaf (a damaged tag), or an entry naming no record (a leaf read
+    // while another program wrote it, whose entries cannot be trusted): the search for the
+    // first one, as the whole path does it, decides.
     int k = leaf->OnlyEntryWith(record);
     if (k < 0 || std::memcmp(leaf->EntryKey(k), positionKey_.data(),
                              static_cast<size_t>(keyLength_)) != 0)
@@ -567,7 +568,10 @@ TMdxPage* TIndexTag::StepOnHeldPath(bool forward) {
         up->SetEntry(i + direction);
         for (TMdxPage* p = up->Lower(); !p->IsLeaf() && p->Lower(); p = p->Lower())
             p->SetEntry(forward ? 0 : p->HighIndex());
-        if (Leaf() != leaf || !leaf->IsLeaf() || leaf->HighIndex() < 0) return nullptr;
+        // The leaf beside as the step found the position's: no entry of it may name no record.
+        if (Leaf() != leaf || !leaf->IsLeaf() || leaf->HighIndex() < 0 ||
+            leaf->FindEntry(0, nullptr, -1) >= 0)
+            return nullptr;
         k = forward ? 0 : leaf->HighIndex();
         while (inLeaf(k) && leaf->EntryPointer(k) == record) {
             CountWalkStep();
@@ -601,7 +605,9 @@ bool TIndexTag::SearchOnHeldPath(const uint8_t* key, int recNo, int& result) {
         page = page->Lower();
     }
     if (!read) page->LoadPage(static_cast<uint32_t>(page->PageNo()));
-    if (!page->IsLeaf()) return false;
+    // A leaf showing an entry that names no record was read while another program wrote it:
+    // its entries cannot be trusted.
+    if (!page->IsLeaf() || page->FindEntry(0, nullptr, -1) >= 0) return false;
     const int high = page->HighIndex();
     const bool alone = page->Upper() == nullptr;  // the leaf is the whole tree
     const int first = page->SearchPlace(key, mode);

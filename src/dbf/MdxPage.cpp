@@ -209,7 +209,9 @@ int TMdxPage::OnlyEntryWith(uint32_t pointer) const {
     const uint8_t* entry = buffer_.data() + 8;
     const size_t length = static_cast<size_t>(entryLength_);
     for (int k = 0, high = high_; k <= high; ++k, entry += length) {
-        if (GetLE32(entry) != pointer) continue;
+        const uint32_t p = GetLE32(entry);
+        if (p == 0) return -2;
+        if (p != pointer) continue;
         if (found >= 0) return -2;
         found = k;
     }

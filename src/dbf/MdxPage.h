@@ -105,7 +105,9 @@ public:
     // `near` first; -1 when there is none. Entries 0 to HighIndex are searched.
     int FindEntry(uint32_t pointer, const uint8_t* key, int near) const;
     // The one entry holding that pointer among entries 0 to HighIndex: -1 when there is none,
-    // -2 when there are several.
+    // -2 when there are several or an entry holds pointer 0 (a leaf read while another program
+    // wrote it: the slot after its keys shown as an entry, the keys around the change perhaps
+    // half old and half new).
     int OnlyEntryWith(uint32_t pointer) const;
 
     // --- changes --------------------------------------------------------------------------

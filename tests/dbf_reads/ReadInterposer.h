@@ -12,5 +12,9 @@ namespace kavelor::test {
 // Arms the action for the next read of that file at that offset; disarmed once it ran.
 void BeforeReadAt(const std::string& path, off_t offset, std::function<void()> action);
 bool ReadActionRan();
+// Arms the action for the next read of that file at that offset, run once just after it with
+// the bytes read (which it may change: a read made while another program wrote the page).
+void AfterReadAt(const std::string& path, off_t offset,
+                 std::function<void(void* buffer, ssize_t got)> action);
 
 }  // namespace kavelor::test

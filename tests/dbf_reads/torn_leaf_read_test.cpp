@@ -1,0 +1,118 @@
+// A program walking a tag in shared access reads a leaf at the instant another program writes
+// it: the bytes before some point are the new page's, those after it the old page's. Where the
+// point falls inside an entry, that entry pairs the record number of one key with the key of
+// another, and the slot after the old keys shows as an entry naming record 0. Such an entry
+// must not be stood on: the next step, not finding it again, would pass every entry of its key;
+// a search must not take it for its key's.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "IndexFixture.h"
+#include "ReadInterposer.h"
+#include "TempDir.h"
+#include "dbf/Bytes.h"
+
+using namespace kavelor::test;
+
+namespace {
+
+// Ten keys: two leaves under one root.
+const std::vector<std::string> kKeys = {"K10", "K20", "K30", "K40", "K50",
+                                        "K60", "K70", "K80", "K90", "K95"};
+
+std::string KeyAt(const std::string& mdx, uint32_t page, int entry, int entryLength) {
+    const size_t at = page * 512 + 8 + static_cast<size_t>(entry * entryLength) + 4;
+    std::string key = mdx.substr(at, static_cast<size_t>(entryLength - 4));
+    while (!key.empty() && key.back() == ' ') key.pop_back();
+    return key;
+}
+
+}  // namespace
+
+TEST(TornLeafReadTest, NoEntryOfALeafReadHalfWrittenIsStoodOnOrFound) {
+    struct Case {
+        const char* name;
+        int entry;    // of the second leaf, stood on before the step; -1: the first leaf's last
+        bool search;  // instead of the step, a search of the key after the entry stood on
+    };
+    const Case cases[] = {
+        {"in the leaf the walk stands in", 1, false},
+        {"in the leaf the step goes on to", -1, false},
+        {"in the leaf a search reads", 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.file("Kavelor.dbf");
+        CreateTable(path);
+        IndexedTable writer;
+        writer.Open(path);
+        for (const std::string& k : kKeys) writer.Append(k);
+        const std::vector<std::pair<int, std::string>> want = writer.Walk();
+
+        IndexedTable walker;
+        walker.Open(path);
+        TMdxPage* root = walker.Tag().Root();
+        ASSERT_FALSE(root->IsLeaf());
+        ASSERT_EQ(root->HighIndex(), 1);
+        const int entryLength = walker.Tag().EntryLength();
+        const std::string mdx = readFile(dir.path() / "Kavelor.mdx");
+        const uint32_t first = root->EntryPointer(0);
+        // The second leaf, the new page of the split: zero bytes after its keys.
+        const uint32_t second = root->EntryPointer(1);
+        const int firstKeys = static_cast<int>(GetLE32(Bytes(mdx) + first * 512));
+        const int secondKeys = static_cast<int>(GetLE32(Bytes(mdx) + second * 512));
+        ASSERT_LT(c.entry + 1, secondKeys);
+        // The key put in goes right after the entry stood on: into the second leaf after it, or
+        // at the start of that leaf.
+        const int stand = c.entry < 0 ? firstKeys - 1 : firstKeys + c.entry;
+        const std::string added = (c.entry < 0 ? KeyAt(mdx, first, firstKeys - 1, entryLength)
+                                               : KeyAt(mdx, second, c.entry, entryLength)) +
+                                  "5";
+        const int place = c.entry + 1;
+
+        std::vector<std::pair<int, std::string>> met;
+        walker.index->First();
+        for (int i = 0; i <= stand; ++i) {
+            ASSERT_TRUE(walker.index->Next());
+            met.emplace_back(walker.index->PhysicalRecNo(),
+                             walker.KeyText(walker.index->CurrentKey()));
+        }
+        // The next read of the second leaf: the other program puts the key in meanwhile, and
+        // the read gets the new page up to the key of the entry at the key's place, the old one
+        // after it.
+        AfterReadAt(dir.file("Kavelor.mdx"), static_cast<off_t>(second) * 512,
+                    [&](void* buffer, ssize_t got) {
+                        ASSERT_EQ(got, kMdxPageLength);
+                        writer.Append(added);
+                        std::array<uint8_t, kMdxPageLength> now{};
+                        walker.index->ReadPage(second, now.data());
+                        std::memcpy(buffer, now.data(),
+                                    static_cast<size_t>(8 + place * entryLength + 4));
+                    });
+        if (c.search) {
+            // Its key in the half-written leaf pairs with the new record: found, it must be its
+            // own.
+            const std::string sought = KeyAt(mdx, second, place, entryLength);
+            ASSERT_TRUE(walker.index->SearchKey(Bytes(Key100(sought)), skEqual));
+            ASSERT_TRUE(ReadActionRan());
+            const auto it = std::find_if(want.begin(), want.end(),
+                                         [&](const auto& e) { return e.second == sought; });
+            ASSERT_NE(it, want.end());
+            EXPECT_EQ(walker.index->PhysicalRecNo(), it->first);
+            continue;
+        }
+        while (walker.index->Next()) {
+            const std::string key = walker.KeyText(walker.index->CurrentKey());
+            if (key != added) met.emplace_back(walker.index->PhysicalRecNo(), key);
+        }
+        ASSERT_TRUE(ReadActionRan());
+        EXPECT_EQ(met, want);
+    }
+}
