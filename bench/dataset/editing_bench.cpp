@@ -11,6 +11,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -156,8 +157,8 @@ BENCHMARK(BM_AppendShared)->Arg(1000)->Arg(100000)->Iterations(200)->Unit(benchm
 // header read, size, block written at the end, header written, unlock. Table: size, the new
 // record's lock, header lock, header read, size, record written at the end, header written,
 // header unlock. Index: lock of the tag header page, the tag header and the pages an insertion
-// search reads (from the root one page per level through a random child; an inner page read
-// once in the run is not read again, as the engine keeps its image), the leaf locked, written,
+// search reads (from the root one page per level through a random child; an inner page is not
+// read, as the engine keeps the images of those its open read), the leaf locked, written,
 // unlocked, the tag unlocked. Then the record lock released. Every sixth append splits the leaf
 // instead (the measured rate): the page above read unless read on the way, the page above and
 // the leaf locked, the index header locked, read and written, the tag header written, the new
@@ -215,7 +216,19 @@ void BM_AppendSharedFloor(benchmark::State& state) {
     };
     std::vector<int64_t> path;
     readPath(path);
+    // The engine keeps the images of the inner pages its open reads (the walk of the repair):
+    // the floor starts with them too.
     kept.clear();
+    std::function<void(uint32_t)> keepInner = [&](uint32_t pageNo) {
+        std::array<uint8_t, 1024> page{};
+        mdx.ReadAt(int64_t(pageNo) * 512, page.data(), 1024);
+        const uint32_t keys = GetLE32(page.data());
+        if (!MdxPageIsInner(page.data(), keys, entryLength)) return;
+        kept[int64_t(pageNo) * 512] = page;
+        for (uint32_t k = 0; k <= keys; ++k)
+            keepInner(GetLE32(page.data() + 8 + size_t(k) * size_t(entryLength)));
+    };
+    keepInner(tag.RootPage());
     const int levels = static_cast<int>(path.size());
     int i = 0;
     for (auto _ : state) {

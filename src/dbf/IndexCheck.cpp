@@ -88,6 +88,9 @@ struct TWalk {
             if (n > 0) highest = lastKey;
             return true;
         }
+        // Under the lock of a key change (the repair of a writing open) the page is the page
+        // in the file: the tag keeps its image for the inserts and searches to come.
+        if (tag.LockedForChange()) tag.KeepInnerImage(page, buffer.data(), level);
         for (int k = 0; k <= static_cast<int>(n); ++k) {
             std::string childHighest;
             size_t before = entries.size();

@@ -102,10 +102,10 @@ TEST(SharedInsertTest, InsertsBetweenAnotherProgramsSplitsAndNewLevelsLandInOrde
 }
 
 TEST(SharedInsertTest, InsertsFollowingImagesAnotherProgramMadeOldLandInOrder) {
-    // a keeps images of the inner pages it read and wrote; between a's inserts b splits the
-    // leaves and the pages above them, so that a's images lead it to leaves that no longer hold
-    // its place, to the leaf before or after it, or to full leaves whose split the page above,
-    // read again, must take.
+    // a keeps images of the inner pages its open read and its inserts read and wrote; between
+    // a's inserts b splits the leaves and the pages above them, so that a's images lead it to
+    // leaves that no longer hold its place, to the leaf before or after it, or to full leaves
+    // whose split the page above, read again, must take.
     TempDir dir;
     const std::string path = dir.file("Kavelor.dbf");
     CreateTable(path);
@@ -115,6 +115,9 @@ TEST(SharedInsertTest, InsertsFollowingImagesAnotherProgramMadeOldLandInOrder) {
     std::map<std::string, std::vector<int>> records;
     auto append = [&](Handle& h, int i) { records[Name(i)].push_back(h.Append(Name(i))); };
     for (int i = 0; i < 6000; i += 20) append(a, i);
+    // Opened again, a holds images of the inner pages its open read.
+    a.table.Close();
+    a.Open(path);
     std::mt19937 random(15);
     // a's inserts that split a leaf reading no more than the leaf's page above
     int shortSplits = 0;
