@@ -399,9 +399,10 @@ bool TMdxPage::Split(uint32_t pointer, const uint8_t* key) {
         ++movedToQ;
     }
     const bool shared = tag_.File().NeedLocks();
-    // The new key, before an entry of its half, goes into that half before the half is written:
-    // the half is written once, the new page with it before the page above names it.
-    const bool adding = key && leaf_ && shared && insertAt >= 0 && insertAt < count;
+    // A new key for the first half goes in before an entry of it, with the cut: the page split is
+    // written once. The new page stays the exact copy of the first half's end, which a program
+    // killed before the cut leaves for the next open to complete the split by (CompleteSplits).
+    const bool adding = key && leaf_ && shared && insertAt >= 0 && insertAt < keptInP;
     uint32_t pageQ = tag_.File().AllocatePage();
     std::array<uint8_t, kMdxPageLength> imageQ{};
     int copied = leaf_ ? movedToQ : movedToQ + 1;
@@ -414,10 +415,7 @@ bool TMdxPage::Split(uint32_t pointer, const uint8_t* key) {
     } else {
         SetKeyCount(keptInP - 1);  // entry keptInP - 1 becomes the extra entry
     }
-    if (adding && insertAt >= keptInP)
-        InsertInto(imageQ.data(), insertAt - keptInP, true, pointer, key);
-    else if (adding)
-        InsertInto(buffer_.data(), insertAt, true, pointer, key);
+    if (adding) InsertInto(buffer_.data(), insertAt, true, pointer, key);
     changed_ = true;
     UpdateBounds();
     // The page above: (P, highest key left in P) at its entry, and the entry after names Q.

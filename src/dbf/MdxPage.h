@@ -118,8 +118,9 @@ public:
     void DeleteEntry();
     // Splits this full page, the higher keys going to a new page; the position follows the
     // entry that was current. Shared access, on a leaf: an entry given (key not nullptr) goes in
-    // at the current entry before the halves are written, when an entry follows it there (it
-    // never becomes a page's highest key); true when it went in (the position is on it).
+    // at the current entry with the cut, when that entry stays in this page (an entry follows it
+    // there: it never becomes the page's highest key); true when it went in (the position is on
+    // it).
     bool Split(uint32_t pointer = 0, const uint8_t* key = nullptr);
     // Turns a new empty page into a root above `child`'s page: no keys, the extra entry naming
     // the child, its key slot a copy of `key`. REQUIRES: SetChild(child object) before.
