@@ -104,26 +104,12 @@ bool TIndexFile::CompleteSplits(TIndexTag& tag, uint32_t page, int depth,
             continue;
         const int extra = isLeaf(a) ? 0 : 1;  // an inner page's rightmost child entry
         const int aEntries = static_cast<int>(na) + extra, bEntries = static_cast<int>(nb) + extra;
-        // What the split left in the first half: the new half holds the entries after it, and
-        // a leaf's new half may hold the key whose insert split the page too (shared access
-        // writes that half with it).
-        auto holdsTheRest = [&](int kept, bool withNewKey) {
-            if (kept < 1 || kept >= aEntries || bEntries < 1) return false;
-            if (std::memcmp(entry(a, kept - 1) + 4, entry(up, k) + 4, static_cast<size_t>(kl)) != 0)
-                return false;
-            if (!withNewKey)
-                return std::memcmp(entry(a, kept), entry(b, 0),
-                                   static_cast<size_t>(bEntries) * el) == 0;
-            int j = 0;  // the new key's entry in the new half
-            while (j < bEntries - 1 && std::memcmp(entry(a, kept + j), entry(b, j), el) == 0) ++j;
-            return std::memcmp(entry(a, kept + j), entry(b, j + 1),
-                               static_cast<size_t>(bEntries - 1 - j) * el) == 0;
-        };
-        int kept = aEntries - bEntries;
-        if (!holdsTheRest(kept, false)) {
-            kept = aEntries - bEntries + 1;
-            if (extra != 0 || !holdsTheRest(kept, true)) continue;
-        }
+        const int kept = aEntries - bEntries;  // what the split left in the first half
+        if (kept < 1 || bEntries < 1) continue;
+        if (std::memcmp(entry(a, kept - 1) + 4, entry(up, k) + 4, static_cast<size_t>(kl)) != 0)
+            continue;
+        if (std::memcmp(entry(a, kept), entry(b, 0), static_cast<size_t>(bEntries) * el) != 0)
+            continue;
         // The entries the new half holds leave the first half, as the split would have done.
         if (extra == 0) {
             PutLE32(a.data(), static_cast<uint32_t>(kept));
