@@ -159,7 +159,7 @@ void TIndexTag::ApplyHeaderSizes() {
     unique_ = !primary_ && (flags & kKeyUnique) != 0;
     if (resized) {
         root_.reset();  // page objects and images are made for one entry length
-        innerImages_.clear();
+        innerImages_.Clear();
         imagesRoot_ = 0;
     }
     std::memcpy(appliedSizes_.data(), sizes, kSizesLength);
@@ -205,17 +205,54 @@ void TIndexTag::KeepInnerImage(uint32_t page, const uint8_t* image, int depth) {
     const uint32_t root = locked ? lockedRoot_ : trustedRoot_;
     if (root == 0 || !file_.NeedLocks()) return;
     if (!locked && (leafDepth_ == 0 || depth >= leafDepth_)) return;
-    if (imagesRoot_ != root || innerImages_.size() >= kKeptInnerPages) {
-        innerImages_.clear();
+    if (imagesRoot_ != root || innerImages_.Size() >= kKeptInnerPages) {
+        innerImages_.Clear();
         imagesRoot_ = root;
     }
-    std::memcpy(innerImages_[page].data(), image, kMdxPageLength);
+    innerImages_.Keep(page, image);
 }
 
 const uint8_t* TIndexTag::InnerImage(uint32_t page) const {
     if (imagesRoot_ != trustedRoot_ || trustedRoot_ == 0) return nullptr;
-    auto it = innerImages_.find(page);
-    return it == innerImages_.end() ? nullptr : it->second.data();
+    return innerImages_.Find(page);
+}
+
+namespace {
+// Slots of the table of kept images: twice the images kept, a power of two.
+constexpr uint32_t kImageSlotBits = 13;
+static_assert((size_t(1) << kImageSlotBits) >= 2 * kKeptInnerPages);
+uint32_t ImageSlot(uint32_t page) { return (page * 2654435761u) >> (32 - kImageSlotBits); }
+}  // namespace
+
+const uint8_t* TIndexTag::TPageImages::Find(uint32_t page) const {
+    if (slots_.empty() || page == 0) return nullptr;
+    const uint32_t mask = (1u << kImageSlotBits) - 1;
+    for (uint32_t i = ImageSlot(page);; i = (i + 1) & mask) {
+        if (slots_[i].page == page) return images_[slots_[i].image].data();
+        if (slots_[i].page == 0) return nullptr;
+    }
+}
+
+void TIndexTag::TPageImages::Keep(uint32_t page, const uint8_t* image) {
+    if (page == 0) return;
+    if (slots_.empty()) {
+        slots_.assign(size_t(1) << kImageSlotBits, TSlot{});
+        images_.reserve(kKeptInnerPages);  // images never move: a pointer found stays good
+    }
+    const uint32_t mask = (1u << kImageSlotBits) - 1;
+    uint32_t i = ImageSlot(page);
+    while (slots_[i].page != 0 && slots_[i].page != page) i = (i + 1) & mask;
+    if (slots_[i].page == 0) {
+        slots_[i] = TSlot{page, static_cast<uint32_t>(images_.size())};
+        images_.emplace_back();
+    }
+    std::memcpy(images_[slots_[i].image].data(), image, kMdxPageLength);
+}
+
+void TIndexTag::TPageImages::Clear() {
+    if (images_.empty()) return;
+    std::fill(slots_.begin(), slots_.end(), TSlot{});
+    images_.clear();
 }
 
 bool TIndexTag::HeldPathKeepsRoot() {
@@ -341,7 +378,7 @@ void TIndexTag::PageChanged(uint32_t page) { throw EPageChanged(page); }
 void TIndexTag::ForgetHeld() {
     trustedRoot_ = 0;
     changeRoot_ = 0;
-    innerImages_.clear();
+    innerImages_.Clear();
     imagesRoot_ = 0;
 }
 
@@ -673,8 +710,7 @@ bool TIndexTag::InsertOnHeldPath(const uint8_t* key, int recNo, int& result) {
         read = false;
         if (!page->FollowHeld(e)) {
             const uint32_t child = page->EntryPointer(e);
-            auto kept = imagesRoot_ == trusted ? innerImages_.find(child) : innerImages_.end();
-            const uint8_t* image = kept == innerImages_.end() ? nullptr : kept->second.data();
+            const uint8_t* image = imagesRoot_ == trusted ? innerImages_.Find(child) : nullptr;
             page->SetEntryFrom(e, image);
             read = image == nullptr;
         }

@@ -61,7 +61,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "dbf/IndexHook.h"
@@ -320,8 +319,25 @@ private:
     // them, with nothing left to write, for the next insert (a reader's trust at a change's
     // start, or the end of a change written whole); 0: none.
     uint32_t changeRoot_ = 0;
+    // Images of inner pages by page number: a table of numbers open-addressed (a lookup reads a
+    // few bytes of it, never other images), the images in one block reserved at the first.
+    class TPageImages {
+    public:
+        const uint8_t* Find(uint32_t page) const;  // nullptr: none
+        void Keep(uint32_t page, const uint8_t* image);  // REQUIRES: Size() below the capacity
+        size_t Size() const { return images_.size(); }
+        void Clear();
+
+    private:
+        struct TSlot {
+            uint32_t page = 0;  // 0: free (no page lies at block 0)
+            uint32_t image = 0;
+        };
+        std::vector<TSlot> slots_;
+        std::vector<std::array<uint8_t, kMdxPageLength>> images_;
+    };
     // Images of inner pages read (or written by a key change) under the root imagesRoot_.
-    std::unordered_map<uint32_t, std::array<uint8_t, kMdxPageLength>> innerImages_;
+    TPageImages innerImages_;
     uint32_t imagesRoot_ = 0;
     // The root the tag header names as read under the lock of the current key change, while the
     // change has not given the tag another; 0: none.
