@@ -239,9 +239,9 @@ private:
     int tableCodePage_ = 0;          // code page of the table's text
     int recordSize_ = 0;             // record image length
     int editingRecNo_ = -1;          // record locked by a pending edit
+    std::vector<uint8_t> oldImage_;  // that record as stored when it was locked
     // The record the pending Post appended, as written under its lock: the resync of the Post
     // takes it from here rather than reading back what it just wrote. 0: none.
     int appendedRecNo_ = 0;
     std::vector<uint8_t> appendedImage_;
-    std::vector<uint8_t> oldImage_;  // that record as stored when it was locked
 };

@@ -779,8 +779,7 @@ void TIndexTag::SplitForInsert(TMdxPage* leaf, const uint8_t* key, int recNo, in
     // As InsertKey decides: a unique tag keeps the first record of a key, a primary one refuses
     // a second.
     const bool adds = result != 0 || !(unique_ || primary_);
-    if (leaf->Split(adds ? static_cast<uint32_t>(recNo) : 0, adds ? key : nullptr))
-        keyPut_ = true;
+    if (leaf->Split(adds ? static_cast<uint32_t>(recNo) : 0, adds ? key : nullptr)) keyPut_ = true;
 }
 
 bool TIndexTag::AfterLeafBefore(TMdxPage* leaf, const uint8_t* key) {

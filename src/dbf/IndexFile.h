@@ -246,8 +246,8 @@ private:
     bool InsertOnHeldPath(const uint8_t* key, int recNo, int& result);
     // InsertOnHeldPath where the leaf reached is full or the place lies at one of its ends: the
     // page above `leaf`, read in this change (`upperRead`) or read now, decides.
-    bool InsertByPageAbove(TMdxPage* leaf, bool upperRead, const uint8_t* key, int recNo,
-                           int mode, int& result);
+    bool InsertByPageAbove(TMdxPage* leaf, bool upperRead, const uint8_t* key, int recNo, int mode,
+                           int& result);
     // The split of a full leaf on an insert's way down, taking the key in when it goes in.
     void SplitForInsert(TMdxPage* leaf, const uint8_t* key, int recNo, int result);
     const uint8_t* InnerImage(uint32_t page) const;  // nullptr: none kept under this root
@@ -299,12 +299,12 @@ private:
     bool headerLocked_ = false;  // held while a new root is put in
     int changeLocks_ = 0;        // nested locks of the tag header page
     enum class TPosition { Bof, Eof, Key };
-    TPosition position_ = TPosition::Bof;  // the position a step finds again
+    TPosition position_ = TPosition::Bof;                // the position a step finds again
     std::array<uint8_t, kMdxPageLength> positionKey_{};  // its key (longer than any key)
-    int positionRecNo_ = 0;                // its record number
-    bool reading_ = false;                 // inside Reading: no nested attempts
-    bool keyPut_ = false;                  // the insert's search put its key in (a split did)
-    bool followingHeld_ = false;           // inside SearchOnHeldPath
+    int positionRecNo_ = 0;                              // its record number
+    bool reading_ = false;                               // inside Reading: no nested attempts
+    bool keyPut_ = false;         // the insert's search put its key in (a split did)
+    bool followingHeld_ = false;  // inside SearchOnHeldPath
     struct TWalkCount {
         int64_t steps = 0;    // entries and empty pages passed
         int64_t entries = 0;  // entries stood on
@@ -323,7 +323,7 @@ private:
     // few bytes of it, never other images), the images in one block reserved at the first.
     class TPageImages {
     public:
-        const uint8_t* Find(uint32_t page) const;  // nullptr: none
+        const uint8_t* Find(uint32_t page) const;        // nullptr: none
         void Keep(uint32_t page, const uint8_t* image);  // REQUIRES: Size() below the capacity
         size_t Size() const { return images_.size(); }
         void Clear();
