@@ -191,6 +191,8 @@ public:
     // above fresh on its way down: a walk, First and Last, the search of the whole path. A
     // search following held or kept pages above the leaf proves its answer by the leaf alone.
     bool ChecksDescent() const { return reading_ && !followingHeld_; }
+    // Room for a reading of a page to compare with what a page object holds.
+    uint8_t* ReadingBuffer() { return readingBuffer_.data(); }
     // The page changed while the path through it was read: the reading operation starts again.
     [[noreturn]] void PageChanged(uint32_t page);
 
@@ -305,6 +307,7 @@ private:
     bool reading_ = false;                               // inside Reading: no nested attempts
     bool keyPut_ = false;         // the insert's search put its key in (a split did)
     bool followingHeld_ = false;  // inside SearchOnHeldPath
+    std::array<uint8_t, kMdxPageLength> readingBuffer_{};  // see ReadingBuffer
     struct TWalkCount {
         int64_t steps = 0;    // entries and empty pages passed
         int64_t entries = 0;  // entries stood on

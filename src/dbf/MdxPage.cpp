@@ -12,6 +12,11 @@
 
 using namespace kavelor::dbf;
 
+namespace {
+// Readings of a changed page made to get two that agree.
+constexpr int kReadingsToAgree = 4;
+}  // namespace
+
 bool MdxPageIsInner(const uint8_t* page, uint32_t n, int entryLength) {
     const size_t at = 8 + static_cast<size_t>(n) * static_cast<size_t>(entryLength);
     return at + 4 <= kMdxPageLength && GetLE32(page + at) != 0;
@@ -80,7 +85,8 @@ void TMdxPage::LoadPage(uint32_t pageNo) {
     if (!held || file.NeedLocks()) {
         WritePage();
         tag_.CheckPagePointer(pageNo, "page pointer");
-        file.ReadPage(pageNo, buffer_.data());
+        if (held && file.NeedLocks() && !tag_.LockedForChange()) ReadAgain(pageNo);
+        else file.ReadPage(pageNo, buffer_.data());
         pageNo_ = static_cast<int>(pageNo);
         changed_ = false;
         try {
@@ -96,6 +102,20 @@ void TMdxPage::LoadPage(uint32_t pageNo) {
     }
     if (leaf_ && high_ >= 0) tag_.CheckLeafDepth(Depth(), pageNo);
     entry_ = 0;
+}
+
+void TMdxPage::ReadAgain(uint32_t pageNo) {
+    // A page held, read again as it is now. One that changed may have been read at the instant
+    // another program wrote it, new up to some byte and old after it (an entry pairing one key's
+    // record with another key): it is read until two readings agree.
+    TIndexFile& file = tag_.File();
+    uint8_t* reading = tag_.ReadingBuffer();
+    file.ReadPage(pageNo, reading);
+    for (int again = 0; std::memcmp(reading, buffer_.data(), kMdxPageLength) != 0; ++again) {
+        std::memcpy(buffer_.data(), reading, kMdxPageLength);
+        if (again == kReadingsToAgree) return;  // what it shows is checked as any page
+        file.ReadPage(pageNo, reading);
+    }
 }
 
 void TMdxPage::InitNewPage(uint32_t pageNo) {

@@ -158,6 +158,8 @@ private:
     // The child just loaded under entry e must end with the key the entry carries, unless this
     // page, read again, is as held: see TIndexTag::ChecksDescent.
     void CheckChildUnder(int e);
+    // Reads the page held again (shared access, a reader): see LoadPage.
+    void ReadAgain(uint32_t pageNo);
 
     TIndexTag& tag_;
     int entryLength_;  // of the tag, fixed for the object's life

@@ -116,3 +116,44 @@ TEST(TornLeafReadTest, NoEntryOfALeafReadHalfWrittenIsStoodOnOrFound) {
         EXPECT_EQ(met, want);
     }
 }
+
+// A key moved within the leaf the walk stands in, read half old, half new from inside an entry
+// on: the entry pairs the moved record with its neighbour's key, and no slot names record 0 nor
+// makes the leaf look inner. The leaf, held and read again changed, is read until two readings
+// agree: the walk passes no entry.
+TEST(TornLeafReadTest, AWalkReadsAChangedLeafAgainUntilTwoReadingsAgree) {
+    TempDir dir;
+    const std::string path = dir.file("Kavelor.dbf");
+    CreateTable(path);
+    IndexedTable writer;
+    writer.Open(path);
+    for (const std::string& k : kKeys) writer.Append(k);
+    IndexedTable walker;
+    walker.Open(path);
+    const uint32_t first = walker.Tag().Root()->EntryPointer(0);
+    const int entryLength = walker.Tag().EntryLength();
+
+    std::vector<std::pair<int, std::string>> met;
+    walker.index->First();
+    for (int i = 0; i < 2; ++i) {  // K10, K20
+        ASSERT_TRUE(walker.index->Next());
+        met.emplace_back(walker.index->PhysicalRecNo(), walker.KeyText(walker.index->CurrentKey()));
+    }
+    // The next step's reading of the first leaf: record 3 moves from K30 to K45 meanwhile (K10,
+    // K20, K40, K45, K50 after), and the reading gets the old page up to the record number of
+    // entry 2 (record 3), the new one from its key on (K40, record 4's).
+    AfterReadAt(dir.file("Kavelor.mdx"), static_cast<off_t>(first) * 512,
+                [&](void* buffer, ssize_t got) {
+                    ASSERT_EQ(got, kMdxPageLength);
+                    writer.SetExamen(3, "K45");
+                    std::array<uint8_t, kMdxPageLength> now{};
+                    walker.index->ReadPage(first, now.data());
+                    const size_t from = static_cast<size_t>(8 + 2 * entryLength + 4);
+                    std::memcpy(static_cast<uint8_t*>(buffer) + from, now.data() + from,
+                                kMdxPageLength - from);
+                });
+    while (walker.index->Next())
+        met.emplace_back(walker.index->PhysicalRecNo(), walker.KeyText(walker.index->CurrentKey()));
+    ASSERT_TRUE(ReadActionRan());
+    EXPECT_EQ(met, writer.Walk());
+}
