@@ -189,9 +189,8 @@ void TIndexTag::ReadHeaderAndRoot() {
     // root tells that the root was read before any such cut. (Outside a reading operation, at
     // open, the next operation reads the root again.)
     if (reading_) {
-        std::array<uint8_t, kMdxPageLength> now;
-        file_.ReadPage(headerBlock_, now.data());
-        if (TMdxTagHeader(now.data()).RootPage() != root) PageChanged(headerBlock_);
+        file_.ReadPage(headerBlock_, readingBuffer_.data());
+        if (TMdxTagHeader(readingBuffer_.data()).RootPage() != root) PageChanged(headerBlock_);
     }
     RecomputeWeights();
     // A key change reads its path under its lock and writes it: its chain is no reader's.

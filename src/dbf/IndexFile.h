@@ -191,7 +191,7 @@ public:
     // above fresh on its way down: a walk, First and Last, the search of the whole path. A
     // search following held or kept pages above the leaf proves its answer by the leaf alone.
     bool ChecksDescent() const { return reading_ && !followingHeld_; }
-    // Room for a reading of a page to compare with what a page object holds.
+    // Room for a reading of a page or the tag header, to compare with what is held.
     uint8_t* ReadingBuffer() { return readingBuffer_.data(); }
     // The page changed while the path through it was read: the reading operation starts again.
     [[noreturn]] void PageChanged(uint32_t page);

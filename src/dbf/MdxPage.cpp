@@ -87,15 +87,7 @@ void TMdxPage::LoadPage(uint32_t pageNo) {
         tag_.CheckPagePointer(pageNo, "page pointer");
         if (held && file.NeedLocks() && !tag_.LockedForChange()) ReadAgain(pageNo);
         else file.ReadPage(pageNo, buffer_.data());
-        pageNo_ = static_cast<int>(pageNo);
-        changed_ = false;
-        try {
-            UpdateBounds();
-        } catch (...) {
-            // A page refused as damaged is held by no number: no later search follows it as held.
-            pageNo_ = -1;
-            throw;
-        }
+        TakeBounds(pageNo);
         if (!leaf_) tag_.KeepInnerImage(pageNo, buffer_.data(), Depth());
     } else {
         UpdateBounds();
@@ -104,17 +96,31 @@ void TMdxPage::LoadPage(uint32_t pageNo) {
     entry_ = 0;
 }
 
+void TMdxPage::TakeBounds(uint32_t pageNo) {
+    pageNo_ = static_cast<int>(pageNo);
+    changed_ = false;
+    try {
+        UpdateBounds();
+    } catch (...) {
+        // A page refused as damaged is held by no number: no later search follows it as held.
+        pageNo_ = -1;
+        throw;
+    }
+}
+
+bool TMdxPage::ReadsAsHeld(uint32_t pageNo) {
+    uint8_t* reading = tag_.ReadingBuffer();
+    tag_.File().ReadPage(pageNo, reading);
+    return std::memcmp(reading, buffer_.data(), kMdxPageLength) == 0;
+}
+
 void TMdxPage::ReadAgain(uint32_t pageNo) {
     // A page held, read again as it is now. One that changed may have been read at the instant
     // another program wrote it, new up to some byte and old after it (an entry pairing one key's
     // record with another key): it is read until two readings agree.
-    TIndexFile& file = tag_.File();
-    uint8_t* reading = tag_.ReadingBuffer();
-    file.ReadPage(pageNo, reading);
-    for (int again = 0; std::memcmp(reading, buffer_.data(), kMdxPageLength) != 0; ++again) {
-        std::memcpy(buffer_.data(), reading, kMdxPageLength);
+    for (int again = 0; !ReadsAsHeld(pageNo); ++again) {
+        std::memcpy(buffer_.data(), tag_.ReadingBuffer(), kMdxPageLength);
         if (again == kReadingsToAgree) return;  // what it shows is checked as any page
-        file.ReadPage(pageNo, reading);
     }
 }
 
@@ -185,23 +191,14 @@ void TMdxPage::CheckChildUnder(int e) {
         std::memcmp(child.EntryKey(child.high_), EntryKey(e),
                     static_cast<size_t>(tag_.KeyLength())) == 0)
         return;
-    std::array<uint8_t, kMdxPageLength> now;
-    tag_.File().ReadPage(static_cast<uint32_t>(pageNo_), now.data());
-    if (std::memcmp(now.data(), buffer_.data(), kMdxPageLength) == 0) return;
+    if (ReadsAsHeld(static_cast<uint32_t>(pageNo_))) return;
     tag_.PageChanged(static_cast<uint32_t>(pageNo_));
 }
 
 void TMdxPage::HoldImage(uint32_t pageNo, const uint8_t* image) {
     WritePage();
     std::memcpy(buffer_.data(), image, kMdxPageLength);
-    pageNo_ = static_cast<int>(pageNo);
-    changed_ = false;
-    try {
-        UpdateBounds();
-    } catch (...) {
-        pageNo_ = -1;  // as LoadPage: a refused page is held by no number
-        throw;
-    }
+    TakeBounds(pageNo);
     entry_ = 0;
 }
 

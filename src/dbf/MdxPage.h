@@ -160,6 +160,10 @@ private:
     void CheckChildUnder(int e);
     // Reads the page held again (shared access, a reader): see LoadPage.
     void ReadAgain(uint32_t pageNo);
+    // Reads the page into the tag's reading buffer: whether it is as this object holds it.
+    bool ReadsAsHeld(uint32_t pageNo);
+    // The buffer just filled holds page pageNo, as the file has it: its bounds are taken.
+    void TakeBounds(uint32_t pageNo);
 
     TIndexTag& tag_;
     int entryLength_;  // of the tag, fixed for the object's life
