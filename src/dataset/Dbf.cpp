@@ -406,9 +406,9 @@ TGetResult TDbf::Fetch(TVirtualCursor& cursor, TRecordBuffer buffer, TGetMode mo
             return grBOF;
         }
         const int n = cursor.PhysicalRecNo();
-        if (n > 0 && n == appendedRecNo_ && mode == gmCurrent) {
-            std::copy(appendedImage_.begin(), appendedImage_.end(), image);
-            appendedRecNo_ = 0;
+        if (n > 0 && n == heldRecNo_ && mode == gmCurrent) {
+            std::copy(heldImage_.begin(), heldImage_.end(), image);
+            heldRecNo_ = 0;
         } else if (n <= 0 || !file_->IsRecordPresent(n) ||
                    file_->ReadRecord(n, image) < recordSize_) {
             header.RecNo = -1;
@@ -543,7 +543,17 @@ bool TDbf::Locate(std::string_view keyFields, std::string_view keyValue, TLocate
         return found;
     }
     if (foundRecNo >= 0) cursor_->SetPhysicalRecNo(foundRecNo);
-    Resync(0);
+    // The window is built around the record as the search accepted it, without reading it again.
+    const uint8_t* seen = ImageOf(scratch_.data());
+    heldImage_.assign(seen, seen + recordSize_);
+    heldRecNo_ = HeaderOf(scratch_.data()).RecNo;
+    try {
+        Resync(0);
+    } catch (...) {
+        heldRecNo_ = 0;
+        throw;
+    }
+    heldRecNo_ = 0;
     if (AfterScroll) AfterScroll(*this);
     return true;
 }
@@ -921,8 +931,8 @@ void TDbf::InternalPost() {
         // A failed append is undone by the table file (keys removed, count restored).
         const int n = file_->Insert(image);
         cursor_->SetPhysicalRecNo(n);
-        appendedImage_.assign(image, image + recordSize_);
-        appendedRecNo_ = n;
+        heldImage_.assign(image, image + recordSize_);
+        heldRecNo_ = n;
     }
 }
 

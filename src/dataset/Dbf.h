@@ -170,7 +170,7 @@ protected:
     void InternalInitRecord(TRecordBuffer buffer) override;
     void InternalEdit() override;
     void InternalPost() override;
-    void InternalPostEnded() override { appendedRecNo_ = 0; }
+    void InternalPostEnded() override { heldRecNo_ = 0; }
     void InternalCancel() override;
     void InternalDelete() override;
     bool GetFieldData(const TField& field, std::string& value) override;
@@ -240,8 +240,9 @@ private:
     int recordSize_ = 0;             // record image length
     int editingRecNo_ = -1;          // record locked by a pending edit
     std::vector<uint8_t> oldImage_;  // that record as stored when it was locked
-    // The record the pending Post appended, as written under its lock: the resync of the Post
-    // takes it from here rather than reading back what it just wrote. 0: none.
-    int appendedRecNo_ = 0;
-    std::vector<uint8_t> appendedImage_;
+    // A record this dataset has just written or read, that the resync following takes from here
+    // rather than reading it again: the record the pending Post appended, as written under its
+    // lock, or the record a Locate found, as the search saw it. 0: none.
+    int heldRecNo_ = 0;
+    std::vector<uint8_t> heldImage_;
 };

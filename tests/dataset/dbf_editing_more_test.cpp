@@ -289,6 +289,34 @@ TEST(DbfEditing, AnAppendShowsThePostedRecordAndLaterChangesOfOthers) {
     EXPECT_EQ(d.IndexFaults(), Names{});
 }
 
+// A Locate shows the record as its search accepted it, without reading it a second time; what
+// another program changes afterwards shows at the next refresh and at the next search.
+TEST(DbfEditing, ALocateShowsTheRecordItsSearchReadAndLaterChangesOfOthers) {
+    kavelor::test::TempDir dir;
+    kavelor::test::CreateReferenceTable(dir.file("Kavelor.dbf"), Rows());
+    Dbf1 d(dir);
+    Dbf1 other(dir, "Dbf2");
+    const int64_t reads = d.dbf.DbfFile()->IoStats().reads;
+    ASSERT_TRUE(d.dbf.Locate("EXAMEN", "Ferr", loCaseInsensitive | loPartialKey));
+    EXPECT_EQ(d.dbf.DbfFile()->IoStats().reads - reads, 1);
+    EXPECT_EQ(d.Examen(), "Ferritine");
+
+    ASSERT_TRUE(other.dbf.Locate("EXAMEN", "Ferritine", 0));
+    other.dbf.Edit();
+    other.dbf.FieldByName("HOMMES1").SetAsString("20-300");
+    other.dbf.Post();
+    d.dbf.Refresh();
+    EXPECT_EQ(d.dbf.FieldByName("HOMMES1").AsString(), "20-300");
+    other.dbf.Edit();
+    other.dbf.FieldByName("HOMMES1").SetAsString("30-400");
+    other.dbf.Post();
+    ASSERT_TRUE(d.dbf.Locate("EXAMEN", "Ferritine", 0));
+    EXPECT_EQ(d.dbf.FieldByName("HOMMES1").AsString(), "30-400");
+    // A search the table's order answers (no tag on the field) shows its record the same way.
+    ASSERT_TRUE(d.dbf.Locate("HOMMES1", "30-400", 0));
+    EXPECT_EQ(d.Examen(), "Ferritine");
+}
+
 // A record another handle is editing cannot be deleted, and nothing of it changes.
 TEST(DbfEditing, DeleteOfARecordAnotherHandleIsEditingIsRefused) {
     kavelor::test::TempDir dir;
