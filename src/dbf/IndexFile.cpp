@@ -651,9 +651,18 @@ bool TIndexTag::SearchOnHeldPath(const uint8_t* key, int recNo, int& result) {
     // leaf: no other leaf can hold what the search looks for. Before the leaf's first entry, the
     // leaf before it must hold only lower keys: none at all for the leftmost leaf (a split puts
     // its new page after the page split, so the leftmost leaf stays leftmost), else as the page
-    // above, read again, bounds it.
-    if (!alone && (first > high || (first < 1 && !leftmost && !AfterLeafBefore(page, key))))
-        return false;
+    // above, read again, bounds it. Past the leaf's last entry (another program's split moved
+    // it on, or put keys after it), the place is in the leaf after it, as the page above, read
+    // again, names it, when that leaf's keys reach the key.
+    if (!alone && first > high) {
+        if (mode != kSearchFirstEqual || !MoveToLeafAfter(page)) return false;
+        const int place = page->SearchPlace(key, mode);
+        if (place > page->HighIndex()) return false;
+        page->SetEntry(place);
+        result = Compare(key, page->EntryKey(place));
+        return true;
+    }
+    if (!alone && first < 1 && !leftmost && !AfterLeafBefore(page, key)) return false;
     if (first > high) {
         page->SetEntry(first);
         result = 1;
@@ -782,14 +791,32 @@ void TIndexTag::SplitForInsert(TMdxPage* leaf, const uint8_t* key, int recNo, in
 }
 
 bool TIndexTag::AfterLeafBefore(TMdxPage* leaf, const uint8_t* key) {
+    // Up from the leaf, each page above read again, to the first that names the page below it
+    // after another entry: the leaf is the first leaf of that entry's subtree, and the entry
+    // before carries the highest key of everything before it there.
+    for (TMdxPage *below = leaf, *up = leaf->Upper(); up; below = up, up = up->Upper()) {
+        const int entry = up->EntryNo();
+        up->LoadPage(static_cast<uint32_t>(up->PageNo()));
+        if (up->IsLeaf()) return false;
+        const int i = up->FindEntry(static_cast<uint32_t>(below->PageNo()), nullptr, entry);
+        if (i < 0 || !up->FollowHeld(i)) return false;
+        if (i >= 1) return Compare(key, up->EntryKey(i - 1)) > 0;
+    }
+    return false;  // the leftmost leaf, as read now: the whole path tells
+}
+
+bool TIndexTag::MoveToLeafAfter(TMdxPage* leaf) {
     TMdxPage* up = leaf->Upper();
     const int entry = up->EntryNo();
     up->LoadPage(static_cast<uint32_t>(up->PageNo()));
     if (up->IsLeaf()) return false;
     const int i = up->FindEntry(static_cast<uint32_t>(leaf->PageNo()), nullptr, entry);
-    // The entry before names the leaf before and carries the highest key of its subtree.
-    if (i < 1 || !up->FollowHeld(i)) return false;
-    return Compare(key, up->EntryKey(i - 1)) > 0;
+    // The leaf's entry and the one after it, in the page as it is now: the leaf after it holds
+    // the keys that follow the leaf's. The last child of the page would need the pages above.
+    if (i < 0 || i >= up->HighIndex() || !up->FollowHeld(i)) return false;
+    up->SetEntry(i + 1);
+    // As any leaf a held search reads: none of its entries may name no record.
+    return leaf->IsLeaf() && leaf->FindEntry(0, nullptr, -1) < 0;
 }
 
 bool TIndexTag::Next() { return Walk(true); }

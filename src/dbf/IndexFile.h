@@ -253,10 +253,13 @@ private:
     // The split of a full leaf on an insert's way down, taking the key in when it goes in.
     void SplitForInsert(TMdxPage* leaf, const uint8_t* key, int recNo, int result);
     const uint8_t* InnerImage(uint32_t page) const;  // nullptr: none kept under this root
-    // Shared access: whether the leaf before `leaf` (a leaf of the tree held under the same root)
-    // holds only keys lower than `key`, told by the page above read again. False when it cannot
-    // be told there (the leaf is its page's first child).
+    // Shared access: whether the leaves before `leaf` (a leaf of the tree held under the same
+    // root) hold only keys lower than `key`, told by the pages above read again. False when they
+    // cannot tell (the leaf is the leftmost as they are read now).
     bool AfterLeafBefore(TMdxPage* leaf, const uint8_t* key);
+    // A held search past the last entry of its leaf: loads the leaf after it, as the page above
+    // read again names it. False when that page does not name one (the leaf is its last child).
+    bool MoveToLeafAfter(TMdxPage* leaf);
     bool Step(bool forward);
     // Every step of shared access proves it reached an entry (in `leaf`, the chain's) naming a
     // record and went on in key order: keys out of order would make the next search for the

@@ -2,6 +2,8 @@
 // processes' do): each one's next step and next search see the other's key changes.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "IndexFixture.h"
 #include "TempDir.h"
 #include "dbf/DbfError.h"
@@ -135,5 +137,73 @@ TEST(IndexSharingTest, ASplitThatMeetsADamagedFileReleasesItsLocks) {
     for (int page = 0; page < blocks; ++page) {
         EXPECT_TRUE(b.index->LockPage(page, false)) << "page " << page;
         b.index->UnlockPage(page);
+    }
+}
+
+// A search following the path it holds lands in a leaf whose keys do not reach round the key:
+// the key lies before the leaf's first entry, the leaf being the first child of its page (not
+// the leftmost leaf), or past its last entry, another program's split having moved it on. The
+// pages above the leaf, read again up to the one that tells, show where it lies: the tag header,
+// the leaf, the page above and the one above it or the leaf after. Giving up for the whole path
+// from the root would cost nine reads here.
+TEST(IndexSharingTest, AHeldSearchAtALeafsEdgeAsksThePagesAboveNotTheWholePath) {
+    struct Case {
+        const char* name;
+        bool split;  // another program splits the leaf before the search
+        int reads;   // the page above, changed, is read twice
+    };
+    for (const Case c : {Case{"before the leaf's first entry", false, 4},
+                         Case{"past the leaf's last entry", true, 5}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.file("Kavelor.dbf");
+        CreateTable(path);
+        IndexedTable other;
+        other.Open(path);
+        for (int i = 0; i < 300; ++i) other.Append("K" + std::to_string(1000 + 10 * i));
+        IndexedTable program;
+        program.Open(path);
+        TIndexTag& tag = program.Tag();
+        struct Page {
+            std::array<uint8_t, kMdxPageLength> bytes{};
+            int keys() const { return static_cast<int>(GetLE32(bytes.data())); }
+        };
+        auto read = [&](uint32_t page) {
+            Page p;
+            program.index->ReadPage(page, p.bytes.data());
+            return p;
+        };
+        auto entry = [&](const Page& p, int e) { return p.bytes.data() + 8 + e * tag.EntryLength(); };
+        auto inner = [&](const Page& p) {
+            return MdxPageIsInner(p.bytes.data(), static_cast<uint32_t>(p.keys()), tag.EntryLength());
+        };
+        // Down from the root through second entries, to the first child of the last page above
+        // the leaves: the leaf's page is its page's second child.
+        uint32_t above = tag.Root()->PageNo();
+        uint32_t leaf = GetLE32(entry(read(above), 1));
+        int levels = 3;  // the root, the page above the leaves, the leaves
+        for (; inner(read(GetLE32(entry(read(leaf), 1)))); ++levels) {
+            above = leaf;
+            leaf = GetLE32(entry(read(leaf), 1));
+        }
+        ASSERT_EQ(levels, 4);
+        above = leaf;
+        leaf = GetLE32(entry(read(above), 0));
+        ASSERT_FALSE(inner(read(leaf)));
+        // The key sought: the leaf's first, or its last, which the other program's keys put in
+        // before it until the leaf splits move to the new page after it.
+        const std::string sought =
+            program.KeyText(entry(read(leaf), c.split ? read(leaf).keys() - 1 : 0) + 4);
+        // The search holds the pages above the leaf, then stands elsewhere.
+        ASSERT_TRUE(program.index->SearchKey(Bytes(Key100(sought)), skEqual));
+        ASSERT_TRUE(program.index->SearchKey(Bytes(Key100("K1000")), skEqual));
+        const int entries = read(above).keys();
+        for (int i = 0; c.split && read(above).keys() == entries; ++i)
+            other.Append("K" + std::to_string(std::stoi(sought.substr(1)) - 5) + std::to_string(i));
+        const int64_t reads = program.index->IoStats().reads;
+        ASSERT_TRUE(program.index->SearchKey(Bytes(Key100(sought)), skEqual));
+        EXPECT_EQ(program.index->IoStats().reads - reads, c.reads);
+        EXPECT_EQ(program.KeyText(program.index->CurrentKey()), sought);
+        EXPECT_EQ(program.index->PhysicalRecNo(), (std::stoi(sought.substr(1)) - 1000) / 10 + 1);
     }
 }
