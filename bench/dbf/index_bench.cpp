@@ -199,7 +199,8 @@ std::vector<TLeaf> Leaves(kavelor::os::File& file) {
 
 // The floor of a step of BM_WalkTagShared (one iteration: one step): the pages a step reads, in
 // the walk's order. The tag header and the leaf; where the leaf ends, also the pages above it up
-// to the one that names the next leaf's side, and the pages down that side to the next leaf.
+// to the one that names the next leaf's side, and the pages down that side to the next leaf,
+// which is read twice (a leaf read once may have been read while another program wrote it).
 void BM_WalkTagSharedFloor(benchmark::State& state) {
     const std::string path = Table(static_cast<int>(state.range(0)));
     TCalls calls;
@@ -235,7 +236,8 @@ void BM_WalkTagSharedFloor(benchmark::State& state) {
             if (common == 0) common = 1;  // round again from the first leaf: from the root
             for (size_t l = from.size() - 1; l-- > common - 1;) read(from[l]);
             for (size_t l = common; l < to.size(); ++l) read(to[l]);
-            reads += static_cast<int64_t>(from.size() - common + to.size() - common);
+            read(to.back());
+            reads += static_cast<int64_t>(from.size() - common + to.size() - common + 1);
             entry = 0;
         }
         ++steps;

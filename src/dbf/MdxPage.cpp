@@ -88,6 +88,15 @@ void TMdxPage::LoadPage(uint32_t pageNo) {
         if (held && file.NeedLocks() && !tag_.LockedForChange()) ReadAgain(pageNo);
         else file.ReadPage(pageNo, buffer_.data());
         TakeBounds(pageNo);
+        // A leaf a reading operation comes down to, read once, may have been read while another
+        // program wrote it, an entry pairing one key's record with another key: it is read until
+        // two readings agree, as a page held. (One that looks inner is told by the page below
+        // it; a held search proves its answer its own way.)
+        if (!held && leaf_ && tag_.ChecksDescent() && !ReadsAsHeld(pageNo)) {
+            std::memcpy(buffer_.data(), tag_.ReadingBuffer(), kMdxPageLength);
+            ReadAgain(pageNo);
+            TakeBounds(pageNo);
+        }
         if (!leaf_) tag_.KeepInnerImage(pageNo, buffer_.data(), Depth());
     } else {
         UpdateBounds();
