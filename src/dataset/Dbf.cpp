@@ -564,14 +564,25 @@ bool TDbf::IndexSearch(TIndexCursor& cursor, std::string_view keyValue, TLocateO
     const bool partial = (options & loPartialKey) != 0;
     const std::string key(
         keyValue.substr(0, static_cast<size_t>(std::max(cursor.IndexFile().KeyLength(), 0))));
-    if (!cursor.SearchKey(key, partial ? skEqualOrAfter : skEqual)) return false;
+    TIndexFile& index = cursor.IndexFile();
     TRecordBuffer scratch = scratch_.data();
-    if (Fetch(cursor, scratch, gmCurrent) == grOK) return true;
-    if (Fetch(cursor, scratch, gmNext) != grOK) return false;
-    std::vector<uint8_t> padded(static_cast<size_t>(cursor.IndexFile().KeyLength()), ' ');
-    std::copy(key.begin(), key.end(), padded.begin());
-    const int order = cursor.IndexFile().CompareKey(padded.data());
-    return partial ? order <= 0 : order == 0;
+    for (int attempt = 1;; ++attempt) {
+        if (!cursor.SearchKey(key, partial ? skEqualOrAfter : skEqual)) return false;
+        bool found = Fetch(cursor, scratch, gmCurrent) == grOK;
+        if (!found) {
+            if (Fetch(cursor, scratch, gmNext) != grOK) return false;
+            std::vector<uint8_t> padded(static_cast<size_t>(index.KeyLength()), ' ');
+            std::copy(key.begin(), key.end(), padded.begin());
+            const int order = index.CompareKey(padded.data());
+            found = partial ? order <= 0 : order == 0;
+        }
+        // The record found carries the key of the entry that named it, unless another program
+        // changed its key since the entry was read, or wrote the leaf while it was read (an entry
+        // pairing one key's record with another key): the search is made once more, from the
+        // root, and its answer stands.
+        if (!found || attempt == 2 || !file_->NeedLocks() || index.ConfirmKeyOf(ImageOf(scratch)))
+            return found;
+    }
 }
 
 // Walks the whole view in cursor order; the cursor stays on the first match.

@@ -834,6 +834,14 @@ const uint8_t* TIndexTag::CurrentKey() {
     return leaf->OnKey() ? leaf->EntryKey(leaf->EntryNo()) : nullptr;
 }
 
+bool TIndexTag::StandsOnKeyOf(const uint8_t* record) {
+    const uint8_t* key = CurrentKey();
+    if (!key) return false;
+    recordKey_.resize(static_cast<size_t>(keyLength_));
+    RecordKey(record, recordKey_.data());
+    return std::memcmp(key, recordKey_.data(), recordKey_.size()) == 0;
+}
+
 int TIndexTag::SetPhysicalRecNo(int n) {
     if (PhysicalRecNo() == n && n > 0) return 0;
     TDbfFile& table = file_.Table();
@@ -1393,6 +1401,13 @@ bool TIndexFile::SearchKey(const uint8_t* key, TSearchKind kind) {
 }
 int TIndexFile::CompareKey(const uint8_t* key) { return Selected().CompareKey(key); }
 const uint8_t* TIndexFile::CurrentKey() { return Selected().CurrentKey(); }
+
+bool TIndexFile::ConfirmKeyOf(const uint8_t* record) {
+    TIndexTag& tag = Selected();
+    if (tag.StandsOnKeyOf(record)) return true;
+    tag.ForgetHeld();
+    return false;
+}
 
 template <typename F>
 void TIndexFile::ForMaintainedTags(F f) {

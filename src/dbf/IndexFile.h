@@ -209,6 +209,10 @@ public:
     bool SearchKey(const uint8_t* key, TSearchKind kind);
     int CompareKey(const uint8_t* key);
     const uint8_t* CurrentKey();  // nullptr at BOF and EOF
+    // Whether the entry stood on carries the key `record` gives.
+    bool StandsOnKeyOf(const uint8_t* record);
+    // No page held or kept is followed again before the path is read from the root.
+    void ForgetHeld();
     // Returns the last comparison (0: found). insert: split full pages on the way down and stop
     // behind equal keys; otherwise recNo (> 0) seeks that record's entry among equal keys.
     int FindKey(const uint8_t* key, bool insert, int recNo);
@@ -293,8 +297,6 @@ private:
     // read while another program wrote it) reads its path again, a few times, before failing.
     template <typename F>
     auto Reading(F f) -> decltype(f());
-    // No page held or kept is followed again before the path is read from the root.
-    void ForgetHeld();
 
     TIndexFile& file_;
     std::string name_;      // upper case
@@ -311,6 +313,7 @@ private:
     bool keyPut_ = false;         // the insert's search put its key in (a split did)
     bool followingHeld_ = false;  // inside SearchOnHeldPath
     std::array<uint8_t, kMdxPageLength> readingBuffer_{};  // see ReadingBuffer
+    std::vector<uint8_t> recordKey_;                       // see StandsOnKeyOf
     struct TWalkCount {
         int64_t steps = 0;    // entries and empty pages passed
         int64_t entries = 0;  // entries stood on
@@ -422,6 +425,9 @@ public:
     bool SearchKey(const uint8_t* key, TSearchKind kind);
     int CompareKey(const uint8_t* key);
     const uint8_t* CurrentKey();
+    // Shared access: whether the entry stood on carries the key of `record` (the record it names,
+    // read after it); when not, the next search reads its path from the root.
+    bool ConfirmKeyOf(const uint8_t* record);
 
     // Writes every changed tag header and page and the file header.
     void Flush();
