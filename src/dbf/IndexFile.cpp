@@ -356,6 +356,9 @@ auto TIndexTag::Reading(F f) -> decltype(f()) {
         try {
             return f();
         } catch (const EPageChanged& e) {
+            // Pages read before the change was seen may have been read while it was written (a
+            // leaf looking inner): the next attempt trusts nothing it holds either.
+            ForgetHeld();
             if (++changed >= kChangedAttempts)
                 throw EDbfError(FormatMessage(
                     kIndexKeptChanging,

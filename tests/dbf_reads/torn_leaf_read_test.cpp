@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -200,4 +201,56 @@ TEST(TornLeafReadTest, AWalkComingDownToALeafReadsItUntilTwoReadingsAgree) {
         met.emplace_back(walker.index->PhysicalRecNo(), walker.KeyText(walker.index->CurrentKey()));
     ASSERT_TRUE(ReadActionRan());
     EXPECT_EQ(met, writer.Walk());
+}
+
+// A leaf read on a search's way down at the instant another program writes it can look like an
+// inner page (its key count and the slot after its keys from two moments), its record numbers
+// read as pages. Here the one for K80 names a page in the file that holds K80 too (a copy of the
+// leaf, as a rebuild leaves its old pages behind), the others a page's second block. The page
+// below does not end on the entry's key, the leaf read again has changed: the search starts
+// again, and must not follow what that reading held. An append after it followed the leaf as an
+// inner page under its lock, took a record number for a page and called the sound index
+// damaged (a page claiming 538976288 keys, four blanks).
+TEST(TornLeafReadTest, NothingHeldFromAReadingThatMetAChangedPageIsFollowedAgain) {
+    TempDir dir;
+    const std::string path = dir.file("Kavelor.dbf");
+    CreateTable(path);
+    {
+        IndexedTable writer;
+        writer.Open(path);
+        for (const std::string& k : kKeys) writer.Append(k);
+    }
+    const std::string mdxPath = dir.file("Kavelor.mdx");
+    std::string mdx = readFile(dir.path() / "Kavelor.mdx");
+    IndexedTable program;
+    program.Open(path);
+    TMdxPage* root = program.Tag().Root();
+    ASSERT_FALSE(root->IsLeaf());
+    const uint32_t first = root->EntryPointer(0);
+    const uint32_t second = root->EntryPointer(1);
+    const int entryLength = program.Tag().EntryLength();
+    const int secondKeys = static_cast<int>(GetLE32(Bytes(mdx) + second * 512));
+    // The copy of the second leaf, at the end of the file.
+    const uint32_t copy = static_cast<uint32_t>(mdx.size() / 512);
+    {
+        std::ofstream out(mdxPath, std::ios::binary | std::ios::app);
+        out.write(mdx.data() + second * 512, kMdxPageLength);
+    }
+    AfterReadAt(mdxPath, static_cast<off_t>(second) * 512, [&](void* buffer, ssize_t got) {
+        ASSERT_EQ(got, kMdxPageLength);
+        uint8_t* page = static_cast<uint8_t*>(buffer);
+        for (int e = 0; e <= secondKeys; ++e) {
+            const bool sought = e < secondKeys && KeyAt(mdx, second, e, entryLength) == "K80";
+            PutLE32(page + 8 + e * entryLength, sought ? copy : first + 1);
+        }
+    });
+    ASSERT_TRUE(program.index->SearchKey(Bytes(Key100("K80")), skEqual));
+    ASSERT_TRUE(ReadActionRan());
+    EXPECT_EQ(program.index->PhysicalRecNo(), 8);
+
+    EXPECT_EQ(program.Append("K85"), 11);
+    std::vector<std::pair<int, std::string>> want;
+    for (size_t i = 0; i < kKeys.size(); ++i) want.emplace_back(static_cast<int>(i) + 1, kKeys[i]);
+    want.insert(want.begin() + 8, {11, "K85"});
+    EXPECT_EQ(program.Walk(), want);
 }
