@@ -118,89 +118,57 @@ TEST(TornLeafReadTest, NoEntryOfALeafReadHalfWrittenIsStoodOnOrFound) {
     }
 }
 
-// A key moved within the leaf the walk stands in, read half old, half new from inside an entry
-// on: the entry pairs the moved record with its neighbour's key, and no slot names record 0 nor
-// makes the leaf look inner. The leaf, held and read again changed, is read until two readings
-// agree: the walk passes no entry.
+// A key moved within a leaf, read half old, half new, from inside an entry on: the entry pairs
+// the moved record with its neighbour's key, and no slot names record 0 nor makes the leaf look
+// inner. The leaf is read until two readings agree, whether the walk holds it and reads it again
+// or comes down to it from the root (after a new level it finds its place again by the whole
+// path): the walk passes no entry.
 TEST(TornLeafReadTest, AWalkReadsAChangedLeafAgainUntilTwoReadingsAgree) {
-    TempDir dir;
-    const std::string path = dir.file("Kavelor.dbf");
-    CreateTable(path);
-    IndexedTable writer;
-    writer.Open(path);
-    for (const std::string& k : kKeys) writer.Append(k);
-    IndexedTable walker;
-    walker.Open(path);
-    const uint32_t first = walker.Tag().Root()->EntryPointer(0);
-    const int entryLength = walker.Tag().EntryLength();
+    for (const bool newLevel : {false, true}) {
+        SCOPED_TRACE(newLevel ? "the leaf come down to after a new level" : "the leaf held");
+        TempDir dir;
+        const std::string path = dir.file("Kavelor.dbf");
+        CreateTable(path);
+        IndexedTable writer;
+        writer.Open(path);
+        for (const std::string& k : kKeys) writer.Append(k);
+        IndexedTable walker;
+        walker.Open(path);
+        const uint32_t first = walker.Tag().Root()->EntryPointer(0);
+        const int entryLength = walker.Tag().EntryLength();
 
-    std::vector<std::pair<int, std::string>> met;
-    walker.index->First();
-    for (int i = 0; i < 2; ++i) {  // K10, K20
-        ASSERT_TRUE(walker.index->Next());
-        met.emplace_back(walker.index->PhysicalRecNo(), walker.KeyText(walker.index->CurrentKey()));
+        std::vector<std::pair<int, std::string>> met;
+        walker.index->First();
+        for (int i = 0; i < 2; ++i) {  // K10, K20
+            ASSERT_TRUE(walker.index->Next());
+            met.emplace_back(walker.index->PhysicalRecNo(),
+                             walker.KeyText(walker.index->CurrentKey()));
+        }
+        // Keys at the end until the tree gains a level: the first leaf stays where it is, one
+        // level lower.
+        const uint32_t root = writer.Tag().Root()->PageNo();
+        for (int i = 0; newLevel && static_cast<uint32_t>(writer.Tag().Root()->PageNo()) == root;
+             ++i)
+            writer.Append("K96" + std::to_string(100 + i));
+        // The next step's reading of the first leaf: record 3 moves from K30 to K45 meanwhile
+        // (K10, K20, K40, K45, K50 after), and the reading gets the old page up to the record
+        // number of entry 2 (record 3), the new one from its key on (K40, record 4's).
+        AfterReadAt(dir.file("Kavelor.mdx"), static_cast<off_t>(first) * 512,
+                    [&](void* buffer, ssize_t got) {
+                        ASSERT_EQ(got, kMdxPageLength);
+                        writer.SetExamen(3, "K45");
+                        std::array<uint8_t, kMdxPageLength> now{};
+                        walker.index->ReadPage(first, now.data());
+                        const size_t from = static_cast<size_t>(8 + 2 * entryLength + 4);
+                        std::memcpy(static_cast<uint8_t*>(buffer) + from, now.data() + from,
+                                    kMdxPageLength - from);
+                    });
+        while (walker.index->Next())
+            met.emplace_back(walker.index->PhysicalRecNo(),
+                             walker.KeyText(walker.index->CurrentKey()));
+        ASSERT_TRUE(ReadActionRan());
+        EXPECT_EQ(met, writer.Walk());
     }
-    // The next step's reading of the first leaf: record 3 moves from K30 to K45 meanwhile (K10,
-    // K20, K40, K45, K50 after), and the reading gets the old page up to the record number of
-    // entry 2 (record 3), the new one from its key on (K40, record 4's).
-    AfterReadAt(dir.file("Kavelor.mdx"), static_cast<off_t>(first) * 512,
-                [&](void* buffer, ssize_t got) {
-                    ASSERT_EQ(got, kMdxPageLength);
-                    writer.SetExamen(3, "K45");
-                    std::array<uint8_t, kMdxPageLength> now{};
-                    walker.index->ReadPage(first, now.data());
-                    const size_t from = static_cast<size_t>(8 + 2 * entryLength + 4);
-                    std::memcpy(static_cast<uint8_t*>(buffer) + from, now.data() + from,
-                                kMdxPageLength - from);
-                });
-    while (walker.index->Next())
-        met.emplace_back(walker.index->PhysicalRecNo(), walker.KeyText(walker.index->CurrentKey()));
-    ASSERT_TRUE(ReadActionRan());
-    EXPECT_EQ(met, writer.Walk());
-}
-
-// The same reading half old, half new, of a leaf a walk comes down to from the root: after a new
-// level, the walk finds its place again by the whole path, and the leaf it stands in is read
-// until two readings agree there too. The walk passes no entry.
-TEST(TornLeafReadTest, AWalkComingDownToALeafReadsItUntilTwoReadingsAgree) {
-    TempDir dir;
-    const std::string path = dir.file("Kavelor.dbf");
-    CreateTable(path);
-    IndexedTable writer;
-    writer.Open(path);
-    for (const std::string& k : kKeys) writer.Append(k);
-    IndexedTable walker;
-    walker.Open(path);
-    const uint32_t first = walker.Tag().Root()->EntryPointer(0);
-    const int entryLength = walker.Tag().EntryLength();
-
-    std::vector<std::pair<int, std::string>> met;
-    walker.index->First();
-    for (int i = 0; i < 2; ++i) {  // K10, K20
-        ASSERT_TRUE(walker.index->Next());
-        met.emplace_back(walker.index->PhysicalRecNo(), walker.KeyText(walker.index->CurrentKey()));
-    }
-    // Keys at the end until the tree gains a level: the first leaf stays where it is, one level
-    // lower.
-    const uint32_t root = writer.Tag().Root()->PageNo();
-    for (int i = 0; static_cast<uint32_t>(writer.Tag().Root()->PageNo()) == root; ++i)
-        writer.Append("K96" + std::to_string(100 + i));
-    // The walk's reading of the first leaf: record 3 moves from K30 to K45 meanwhile, and the
-    // reading gets the old page up to the record number of entry 2, the new one from its key on.
-    AfterReadAt(dir.file("Kavelor.mdx"), static_cast<off_t>(first) * 512,
-                [&](void* buffer, ssize_t got) {
-                    ASSERT_EQ(got, kMdxPageLength);
-                    writer.SetExamen(3, "K45");
-                    std::array<uint8_t, kMdxPageLength> now{};
-                    walker.index->ReadPage(first, now.data());
-                    const size_t from = static_cast<size_t>(8 + 2 * entryLength + 4);
-                    std::memcpy(static_cast<uint8_t*>(buffer) + from, now.data() + from,
-                                kMdxPageLength - from);
-                });
-    while (walker.index->Next())
-        met.emplace_back(walker.index->PhysicalRecNo(), walker.KeyText(walker.index->CurrentKey()));
-    ASSERT_TRUE(ReadActionRan());
-    EXPECT_EQ(met, writer.Walk());
 }
 
 // A leaf read on a search's way down at the instant another program writes it can look like an
