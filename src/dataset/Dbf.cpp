@@ -13,6 +13,7 @@
 #include "dbf/DbfCursor.h"
 #include "dbf/DbfError.h"
 #include "dbf/IndexFile.h"
+#include "dbf/ScopeGuard.h"
 #include "platform/os/File.h"
 #include "platform/os/Paths.h"
 #include "platform/text/CodePage.h"
@@ -547,13 +548,10 @@ bool TDbf::Locate(std::string_view keyFields, std::string_view keyValue, TLocate
     const uint8_t* seen = ImageOf(scratch_.data());
     heldImage_.assign(seen, seen + recordSize_);
     heldRecNo_ = HeaderOf(scratch_.data()).RecNo;
-    try {
+    {
+        TScopeGuard dropped([this] { heldRecNo_ = 0; });
         Resync(0);
-    } catch (...) {
-        heldRecNo_ = 0;
-        throw;
     }
-    heldRecNo_ = 0;
     if (AfterScroll) AfterScroll(*this);
     return true;
 }

@@ -594,12 +594,8 @@ TMdxPage* TIndexTag::StepOnHeldPath(bool forward) {
         int i = 0;
         for (;;) {
             if (!up) return nullptr;  // the end of the tree: the whole path tells it
-            const uint32_t page = static_cast<uint32_t>(below->PageNo());
-            const int entry = up->EntryNo();
-            up->LoadPage(static_cast<uint32_t>(up->PageNo()));
-            if (up->IsLeaf()) return nullptr;
-            i = up->FindEntry(page, nullptr, entry);
-            if (i < 0 || !up->FollowHeld(i)) return nullptr;
+            i = NamingEntry(*up, *below, true);
+            if (i < 0) return nullptr;
             if (i + direction >= 0 && i + direction <= up->HighIndex()) break;
             below = up;
             up = up->Upper();
@@ -752,13 +748,8 @@ bool TIndexTag::InsertByPageAbove(TMdxPage* leaf, bool upperRead, const uint8_t*
     // The page above, as it is in the file (no other program changes the tag under the lock),
     // names the leaf at entry i: the whole path, were it to pass that page, would go on there by
     // its entries' keys, each the highest key of its child's subtree.
-    const int held = up->EntryNo();
-    if (!upperRead) {
-        up->LoadPage(static_cast<uint32_t>(up->PageNo()));
-        if (up->IsLeaf()) return false;
-    }
-    const int i = up->FindEntry(static_cast<uint32_t>(leaf->PageNo()), nullptr, held);
-    if (i < 0 || !up->FollowHeld(i)) return false;
+    const int i = NamingEntry(*up, *leaf, !upperRead);
+    if (i < 0) return false;
     const int route = up->SearchPlace(key, mode);
     if (route == i + 1 && place > high) {
         // Past the leaf's last key and past the entry's key: the place is the start of the next
@@ -793,16 +784,23 @@ void TIndexTag::SplitForInsert(TMdxPage* leaf, const uint8_t* key, int recNo, in
     if (leaf->Split(adds ? static_cast<uint32_t>(recNo) : 0, adds ? key : nullptr)) keyPut_ = true;
 }
 
+int TIndexTag::NamingEntry(TMdxPage& up, const TMdxPage& below, bool readAgain) {
+    const int held = up.EntryNo();
+    if (readAgain) {
+        up.LoadPage(static_cast<uint32_t>(up.PageNo()));
+        if (up.IsLeaf()) return -1;
+    }
+    const int i = up.FindEntry(static_cast<uint32_t>(below.PageNo()), nullptr, held);
+    return i >= 0 && up.FollowHeld(i) ? i : -1;
+}
+
 bool TIndexTag::AfterLeafBefore(TMdxPage* leaf, const uint8_t* key) {
     // Up from the leaf, each page above read again, to the first that names the page below it
     // after another entry: the leaf is the first leaf of that entry's subtree, and the entry
     // before carries the highest key of everything before it there.
     for (TMdxPage *below = leaf, *up = leaf->Upper(); up; below = up, up = up->Upper()) {
-        const int entry = up->EntryNo();
-        up->LoadPage(static_cast<uint32_t>(up->PageNo()));
-        if (up->IsLeaf()) return false;
-        const int i = up->FindEntry(static_cast<uint32_t>(below->PageNo()), nullptr, entry);
-        if (i < 0 || !up->FollowHeld(i)) return false;
+        const int i = NamingEntry(*up, *below, true);
+        if (i < 0) return false;
         if (i >= 1) return Compare(key, up->EntryKey(i - 1)) > 0;
     }
     return false;  // the leftmost leaf, as read now: the whole path tells
@@ -810,13 +808,10 @@ bool TIndexTag::AfterLeafBefore(TMdxPage* leaf, const uint8_t* key) {
 
 bool TIndexTag::MoveToLeafAfter(TMdxPage* leaf) {
     TMdxPage* up = leaf->Upper();
-    const int entry = up->EntryNo();
-    up->LoadPage(static_cast<uint32_t>(up->PageNo()));
-    if (up->IsLeaf()) return false;
-    const int i = up->FindEntry(static_cast<uint32_t>(leaf->PageNo()), nullptr, entry);
+    const int i = NamingEntry(*up, *leaf, true);
     // The leaf's entry and the one after it, in the page as it is now: the leaf after it holds
     // the keys that follow the leaf's. The last child of the page would need the pages above.
-    if (i < 0 || i >= up->HighIndex() || !up->FollowHeld(i)) return false;
+    if (i < 0 || i >= up->HighIndex()) return false;
     up->SetEntry(i + 1);
     // As any leaf a held search reads: none of its entries may name no record.
     return leaf->IsLeaf() && leaf->FindEntry(0, nullptr, -1) < 0;

@@ -261,6 +261,9 @@ private:
     // root) hold only keys lower than `key`, told by the pages above read again. False when they
     // cannot tell (the leaf is the leftmost as they are read now).
     bool AfterLeafBefore(TMdxPage* leaf, const uint8_t* key);
+    // The entry of `up` (the page above `below` in the chain, read again first when `readAgain`)
+    // that names `below`, stood on; -1 when the page is no inner page naming it.
+    int NamingEntry(TMdxPage& up, const TMdxPage& below, bool readAgain);
     // A held search past the last entry of its leaf: loads the leaf after it, as the page above
     // read again names it. False when that page does not name one (the leaf is its last child).
     bool MoveToLeafAfter(TMdxPage* leaf);
