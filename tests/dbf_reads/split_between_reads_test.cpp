@@ -13,6 +13,7 @@
 #include "IndexFixture.h"
 #include "ReadInterposer.h"
 #include "TempDir.h"
+#include "TwoPrograms.h"
 #include "dbf/Bytes.h"
 
 using namespace kavelor::test;
@@ -44,15 +45,10 @@ TEST(SplitBetweenReadsTest, AWalkReadingALeafJustSplitMeetsEveryEntry) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
-        const std::string path = dir.file("Kavelor.dbf");
-        CreateTable(path);
-        IndexedTable writer;
-        writer.Open(path);
-        for (const std::string& k : kKeys) writer.Append(k);
-
-        IndexedTable walker;
-        walker.Open(path);
+        TwoPrograms programs(kKeys);
+        TempDir& dir = programs.dir;
+        IndexedTable& writer = programs.writer;
+        IndexedTable& walker = programs.reader;
         TMdxPage* root = walker.Tag().Root();
         ASSERT_FALSE(root->IsLeaf());
         ASSERT_EQ(root->HighIndex(), 2);

@@ -17,6 +17,7 @@
 #include "IndexFixture.h"
 #include "ReadInterposer.h"
 #include "TempDir.h"
+#include "TwoPrograms.h"
 #include "dbf/Bytes.h"
 
 using namespace kavelor::test;
@@ -49,16 +50,11 @@ TEST(TornLeafReadTest, NoEntryOfALeafReadHalfWrittenIsStoodOnOrFound) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
-        const std::string path = dir.file("Kavelor.dbf");
-        CreateTable(path);
-        IndexedTable writer;
-        writer.Open(path);
-        for (const std::string& k : kKeys) writer.Append(k);
+        TwoPrograms programs(kKeys);
+        TempDir& dir = programs.dir;
+        IndexedTable& writer = programs.writer;
+        IndexedTable& walker = programs.reader;
         const std::vector<std::pair<int, std::string>> want = writer.Walk();
-
-        IndexedTable walker;
-        walker.Open(path);
         TMdxPage* root = walker.Tag().Root();
         ASSERT_FALSE(root->IsLeaf());
         ASSERT_EQ(root->HighIndex(), 1);
@@ -126,14 +122,10 @@ TEST(TornLeafReadTest, NoEntryOfALeafReadHalfWrittenIsStoodOnOrFound) {
 TEST(TornLeafReadTest, AWalkReadsAChangedLeafAgainUntilTwoReadingsAgree) {
     for (const bool newLevel : {false, true}) {
         SCOPED_TRACE(newLevel ? "the leaf come down to after a new level" : "the leaf held");
-        TempDir dir;
-        const std::string path = dir.file("Kavelor.dbf");
-        CreateTable(path);
-        IndexedTable writer;
-        writer.Open(path);
-        for (const std::string& k : kKeys) writer.Append(k);
-        IndexedTable walker;
-        walker.Open(path);
+        TwoPrograms programs(kKeys);
+        TempDir& dir = programs.dir;
+        IndexedTable& writer = programs.writer;
+        IndexedTable& walker = programs.reader;
         const uint32_t first = walker.Tag().Root()->EntryPointer(0);
         const int entryLength = walker.Tag().EntryLength();
 
